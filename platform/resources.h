@@ -1,0 +1,64 @@
+#pragma once
+// Program resources as data: string table, dialog templates and icons. The
+// program registers its table once at start; the layer looks items up by id.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform {
+
+// One control of a dialog template. `className` is the window class
+// ("Edit", "ComboBox", "Button", "Static") and `style` carries the control's
+// kind the Windows way (BS_*, SS_*, ES_*, CBS_* bits plus WS_* bits).
+struct DialogItem {
+    int id;
+    const char* className;
+    const char* text;
+    int x, y, cx, cy;
+    DWORD style;
+    DWORD exStyle;
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption;
+    int x, y, cx, cy;
+    DWORD style;
+    DWORD exStyle;
+    const char* fontFace;
+    int pointSize;
+    std::vector<DialogItem> items;
+    // Initial list items per control id (the template's initialisation data).
+    std::vector<std::pair<int, std::vector<const char*>>> listItems;
+};
+
+// One image of an icon: `size` x `size` pixels, 0xAARRGGBB, top row first.
+struct IconImage {
+    int size;
+    std::vector<std::uint32_t> argb;
+};
+
+struct IconResource {
+    int id;
+    std::vector<IconImage> images;
+};
+
+struct StringResource {
+    UINT id;
+    const char* text;
+};
+
+struct ResourceTable {
+    std::vector<StringResource> strings;
+    std::vector<DialogTemplate> dialogs;
+    std::vector<IconResource> icons;
+};
+
+void RegisterResources(const ResourceTable* table);
+const char* FindStringResource(UINT id);
+const DialogTemplate* FindDialogTemplate(int id);
+const IconResource* FindIconResource(int id);
+
+} // namespace platform
