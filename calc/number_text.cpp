@@ -1,0 +1,321 @@
+#include "calc/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "platform/regional.h"
+
+namespace {
+
+constexpr int kSignificantDigits = 17;
+
+// A positive magnitude as digits d[0].d[1]...d[16] times 10^exponent.
+struct SignificantDigits {
+    std::array<char, kSignificantDigits> digits {};
+    int exponent = 0;
+};
+
+// Splits to_chars' scientific text "d.ddd...e±xx" into its digits and exponent.
+void SplitScientific(const char* first, const char* last, std::string& digits, int& exponent)
+{
+    digits.clear();
+    const char* p = first;
+    for (; p != last && *p != 'e'; ++p)
+        if (*p != '.')
+            digits.push_back(*p);
+    exponent = 0;
+    if (p != last) {
+        ++p;
+        if (p != last && *p == '+')
+            ++p;
+        std::from_chars(p, last, exponent);
+    }
+}
+
+// Rounds `mag` (finite, > 0) to 17 significant digits, half up. to_chars rounds
+// exact halves to even; the two differ only when the exact expansion has 18
+// significant digits ending in 5, so that case is redone from all its digits.
+SignificantDigits RoundTo17(double mag)
+{
+    std::string digits;
+    int exponent = 0;
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific,
+                           kSignificantDigits);
+    SplitScientific(buf, r.ptr, digits, exponent);
+    if (digits[kSignificantDigits] == '5') {
+        // A double's exact expansion has at most 767 significant digits.
+        std::array<char, 800> exact;
+        r = std::to_chars(exact.data(), exact.data() + exact.size(), mag,
+                          std::chars_format::scientific, 766);
+        SplitScientific(exact.data(), r.ptr, digits, exponent);
+    } else {
+        r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific,
+                          kSignificantDigits - 1);
+        SplitScientific(buf, r.ptr, digits, exponent);
+        digits.push_back('0');
+    }
+
+    SignificantDigits out;
+    std::copy_n(digits.begin(), kSignificantDigits, out.digits.begin());
+    out.exponent = exponent;
+    if (digits[kSignificantDigits] >= '5') {
+        int i = kSignificantDigits - 1;
+        for (; i >= 0 && out.digits[std::size_t(i)] == '9'; --i)
+            out.digits[std::size_t(i)] = '0';
+        if (i >= 0) {
+            ++out.digits[std::size_t(i)];
+        } else {
+            out.digits[0] = '1';
+            ++out.exponent;
+        }
+    }
+    return out;
+}
+
+// Adds one unit in the last place of a digit string; may grow it by one digit.
+void IncrementDigits(std::string& digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Parses the longest leading number of `s` ("." as the decimal point). Empty
+// when there is none or its value lies outside the range of a double.
+std::optional<double> ParseLeadingNumber(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && CString::IsSpace(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    const std::size_t intBegin = i;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i;
+    const std::string_view intDigits = s.substr(intBegin, i - intBegin);
+    std::string_view fracDigits;
+    if (i < s.size() && s[i] == '.') {
+        const std::size_t fracBegin = ++i;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i;
+        fracDigits = s.substr(fracBegin, i - fracBegin);
+    }
+    if (intDigits.empty() && fracDigits.empty())
+        return std::nullopt;
+
+    // The exponent saturates; with at most 127 mantissa digits a saturated
+    // exponent still lies far outside the range of a double either way.
+    long exponent = 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        std::size_t j = i + 1;
+        bool expNegative = false;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            expNegative = s[j++] == '-';
+        if (j < s.size() && IsDigit(s[j])) {
+            for (; j < s.size() && IsDigit(s[j]); ++j)
+                exponent = std::min(exponent * 10 + (s[j] - '0'), 100000L);
+            if (expNegative)
+                exponent = -exponent;
+        }
+    }
+
+    std::string normal;
+    normal.reserve(intDigits.size() + fracDigits.size() + 16);
+    if (negative)
+        normal += '-';
+    normal += intDigits.empty() ? std::string_view("0") : intDigits;
+    if (!fracDigits.empty()) {
+        normal += '.';
+        normal += fracDigits;
+    }
+    normal += 'e';
+    normal += std::to_string(exponent);
+
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as zero, too large as no number.
+        return exponent < 0 ? std::optional<double>(0.0) : std::nullopt;
+    }
+    if (ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+std::string WithoutDots(std::string s)
+{
+    s.erase(std::remove(s.begin(), s.end(), '.'), s.end());
+    return s;
+}
+
+// The cached first character of the regional decimal mark; '\0' = not read yet.
+char g_decimalSeparator = '\0';
+
+char DecimalSeparator()
+{
+    if (g_decimalSeparator == '\0') {
+        // Room for one byte: a mark of more than one byte arrives empty, and an
+        // empty setting, like a missing one, means ",".
+        char setting[2] = {};
+        GetProfileStringA("intl", "sDecimal", ",", setting, sizeof setting);
+        g_decimalSeparator = setting[0] != '\0' ? setting[0] : ',';
+    }
+    return g_decimalSeparator;
+}
+
+} // namespace
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t cut = maxBytes;
+    std::size_t k = cut;
+    while (k > 0 && cut - k < 3 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80)
+        --k;
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80)
+        cut = k;
+    return text.substr(0, cut);
+}
+
+std::string FixedText(double value, int precision)
+{
+    if (!std::isfinite(value))
+        return {};
+    const int p = std::max(precision, 0);
+
+    // Digits for the places 10^top down to 10^-p.
+    std::string digits;
+    if (value == 0.0) {
+        digits.assign(std::size_t(p) + 1, '0');
+    } else {
+        const SignificantDigits sig = RoundTo17(std::fabs(value));
+        const int top = std::max(sig.exponent, 0);
+        digits.assign(std::size_t(top) + 1 + std::size_t(p), '0');
+        bool roundUp = false;
+        for (int i = 0; i < kSignificantDigits; ++i) {
+            const int place = sig.exponent - i;
+            if (place >= -p) {
+                digits[std::size_t(top - place)] = sig.digits[std::size_t(i)];
+            } else {
+                roundUp = place == -p - 1 && sig.digits[std::size_t(i)] >= '5';
+                break;
+            }
+        }
+        if (roundUp)
+            IncrementDigits(digits);
+    }
+
+    std::string out;
+    out.reserve(digits.size() + 2);
+    if (value < 0.0)
+        out += '-';
+    const std::size_t intLength = digits.size() - std::size_t(p);
+    out.append(digits, 0, intLength);
+    if (p > 0) {
+        out += '.';
+        out.append(digits, intLength, std::string::npos);
+    }
+    return out;
+}
+
+double ReadNumberText(const CString& text, int precision, bool stripDots)
+{
+    std::string s(Utf8Prefix(text.str(), kNumberFieldMaxBytes));
+    if (stripDots)
+        s.erase(std::remove(s.begin(), s.end(), '.'), s.end());
+    std::replace(s.begin(), s.end(), ',', '.');
+
+    const std::optional<double> x = ParseLeadingNumber(s);
+    if (!x)
+        return 0.0;
+    const std::string rounded = FixedText(*x, precision);
+    double result = 0.0;
+    const auto [ptr, ec] = std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+    return ec == std::errc() ? result : 0.0;
+}
+
+CString FormatNumber(double value, int precision, bool localize, bool group)
+{
+    std::string text = FixedText(value, precision);
+    if (!localize || text.empty())
+        return CString(std::move(text));
+
+    const char separator = DecimalSeparator();
+    if (!group) {
+        std::replace(text.begin(), text.end(), '.', separator);
+        return CString(std::move(text));
+    }
+    // Grouping works on the German form; the separators are then mapped to the
+    // user's: "." as decimal mark swaps the two, any other mark takes ",".
+    std::replace(text.begin(), text.end(), '.', ',');
+    CString grouped(std::move(text));
+    GroupThousands(grouped);
+    std::string& g = grouped.str();
+    if (separator == '.') {
+        for (char& c : g)
+            c = c == '.' ? ',' : c == ',' ? '.' : c;
+    } else if (separator != ',') {
+        std::replace(g.begin(), g.end(), ',', separator);
+    }
+    return grouped;
+}
+
+void GroupThousands(CString& text)
+{
+    try {
+        text.Trim();
+        if (text.IsEmpty())
+            return;
+        const std::string original = text.str();
+
+        const std::size_t comma = original.find(',');
+        std::string integer = original.substr(0, comma);
+        const std::string fraction = comma == std::string::npos ? std::string() : original.substr(comma + 1);
+        std::string sign;
+        if (!integer.empty() && integer.front() == '-') {
+            sign = "-";
+            integer.erase(0, 1);
+        }
+
+        const std::size_t lead = integer.size() % 3;
+        std::string grouped = integer.substr(0, lead);
+        for (std::size_t pos = lead; pos < integer.size(); pos += 3) {
+            if (!grouped.empty())
+                grouped += '.';
+            grouped.append(integer, pos, 3);
+        }
+        grouped.insert(0, sign);
+        if (!fraction.empty()) {
+            grouped += ',';
+            grouped += fraction;
+        }
+
+        // Grouping must only add dots; anything else keeps the original digits.
+        if (WithoutDots(original) != WithoutDots(grouped))
+            text = CString(WithoutDots(original));
+        else
+            text = CString(std::move(grouped));
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the text stays as far as it got.
+    }
+}
+
+void ResetDecimalSeparatorCacheForTesting()
+{
+    g_decimalSeparator = '\0';
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The user's regional settings, read the way the program reads them on
+// Windows: through the profile function with section "intl".
+
+#include "platform/types.h"
+
+// Copies the setting `key` of `section` into `out` (at most outSize-1 bytes and
+// a terminating NUL, never cut inside a UTF-8 sequence) and returns the number
+// of bytes copied without the NUL. Supported: section "intl", key "sDecimal",
+// the decimal mark of the user's numeric locale (LC_ALL, else LC_NUMERIC, else
+// LANG). When the setting is missing (no locale name, "C", "POSIX" or a name
+// the locale data does not know) or for any other section or key, `deflt` is
+// copied instead. Names compare case-insensitively.
+DWORD GetProfileStringA(const char* section, const char* key, const char* deflt, char* out,
+                        DWORD outSize);
