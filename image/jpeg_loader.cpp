@@ -1,0 +1,157 @@
+#include "image/jpeg_loader.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "image/dib.h"
+#include "platform/bitmap_info.h"
+#include "platform/memory.h"
+
+static_assert(JPEG_LIB_VERSION == 62, "the loader is written against the libjpeg 6b interface");
+
+namespace {
+
+constexpr LONG kPelsPerMeter = 2953;
+
+// The library's standard error record with the jump back into the loader.
+struct JpegErrorRecord {
+    jpeg_error_mgr pub;  // first member: the library sees only this part
+    std::jmp_buf jump;
+};
+
+// Replaces error_exit: report as the library would, then return to the loader.
+[[noreturn]] void ExitToLoader(j_common_ptr cinfo)
+{
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
+}
+
+// Bytes of the packed DIB for this geometry, or 0 when it does not fit in
+// 32 bits or exceeds the block limit.
+std::uint64_t DibBytes(std::uint64_t width, std::uint64_t height, unsigned bitCount, unsigned colors)
+{
+    const std::uint64_t stride = ((width * bitCount + 31) / 32) * 4;
+    const std::uint64_t total = 40 + 4 * std::uint64_t(colors) + stride * height;
+    return (total > 0xFFFFFFFFu || total > kMaxDibBlockBytes) ? 0 : total;
+}
+
+// The jump-protected part of the loader. A longjmp lands in this frame, so
+// it and every C++ frame the jump crosses hold only trivially destructible
+// locals; values changed after setjmp and read after the jump are volatile.
+HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorRecord* err)
+{
+    HGLOBAL volatile block = nullptr;
+    if (setjmp(err->jump)) {
+        jpeg_destroy_decompress(cinfo);
+        if (block)
+            GlobalFree(block);
+        return nullptr;
+    }
+
+    jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    jpeg_stdio_src(cinfo, file);
+    jpeg_read_header(cinfo, TRUE);
+    // Refuse an absurd size before the decoder sets up its own buffers for it.
+    if (DibBytes(cinfo->image_width, cinfo->image_height, cinfo->num_components == 1 ? 8 : 24,
+                 cinfo->num_components == 1 ? 256 : 0) == 0) {
+        jpeg_destroy_decompress(cinfo);
+        return nullptr;
+    }
+    jpeg_start_decompress(cinfo);
+
+    unsigned bitCount, colors;
+    switch (cinfo->out_color_space) {
+    case JCS_GRAYSCALE:
+        bitCount = 8;
+        colors = 256;
+        break;
+    case JCS_RGB:
+        bitCount = 24;
+        colors = 0;
+        break;
+    default:
+        jpeg_destroy_decompress(cinfo);
+        return nullptr;
+    }
+
+    const std::uint32_t width = cinfo->output_width;
+    const std::uint32_t height = cinfo->output_height;
+    const std::size_t stride = ((std::size_t(width) * bitCount + 31) / 32) * 4;
+    const std::uint64_t total = DibBytes(width, height, bitCount, colors);
+    if (total == 0) {
+        jpeg_destroy_decompress(cinfo);
+        return nullptr;
+    }
+    block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::size_t(total));
+    auto* start = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
+    if (!start) {
+        if (block)
+            GlobalFree(block);
+        jpeg_destroy_decompress(cinfo);
+        return nullptr;
+    }
+
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(start);
+    header->biSize = 40;
+    header->biWidth = LONG(width);
+    header->biHeight = LONG(height);
+    header->biPlanes = 1;
+    header->biBitCount = WORD(bitCount);
+    header->biCompression = BI_RGB;
+    header->biSizeImage = DWORD(stride * height);
+    header->biXPelsPerMeter = kPelsPerMeter;
+    header->biYPelsPerMeter = kPelsPerMeter;
+    header->biClrUsed = colors;
+    header->biClrImportant = 0;
+    auto* palette = reinterpret_cast<RGBQUAD*>(start + sizeof(BITMAPINFOHEADER));
+    for (unsigned i = 0; i < colors; ++i)
+        palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    BYTE* const bits = start + sizeof(BITMAPINFOHEADER) + 4 * std::size_t(colors);
+
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 width * JDIMENSION(cinfo->output_components), 1);
+    // The first decoded row is the top of the picture: the last stored row.
+    std::uint32_t n = 0;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        if (jpeg_read_scanlines(cinfo, row, 1) != 1)
+            break;
+        BYTE* dst = bits + std::size_t(height - 1 - n) * stride;
+        const JSAMPLE* src = row[0];
+        if (bitCount == 8) {
+            std::memcpy(dst, src, width);
+        } else {
+            for (std::uint32_t x = 0; x < width; ++x, dst += 3, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+        }
+        ++n;
+    }
+
+    jpeg_finish_decompress(cinfo);
+    jpeg_destroy_decompress(cinfo);
+    return block;
+}
+
+}  // namespace
+
+HGLOBAL LoadJpegAsDib(const char* path)
+{
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) {
+        std::fprintf(stderr, "can't open %s\n", path ? path : "(null)");
+        return nullptr;
+    }
+    jpeg_decompress_struct cinfo{};
+    JpegErrorRecord err{};
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = ExitToLoader;
+    HGLOBAL block = DecodeJpeg(file, &cinfo, &err);
+    std::fclose(file);
+    return block;
+}
