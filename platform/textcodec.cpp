@@ -1,0 +1,112 @@
+#include "platform/textcodec.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Code points of bytes 0x80-0x9F; the rest of Windows-1252 equals Latin-1.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Length of the sequence a lead byte announces; 0 for a byte that cannot lead.
+std::size_t SequenceLength(unsigned char b)
+{
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+bool IsValidUtf8(std::string_view s)
+{
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        const std::size_t len = SequenceLength(b0);
+        if (len == 0 || n - i < len)
+            return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if (!IsContinuation(static_cast<unsigned char>(s[i + k])))
+                return false;
+        if (len >= 3) {
+            const auto b1 = static_cast<unsigned char>(s[i + 1]);
+            if (b0 == 0xE0 && b1 < 0xA0) // overlong
+                return false;
+            if (b0 == 0xED && b1 >= 0xA0) // surrogate
+                return false;
+            if (b0 == 0xF0 && b1 < 0x90) // overlong
+                return false;
+            if (b0 == 0xF4 && b1 >= 0x90) // above U+10FFFF
+                return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b < 0xA0)
+            AppendUtf8(out, kHighControls[b - 0x80]);
+        else
+            AppendUtf8(out, b);
+    }
+    return out;
+}
+
+std::string DecodeFileText(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    return Windows1252ToUtf8(bytes);
+}
+
+std::size_t Utf8SafePrefixLength(std::string_view s, std::size_t maxBytes)
+{
+    if (s.size() <= maxBytes)
+        return s.size();
+    // Look back at most three bytes for the lead byte of the sequence that
+    // straddles the cut; stray continuation bytes are cut like any byte.
+    for (std::size_t back = 1; back <= 4 && back <= maxBytes; ++back) {
+        const std::size_t pos = maxBytes - back;
+        const auto b = static_cast<unsigned char>(s[pos]);
+        if (IsContinuation(b))
+            continue;
+        const std::size_t len = SequenceLength(b);
+        return (len > back) ? pos : maxBytes;
+    }
+    return maxBytes;
+}
