@@ -32,6 +32,8 @@ struct DialogTemplate {
     std::vector<DialogItem> items;
     // Initial list items per control id (the template's initialisation data).
     std::vector<std::pair<int, std::vector<const char*>>> listItems;
+    // Labels: (index of a static text in `items`, id of the control it names).
+    std::vector<std::pair<int, int>> labels;
 };
 
 // One image of an icon: `size` x `size` pixels, 0xAARRGGBB, top row first.

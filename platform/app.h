@@ -1,0 +1,60 @@
+#pragma once
+// CWinApp: the one application object. Its names come from the real
+// executable file (never argv[0]): the title is the base name without
+// extension, the profile name that base name with ".INI".
+
+#include <functional>
+
+#include "platform/wnd.h"
+
+class CWinApp {
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance() { return FALSE; }
+    virtual int ExitInstance() { return 0; }
+    virtual const MessageMap* GetMessageMap() const;
+    // Routes a command to the application's message map; true when handled.
+    BOOL OnCmdMsg(UINT id);
+
+    void AfxEnableControlContainer() {}
+    void Enable3dControlsStatic() {}
+    void OnHelp() {}
+
+    UINT GetProfileInt(const char* section, const char* key, int deflt);
+    CString GetProfileString(const char* section, const char* key, const char* deflt = nullptr);
+    BOOL WriteProfileInt(const char* section, const char* key, int value);
+    BOOL WriteProfileString(const char* section, const char* key, const char* value);
+
+    CString m_pszAppName;
+    CString m_pszProfileName;   // file name only; the layer places it
+    CString m_pszHelpFilePath;
+    CString m_pszExeName;
+    CWnd* m_pMainWnd = nullptr;
+
+    // Fills the names from the executable path; run by the application start.
+    void InitNames();
+    // Full path of the settings file.
+    CString ProfilePath() const;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+int AfxMessageBox(const char* text, UINT type = MB_OK);
+
+// Message boxes go through one replaceable service; the default shows the
+// toolkit's modal box. Tests install their own to capture the text.
+using MessageBoxService = std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)>;
+MessageBoxService SetMessageBoxService(MessageBoxService service);
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+namespace platform {
+// The program's entry: checks for a display, creates the toolkit
+// application, runs the application object's InitInstance.
+int RunApplication(int argc, char** argv);
+// True when the environment offers a display the toolkit can use.
+bool HaveDisplay();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Seams for tests: inspect and fire window timers without waiting, and map
+// between handles and the toolkit widgets behind them.
+
+#include <vector>
+
+#include "platform/types.h"
+
+class QWidget;
+
+namespace platform::test {
+
+struct PendingTimer {
+    UINT_PTR id;
+    UINT elapse;   // the wait in milliseconds after the layer's bounds
+};
+
+std::vector<PendingTimer> PendingTimers(HWND hwnd);
+// Delivers the timer's WM_TIMER now, as the message loop would; false when
+// no such timer is armed.
+bool FireTimer(HWND hwnd, UINT_PTR id);
+
+HWND HandleOfWidget(QWidget* widget);
+QWidget* WidgetOfHandle(HWND hwnd);
+
+} // namespace platform::test
