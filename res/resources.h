@@ -1,0 +1,36 @@
+#pragma once
+// The program's resources: control and resource ids, and the table that
+// holds dialog templates 102 and 100, string 101 and icon 128 as data.
+
+#include "platform/resources.h"
+
+// Resource ids.
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDS_ABOUTBOX = 101;
+inline constexpr int IDD_QUORVEL_DIALOG = 102;
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+
+// Controls of the main dialog.
+inline constexpr int IDC_LINK_HOMEPAGE = 1000;
+inline constexpr int IDC_LINK_PARTNER = 1001;
+inline constexpr int IDC_ZINSSATZ = 1002;
+inline constexpr int IDC_MWST = 1005;
+inline constexpr int IDC_USE_KP = 1007;
+inline constexpr int IDC_ZKK = 1008;
+inline constexpr int IDC_SK = 1009;
+inline constexpr int IDC_SKZ = 1010;
+inline constexpr int IDC_BERECHNEN = 1012;
+inline constexpr int IDC_ZZ = 1013;
+inline constexpr int IDC_BRUTTO = 1014;
+inline constexpr int IDC_SKONTO = 1015;
+inline constexpr int IDC_BRUTTO_END = 1016;
+inline constexpr int IDC_SKONTO_BETRAG = 1017;
+inline constexpr int IDC_NETTO_END = 1018;
+inline constexpr int IDC_MWST_BETRAG = 1019;
+inline constexpr int IDC_BANNER = 1021;
+inline constexpr int IDC_LINK_MAKER = 2001;
+
+// The whole table; registered once at start.
+const platform::ResourceTable& ProgramResources();
+platform::IconResource ProgramIcon();
