@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -20,51 +22,49 @@ struct SignificantDigits {
     int exponent = 0;
 };
 
-// Splits to_chars' scientific text "d.ddd...e±xx" into its digits and exponent.
-void SplitScientific(const char* first, const char* last, std::string& digits, int& exponent)
+// True when the exact decimal expansion of `mag` (finite, > 0) has exactly 18
+// significant digits. Its last digit is then a 5, so rounding it to 17 digits
+// meets an exact half. mag = m × 2^-k with m odd has k decimals and the digits
+// of m × 5^k, which can reach 18 only for k ≤ 25; whole numbers never do.
+bool HasEighteenDigitsExactly(double mag)
 {
-    digits.clear();
-    const char* p = first;
-    for (; p != last && *p != 'e'; ++p)
-        if (*p != '.')
-            digits.push_back(*p);
-    exponent = 0;
-    if (p != last) {
-        ++p;
-        if (p != last && *p == '+')
-            ++p;
-        std::from_chars(p, last, exponent);
+    int exp2 = 0;
+    const double fraction = std::frexp(mag, &exp2);
+    std::uint64_t m = std::uint64_t(std::ldexp(fraction, 53));
+    int e = exp2 - 53;
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros;
+    if (e >= 0 || e < -25)
+        return false;
+    constexpr std::uint64_t kLow = 100'000'000'000'000'000ULL; // 10^17
+    constexpr std::uint64_t kHigh = 10 * kLow;
+    std::uint64_t n = m;
+    for (int k = -e; k > 0; --k) {
+        if (n >= kHigh)
+            return false;
+        n *= 5;
     }
+    return n >= kLow && n < kHigh;
 }
 
 // Rounds `mag` (finite, > 0) to 17 significant digits, half up. to_chars rounds
-// exact halves to even; the two differ only when the exact expansion has 18
-// significant digits ending in 5, so that case is redone from all its digits.
+// to the nearest, with exact halves to even, so only those are handled apart.
 SignificantDigits RoundTo17(double mag)
 {
-    std::string digits;
-    int exponent = 0;
+    const bool tie = HasEighteenDigitsExactly(mag);
+    // "d.dddde±xx" with 17 digits, or with 18 whose last is the 5 of the tie.
     char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific,
-                           kSignificantDigits);
-    SplitScientific(buf, r.ptr, digits, exponent);
-    if (digits[kSignificantDigits] == '5') {
-        // A double's exact expansion has at most 767 significant digits.
-        std::array<char, 800> exact;
-        r = std::to_chars(exact.data(), exact.data() + exact.size(), mag,
-                          std::chars_format::scientific, 766);
-        SplitScientific(exact.data(), r.ptr, digits, exponent);
-    } else {
-        r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific,
-                          kSignificantDigits - 1);
-        SplitScientific(buf, r.ptr, digits, exponent);
-        digits.push_back('0');
-    }
-
+    const auto r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific,
+                                 tie ? kSignificantDigits : kSignificantDigits - 1);
     SignificantDigits out;
-    std::copy_n(digits.begin(), kSignificantDigits, out.digits.begin());
-    out.exponent = exponent;
-    if (digits[kSignificantDigits] >= '5') {
+    out.digits[0] = buf[0];
+    std::copy_n(buf + 2, kSignificantDigits - 1, out.digits.begin() + 1);
+    const char* expText = std::find(buf, r.ptr, 'e') + 1;
+    if (*expText == '+')
+        ++expText;
+    std::from_chars(expText, r.ptr, out.exponent);
+    if (tie) {
         int i = kSignificantDigits - 1;
         for (; i >= 0 && out.digits[std::size_t(i)] == '9'; --i)
             out.digits[std::size_t(i)] = '0';
