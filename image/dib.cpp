@@ -484,6 +484,7 @@ int _TDIB::ReadBits(CFile& file, BYTE* bits)
                                                                           : ReadPlain(file, bits);
     if (rc == DIB_OK && m_bInvertBits)
         InvertBits(bits);
+    ClearPads(bits);
     return rc;
 }
 
@@ -504,11 +505,6 @@ int _TDIB::ReadPlain(CFile& file, BYTE* bits)
             }
         }
     }
-    // Pads carry whatever the writer left there; the block keeps them zero.
-    const std::uint32_t rowBytes = std::uint32_t((std::uint64_t(m_nWidth) * m_nBitCount + 7) / 8);
-    for (std::uint32_t r = 0; r < rows; ++r)
-        std::memset(bits + std::size_t(r) * stride + rowBytes, 0, stride - rowBytes);
-
     // Only the Windows header promises its data's length.
     if (got < m_nImageSize && m_kind == HeaderKind::Windows)
         return DIB_ERR_SHORT_DATA;
@@ -595,6 +591,25 @@ int _TDIB::ReadRle(CFile& file, BYTE* bits)
         }
     }
     return DIB_OK;
+}
+
+// Pads (and the unused bits of a row's last byte) carry whatever the writer
+// left there; the block keeps them zero.
+void _TDIB::ClearPads(BYTE* bits) const
+{
+    const std::uint64_t rowBits = std::uint64_t(std::uint32_t(m_nWidth)) * m_nBitCount;
+    const std::size_t stride = std::size_t(Stride(std::uint32_t(m_nWidth), m_nBitCount));
+    const std::size_t fullBytes = std::size_t(rowBits / 8);
+    const unsigned spareBits = unsigned(rowBits % 8);
+    for (std::int32_t r = 0; r < m_nHeight; ++r) {
+        BYTE* row = bits + std::size_t(r) * stride;
+        std::size_t from = fullBytes;
+        if (spareBits) {
+            row[from] &= BYTE(0xFF << (8 - spareBits));
+            ++from;
+        }
+        std::memset(row + from, 0, stride - from);
+    }
 }
 
 void _TDIB::InvertBits(BYTE* bits) const

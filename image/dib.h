@@ -110,6 +110,7 @@ private:
     int ReadRle(CFile& file, BYTE* bits);
     int ReadPlain(CFile& file, BYTE* bits);
     void InvertBits(BYTE* bits) const;
+    void ClearPads(BYTE* bits) const;
 
     bool m_bInvert = false;       // "inv": swap the two entries of a 1-bit palette
     bool m_bInvertBits = false;   // "invb": invert the pixel bytes
