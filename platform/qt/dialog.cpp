@@ -162,6 +162,15 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
             QRect r = DialogUnitsToPixels(item.x, item.y, item.cx, 14);
             w->setGeometry(r);
         }
+        if (kind == WidgetKind::StaticText && item.cy <= 10 && (item.style & SS_TYPEMASK) == SS_LEFT) {
+            // A one-line label whose text is wider in this font than in the
+            // original one grows to the right instead of being cut off.
+            auto* label = static_cast<QLabel*>(w);
+            label->setWordWrap(false);
+            const int needed = label->sizeHint().width();
+            if (needed > w->width())
+                w->resize(needed, w->height());
+        }
         if (kind == WidgetKind::Edit || kind == WidgetKind::ComboBox || kind == WidgetKind::PushButton ||
             kind == WidgetKind::CheckBox)
             w->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);

@@ -1,0 +1,271 @@
+#include "app/quorvel_dlg.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/about_dlg.h"
+#include "build_settings.h"
+#include "calc/number_field.h"
+#include "image/jpeg_loader.h"
+#include "platform/app.h"
+#include "platform/environment.h"
+#if __has_include("platform/shell.h")
+#include "platform/shell.h"
+#else
+static void ShellExecuteA(HWND, const char*, const char*, const char*, const char*, int) {}  // TEMP
+#endif
+#include "res/resources.h"
+
+CPoint g_lastMousePos(0, 0);
+
+namespace {
+constexpr const char kSection[] = "MAIN";
+constexpr const char kBannerTip[] = "Merowind's Homepage";
+constexpr int kBannerWidth = 83;
+constexpr int kBannerHeight = 554;
+} // namespace
+
+CQuorvelDlg::CQuorvelDlg(CWnd* parent) : CDialog(IDD_QUORVEL_DIALOG, parent)
+{
+    m_hIcon = LoadIconA(IDR_MAINFRAME);
+}
+
+CQuorvelDlg::~CQuorvelDlg()
+{
+    delete m_pToolTip;
+    m_pToolTip = nullptr;
+}
+
+const MessageMap* CQuorvelDlg::GetMessageMap() const
+{
+    static const MessageMap map(
+        CDialog::GetMessageMap(),
+        {
+            msgmap::OnSysCommand(&CQuorvelDlg::OnSysCommand),
+            msgmap::OnPaint(&CQuorvelDlg::OnPaint),
+            msgmap::OnQueryDragIcon(&CQuorvelDlg::OnQueryDragIcon),
+            msgmap::Command(IDC_USE_KP, BN_CLICKED, &CQuorvelDlg::Recalculate),
+            msgmap::OnDestroy(&CQuorvelDlg::OnDestroy),
+            msgmap::Command(IDC_BERECHNEN, BN_CLICKED, &CQuorvelDlg::OnBerechnen),
+            msgmap::Command(IDC_BRUTTO, EN_CHANGE, &CQuorvelDlg::Recalculate),
+            msgmap::Command(IDC_SKONTO, EN_CHANGE, &CQuorvelDlg::Recalculate),
+            msgmap::Command(IDC_MWST, CBN_SELCHANGE, &CQuorvelDlg::Recalculate),
+            msgmap::Mouse(WM_LBUTTONDOWN, &CQuorvelDlg::OnLButtonDown),
+            msgmap::Mouse(WM_MOUSEMOVE, &CQuorvelDlg::OnMouseMove),
+            msgmap::OnSetCursor(&CQuorvelDlg::OnSetCursor),
+            msgmap::OnTimer(&CQuorvelDlg::OnTimer),
+        });
+    return &map;
+}
+
+void CQuorvelDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_BANNER, m_picBanner);
+    DDX_Control(dx, IDC_MWST_BETRAG, m_editMwstBetrag);
+    DDX_Control(dx, IDC_NETTO_END, m_editNettoEnd);
+    DDX_Control(dx, IDC_MWST, m_comboMwst);
+    DDX_Control(dx, IDC_SKONTO_BETRAG, m_editSkontoBetrag);
+    DDX_Control(dx, IDC_BRUTTO_END, m_editBruttoEnd);
+    DDX_Control(dx, IDC_SKONTO, m_editSkonto);
+    DDX_Control(dx, IDC_BRUTTO, m_editBrutto);
+    DDX_Control(dx, IDC_ZINSSATZ, m_editZinssatz);
+    DDX_Control(dx, IDC_ZZ, m_editZz);
+    DDX_Control(dx, IDC_SKZ, m_editSkz);
+    DDX_Control(dx, IDC_SK, m_editSk);
+    DDX_Control(dx, IDC_ZKK, m_editZkk);
+    DDX_Control(dx, IDC_USE_KP, m_checkUseKp);
+    DDX_Control(dx, IDC_LINK_HOMEPAGE, m_linkHomepage);
+    DDX_Control(dx, IDC_LINK_PARTNER, m_linkPartner);
+    DDX_Control(dx, IDC_LINK_MAKER, m_linkMaker);
+}
+
+BOOL CQuorvelDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    m_linkHomepage.SetLinkText(ZALVIMO_HOMEPAGE_URL);
+    m_linkHomepage.SetURL(ZALVIMO_HOMEPAGE_URL);
+    m_linkHomepage.SetToolTipText("Merowind's Homepage");
+
+    m_linkPartner.SetLinkText(ZALVIMO_PARTNER_HOST);
+    m_linkPartner.SetURL(ZALVIMO_PARTNER_URL);
+    CString partnerTip(ZALVIMO_PARTNER_HOST);
+    partnerTip.MakeLower();
+    m_linkPartner.SetToolTipText(partnerTip);
+
+    m_linkMaker.SetLinkText(ZALVIMO_MAKER_HOST);
+    m_linkMaker.SetURL(ZALVIMO_MAKER_URL);
+    m_linkMaker.SetToolTipText("Tennvik Gmbh");
+
+    if (CMenu* sysMenu = GetSystemMenu(FALSE)) {
+        CString about;
+        about.LoadString(IDS_ABOUTBOX);
+        if (!about.IsEmpty()) {
+            sysMenu->AppendMenu(MF_SEPARATOR);
+            sysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    RestoreSettings();
+    Recalculate();
+
+    EnvironmentInfo env;
+    const CString required = env.m_strProgramDir + "berechnung1.dat";
+    if (!FileExists(required)) {
+        CString text;
+        text.Format("Die Datei\n\n'%s'\n\nkonnte nicht gefunden werden!", required.GetString());
+        MessageBox(text, "Fehler", MB_ICONERROR);
+        PostMessage(WM_CLOSE);
+        return FALSE;
+    }
+
+    CenterWindow(this);
+
+    m_picBanner.SetWindowPos(nullptr, 0, 0, kBannerWidth, kBannerHeight, SWP_NOMOVE | SWP_NOZORDER);
+    m_picBanner.GetWindowRect(&m_rcBanner);
+    ScreenToClient(&m_rcBanner);
+
+    std::srand(unsigned(std::time(nullptr)));
+
+    CString firstImage;
+    firstImage.Format("%sberechnung%d.dat", EnvironmentInfo().m_strProgramDir.GetString(), 13);
+    delete m_picBanner.m_pDib;
+    m_picBanner.m_pDib = nullptr;
+    if (HGLOBAL block = LoadJpegAsDib(firstImage))
+        m_picBanner.m_pDib = new _TDIB(block);
+
+    m_pToolTip = new CToolTipCtrl;
+    m_pToolTip->Create(this);
+    m_pToolTip->AddTool(this, kBannerTip, &m_rcBanner, kBannerToolId);
+    m_pToolTip->SetToolRect(this, kBannerToolId, &m_rcBanner);
+    m_pToolTip->SendMessage(TTM_ACTIVATE, TRUE);
+
+    LoadBannerList(*this);
+    return TRUE;
+}
+
+void CQuorvelDlg::OnOK() { OnBerechnen(); }
+
+void CQuorvelDlg::Recalculate()
+{
+    RunSimpleDiscount({m_editBrutto, m_editSkonto, m_comboMwst, m_editBruttoEnd, m_editSkontoBetrag, m_editNettoEnd,
+                       m_editMwstBetrag});
+}
+
+void CQuorvelDlg::OnBerechnen()
+{
+    RunCreditLineComparison({m_editZkk, m_editSk, m_editSkz, m_editZz, m_editZinssatz});
+}
+
+void CQuorvelDlg::RestoreSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    m_checkUseKp.SetCheck(int(app->GetProfileInt(kSection, "USE_KP", 0)));
+    m_comboMwst.SetCurSel(2);
+    const struct {
+        const char* key;
+        CEdit& edit;
+    } texts[] = {{"ZKK", m_editZkk}, {"SK", m_editSk}, {"SKZ", m_editSkz},
+                 {"ZZ", m_editZz},   {"BRUTTO", m_editBrutto}, {"SKONTO", m_editSkonto}};
+    for (const auto& t : texts)
+        t.edit.SetWindowText(app->GetProfileString(kSection, t.key, ""));
+    m_comboMwst.SetCurSel(int(app->GetProfileInt(kSection, "MWST", 2)));
+}
+
+void CQuorvelDlg::SaveSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    app->WriteProfileInt(kSection, "USE_KP", m_checkUseKp.GetCheck());
+    const struct {
+        const char* key;
+        CEdit& edit;
+    } texts[] = {{"ZKK", m_editZkk}, {"SK", m_editSk}, {"SKZ", m_editSkz},
+                 {"ZZ", m_editZz},   {"BRUTTO", m_editBrutto}, {"SKONTO", m_editSkonto}};
+    CString values[6];
+    for (int i = 0; i < 6; ++i)
+        texts[i].edit.GetWindowText(values[i]);
+    for (int i = 0; i < 6; ++i)
+        app->WriteProfileString(kSection, texts[i].key, values[i]);
+    app->WriteProfileInt(kSection, "MWST", m_comboMwst.GetCurSel());
+}
+
+void CQuorvelDlg::OnDestroy()
+{
+    SaveSettings();
+    Default();
+}
+
+void CQuorvelDlg::OnSysCommand(UINT id, LPARAM lParam)
+{
+    if ((id & 0xFFF0u) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        Default();
+    }
+    (void)lParam;
+}
+
+void CQuorvelDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        Default();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, WPARAM(dc.GetSafeHdc()), 0);
+    const int cx = GetSystemMetrics(SM_CXICON);
+    const int cy = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    const int x = (rect.Width() - cx + 1) / 2;
+    const int y = (rect.Height() - cy + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CQuorvelDlg::OnQueryDragIcon() { return m_hIcon; }
+
+BOOL CQuorvelDlg::PreTranslateMessage(MSG* msg)
+{
+    if (m_pToolTip)
+        m_pToolTip->SendMessage(TTM_RELAYEVENT, 0, LPARAM(msg));
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CQuorvelDlg::OnMouseMove(UINT, CPoint point)
+{
+    g_lastMousePos = point;
+    Default();
+}
+
+BOOL CQuorvelDlg::OnSetCursor(CWnd*, UINT, UINT)
+{
+    // The shape follows the position of the previous mouse move.
+    if (m_rcBanner.PtInRect(g_lastMousePos)) {
+        SetCursor(LoadCursorA(IDC_HAND));
+        return FALSE;
+    }
+    return BOOL(Default());
+}
+
+void CQuorvelDlg::OnLButtonDown(UINT, CPoint point)
+{
+    if (m_rcBanner.PtInRect(point))
+        ShellExecuteA(m_hWnd, "open", m_picBanner.m_strURL, nullptr, nullptr, SW_SHOWNORMAL);
+    Default();
+}
+
+void CQuorvelDlg::OnTimer(UINT_PTR id)
+{
+    KillTimer(id);
+    ShowRandomBanner(*this);
+    Default();
+}

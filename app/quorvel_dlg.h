@@ -1,0 +1,83 @@
+#pragma once
+// CQuorvelDlg: the main dialog "Skonto-Berechnung". Its message map is the
+// only entry into the program's logic: the simple discount follows every
+// change of the gross amount, the rate and the VAT choice; "Berechnen" and
+// Enter run the credit-line comparison; the banner timer rotates the banner.
+// The inputs are restored at start and saved when the window goes.
+
+#include "banner/banner_scheduler.h"
+#include "image/pic_static.h"
+#if __has_include("linkctrl/prax_link_ctrl.h")
+#include "linkctrl/prax_link_ctrl.h"
+#else
+class CPraxLinkCtrl : public CButton {  // TEMP until the link control lands
+public:
+    void SetLinkText(const char* t) { SetWindowText(t); }
+    void SetURL(const char*) {}
+    void SetToolTipText(const char*) {}
+};
+#endif
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/gdi.h"
+
+class CQuorvelDlg : public CDialog, public IBannerHost {
+public:
+    explicit CQuorvelDlg(CWnd* parent = nullptr);
+    ~CQuorvelDlg() override;
+
+    const MessageMap* GetMessageMap() const override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    // IBannerHost
+    CWnd& BannerWindow() override { return *this; }
+    CPicStatic& BannerPicture() override { return m_picBanner; }
+    CToolTipCtrl* BannerToolTip() override { return m_pToolTip; }
+
+    // Handlers, public so tests can reach them the way the message map does.
+    void Recalculate();
+    void OnBerechnen();
+
+    CToolTipCtrl* m_pToolTip = nullptr;
+    CRect m_rcBanner;
+    CPicStatic m_picBanner;
+    CEdit m_editMwstBetrag;
+    CEdit m_editNettoEnd;
+    CComboBox m_comboMwst;
+    CEdit m_editSkontoBetrag;
+    CEdit m_editBruttoEnd;
+    CEdit m_editSkonto;
+    CEdit m_editBrutto;
+    CEdit m_editZinssatz;
+    CEdit m_editZz;
+    CEdit m_editSkz;
+    CEdit m_editSk;
+    CEdit m_editZkk;
+    CButton m_checkUseKp;
+    CPraxLinkCtrl m_linkHomepage;
+    CPraxLinkCtrl m_linkPartner;
+    CPraxLinkCtrl m_linkMaker;
+    HICON m_hIcon = nullptr;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnDestroy();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    void OnTimer(UINT_PTR id);
+
+private:
+    void RestoreSettings();
+    void SaveSettings();
+};
+
+// Where the mouse last moved over the dialog's own surface, in its client
+// coordinates; the banner's cursor rule reads it.
+extern CPoint g_lastMousePos;

@@ -1,0 +1,32 @@
+#pragma once
+// CPicStatic: the banner picture. Owns the image it shows (m_pDib, null for
+// none) and paints it stretched over its fixed 79 x 550 client area; without
+// an image it paints as the plain static control it is. It holds the address
+// a click on the banner opens, but the click itself is the dialog's: the
+// control lets mouse input through.
+
+#include "image/dib.h"
+#include "platform/controls.h"
+#include "platform/gdi.h"
+
+class CPicStatic : public CStatic {
+public:
+    CPicStatic();
+    ~CPicStatic() override;
+
+    const MessageMap* GetMessageMap() const override;
+
+    CString m_strURL;
+    _TDIB* m_pDib = nullptr;
+
+protected:
+    void OnPaint();
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    void OnSetFocus(CWnd* oldWnd);
+};
+
+// Draws `dib`'s source rectangle into the destination rectangle of `dc`
+// (null: the null device). True when the drawing call reports success.
+bool DrawDib(CDC* dc, const RECT& dest, const RECT& src, const _TDIB* dib, DWORD rop);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when missing.
+# Sourced by scripts/run and scripts/test.
+set -euo pipefail
+
+zalvimo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
+                  libgtest-dev libgmock-dev libbenchmark-dev locales)
+
+zalvimo_install_deps() {
+    local missing=()
+    for p in "${zalvimo_packages[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
