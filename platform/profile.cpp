@@ -1,0 +1,406 @@
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <pwd.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/textcodec.h"
+
+namespace {
+
+// Settings files are tiny; anything beyond this is not read (and a write
+// keeps only what was read).
+constexpr std::size_t kMaxProfileBytes = std::size_t(16) << 20;
+
+long long g_failWriteAfter = -1;
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && CString::IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && CString::IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// One line of the text: content [begin, end) without its line end; the next
+// line starts at `next`.
+struct Line {
+    std::size_t begin = 0, end = 0, next = 0;
+};
+
+enum class Kind { Other, Section, Key };
+
+struct Entry {
+    Kind kind = Kind::Other;
+    std::string_view name;
+    std::string_view value; // raw, as it follows the "="
+};
+
+Entry Classify(std::string_view line)
+{
+    const std::string_view t = Trim(line);
+    if (!t.empty() && t.front() == '[') {
+        const auto close = t.find(']');
+        return {Kind::Section, Trim(t.substr(1, close == t.npos ? t.npos : close - 1)), {}};
+    }
+    const auto eq = t.find('=');
+    if (eq != t.npos)
+        return {Kind::Key, Trim(t.substr(0, eq)), t.substr(eq + 1)};
+    return {};
+}
+
+// Where a section and a key stand in the text.
+struct Location {
+    bool sectionFound = false;
+    std::size_t sectionBegin = 0, sectionEnd = 0;
+    std::size_t insertAt = 0; // after the section's last non-blank line
+    bool keyFound = false;
+    Line keyLine;
+    std::string_view value;
+};
+
+Location Locate(std::string_view text, std::string_view section, std::string_view key)
+{
+    Location loc;
+    bool inSection = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto lf = text.find('\n', pos);
+        Line line;
+        line.begin = pos;
+        line.end = lf == text.npos ? text.size() : lf;
+        line.next = lf == text.npos ? text.size() : lf + 1;
+        if (line.end > line.begin && text[line.end - 1] == '\r')
+            --line.end;
+        pos = line.next;
+
+        const std::string_view content = text.substr(line.begin, line.end - line.begin);
+        const Entry e = Classify(content);
+        if (e.kind == Kind::Section) {
+            if (inSection) {
+                loc.sectionEnd = line.begin;
+                return loc;
+            }
+            if (!loc.sectionFound && SameName(e.name, section)) {
+                loc.sectionFound = inSection = true;
+                loc.sectionBegin = line.begin;
+                loc.insertAt = line.next;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!Trim(content).empty())
+            loc.insertAt = line.next;
+        if (e.kind == Kind::Key && !loc.keyFound && !key.empty() && SameName(e.name, key)) {
+            loc.keyFound = true;
+            loc.keyLine = line;
+            loc.value = e.value;
+        }
+    }
+    if (inSection)
+        loc.sectionEnd = text.size();
+    return loc;
+}
+
+enum class LoadStatus { Missing, Read, Unreadable };
+
+struct Loaded {
+    LoadStatus status = LoadStatus::Missing;
+    std::string raw;  // the bytes as read (up to the limit)
+    std::string text; // UTF-8, up to the first NUL
+};
+
+Loaded LoadProfile(const char* file)
+{
+    Loaded l;
+    bool truncated = false;
+    if (!platform::ReadFilePrefix(file, kMaxProfileBytes, l.raw, &truncated)) {
+        l.status = (::access(file, F_OK) == 0) ? LoadStatus::Unreadable : LoadStatus::Missing;
+        return l;
+    }
+    l.status = LoadStatus::Read;
+    std::string_view bytes = l.raw;
+    if (truncated) {
+        // Keep whole lines only; a cut line would be a value that never was.
+        const auto lf = bytes.rfind('\n');
+        bytes = bytes.substr(0, lf == bytes.npos ? Utf8SafePrefixLength(bytes, bytes.size()) : lf + 1);
+    }
+    bytes = bytes.substr(0, bytes.find('\0'));
+    l.text = DecodeFileText(bytes);
+    return l;
+}
+
+std::string_view Unquote(std::string_view v)
+{
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// The stored value with the reading rules applied, or nothing when missing.
+std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR file)
+{
+    if (!section || !key || !file)
+        return std::nullopt;
+    const Loaded l = LoadProfile(file);
+    const std::string sec = DecodeFileText(Trim(section));
+    const std::string k = DecodeFileText(Trim(key));
+    const Location loc = Locate(l.text, sec, k);
+    if (!loc.keyFound)
+        return std::nullopt;
+    return std::string(Unquote(Trim(loc.value)));
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        std::size_t chunk = data.size() - done;
+        if (g_failWriteAfter >= 0) {
+            const auto left = std::size_t(g_failWriteAfter) > done ? std::size_t(g_failWriteAfter) - done : 0;
+            if (left == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, left);
+        }
+        const ssize_t n = ::write(fd, data.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// Writes a hidden temporary file next to `path`, syncs it and renames it over
+// `path`; on any failure the temporary file goes and `path` is untouched.
+bool ReplaceFile(const std::string& path, std::string_view data)
+{
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string prefix = (slash == std::string::npos ? std::string() : dir) + "." + name + ".";
+
+    static unsigned counter = 0;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = WriteAll(fd, data);
+    struct stat st {};
+    if (ok && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+// text[0, from) + insert + text[to, end), built in one allocation.
+std::string Splice(std::string_view text, std::size_t from, std::size_t to, std::string_view insert)
+{
+    std::string out;
+    out.reserve(text.size() - (to - from) + insert.size());
+    out.append(text.substr(0, from)).append(insert).append(text.substr(to));
+    return out;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != s.npos; }
+
+void UseLfLineEnds(std::string& text)
+{
+    std::size_t pos = text.find("\r\n");
+    if (pos == std::string::npos)
+        return;
+    std::size_t out = pos;
+    while (pos < text.size()) {
+        const std::size_t next = text.find("\r\n", pos + 1);
+        const std::size_t stop = next == std::string::npos ? text.size() : next;
+        // Copy what follows the CR up to the next CR LF.
+        std::memmove(&text[out], &text[pos + 1], stop - pos - 1);
+        out += stop - pos - 1;
+        pos = stop;
+    }
+    text.resize(out);
+}
+
+} // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file)
+{
+    if (!out || size == 0)
+        return 0;
+    std::string result;
+    if (section && key) {
+        const auto value = ReadValue(section, key, file);
+        result = value ? *value : std::string(deflt ? deflt : "");
+    }
+    const std::size_t n = Utf8SafePrefixLength(result, std::size_t(size) - 1);
+    std::memcpy(out, result.data(), n);
+    out[n] = '\0';
+    return DWORD(n);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int deflt, LPCSTR file)
+{
+    const auto value = ReadValue(section, key, file);
+    if (!value || value->empty())
+        return UINT(deflt);
+    std::string_view v = Trim(*value);
+    bool negative = false;
+    if (!v.empty() && (v.front() == '+' || v.front() == '-')) {
+        negative = v.front() == '-';
+        v.remove_prefix(1);
+    }
+    // Unsigned arithmetic: an overflowing number wraps instead of being UB.
+    UINT n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9')
+            break;
+        n = n * 10u + UINT(c - '0');
+    }
+    return negative ? 0u - n : n;
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
+{
+    if (!section || !file || !*file)
+        return FALSE;
+    const std::string sec = DecodeFileText(Trim(section));
+    if (HasLineBreak(sec) || sec.find(']') != std::string::npos)
+        return FALSE;
+    std::string k;
+    if (key) {
+        k = DecodeFileText(Trim(key));
+        if (k.empty() || HasLineBreak(k) || k.find('=') != std::string::npos || k.front() == '[')
+            return FALSE;
+    }
+    std::string v;
+    if (value) {
+        std::string_view raw = value;
+        v = DecodeFileText(raw.substr(0, raw.find_first_of("\r\n")));
+    }
+
+    const Loaded l = LoadProfile(file);
+    if (l.status == LoadStatus::Unreadable)
+        return FALSE;
+    const std::string& text = l.text;
+    const Location loc = Locate(text, sec, k);
+
+    std::string updated;
+    if (!key || !value) {
+        if (!key && !loc.sectionFound)
+            return TRUE;
+        if (key && !loc.keyFound)
+            return TRUE;
+        const std::size_t from = key ? loc.keyLine.begin : loc.sectionBegin;
+        const std::size_t to = key ? loc.keyLine.next : loc.sectionEnd;
+        updated = Splice(text, from, to, {});
+    } else if (loc.keyFound) {
+        const auto& kl = loc.keyLine;
+        const std::string_view storedKey = Classify(std::string_view(text).substr(kl.begin, kl.end - kl.begin)).name;
+        updated = Splice(text, kl.begin, kl.end, std::string(storedKey) + "=" + v);
+    } else if (loc.sectionFound) {
+        const std::size_t at = loc.insertAt;
+        const bool needBreak = at > 0 && text[at - 1] != '\n';
+        updated = Splice(text, at, at, (needBreak ? "\n" : "") + k + "=" + v + "\n");
+    } else {
+        updated = text;
+        if (!updated.empty()) {
+            if (updated.back() != '\n')
+                updated += '\n';
+            updated += '\n';
+        }
+        updated += "[" + sec + "]\n" + k + "=" + v + "\n";
+    }
+    UseLfLineEnds(updated);
+    if (l.status == LoadStatus::Read && updated == l.raw)
+        return TRUE;
+    return ReplaceFile(file, updated) ? TRUE : FALSE;
+}
+
+CString SettingsFilePath(const CString& baseName)
+{
+    std::string dir;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') {
+        dir = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeDir = (home && *home) ? home : "";
+        if (homeDir.empty()) {
+            std::vector<char> buf(16384);
+            passwd pw {};
+            passwd* found = nullptr;
+            if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
+                homeDir = found->pw_dir;
+        }
+        if (!homeDir.empty())
+            dir = homeDir + "/.config";
+    }
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    if (dir.empty())
+        return CString(baseName + ".INI"); // no home at all: the working directory
+
+    // Like `mkdir -p`, private to the user as the XDG layout asks.
+    for (std::size_t p = dir.find('/', 1);; p = dir.find('/', p + 1)) {
+        const std::string part = dir.substr(0, p);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            break;
+        if (p == std::string::npos)
+            break;
+    }
+    return CString(dir + "/" + baseName.str() + ".INI");
+}
+
+namespace platform::test {
+void SetProfileWriteFailAfter(long long bytes) { g_failWriteAfter = bytes; }
+} // namespace platform::test
