@@ -323,6 +323,10 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!w || m_ended)
             return 0;
         w->show();
+        if (w->property("zalvimoCentreOnShow").toBool()) {
+            w->setProperty("zalvimoCentreOnShow", false);
+            CenterWindow();
+        }
         w->activateWindow();
         QApplication::setActiveWindow(w);
         if (wParam) {

@@ -493,6 +493,9 @@ void CWnd::CenterWindow(CWnd*)
     x = std::max(x, work.left());
     y = std::max(y, work.top());
     w->move(x, y);
+    // The frame is known only once the window is shown: centre again then.
+    if (!w->isVisible())
+        w->setProperty("zalvimoCentreOnShow", true);
 }
 
 BOOL CWnd::ShowWindow(int cmd)
