@@ -94,7 +94,7 @@ void IncrementDigits(std::string& digits)
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Parses the longest leading number of `s` ("." as the decimal point). Empty
-// when there is none or its value lies outside the range of a double.
+// when there is none or it is too large for a double; too small reads as 0.
 std::optional<double> ParseLeadingNumber(std::string_view s)
 {
     std::size_t i = 0;

@@ -17,11 +17,12 @@ inline constexpr std::size_t kNumberFieldMaxBytes = 127;
 // sequence is cut in two.
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
-// fixed(value, precision): optional "-" (kept for a negative value that rounds
-// to zero), the integer digits (never an exponent), and for precision > 0 a "."
-// with exactly `precision` digits. The magnitude is rounded half up first to 17
-// significant digits, then at the last kept decimal. A negative precision
-// counts as 0. A value that is not finite gives an empty text.
+// fixed(value, precision): "-" for a value below zero (also when it rounds to
+// zero; -0.0 is not below zero and has none), the integer digits (never an
+// exponent), and for precision > 0 a "." with exactly `precision` digits. The
+// magnitude is rounded half up first to 17 significant digits, then at the
+// last kept decimal. A negative precision counts as 0. A value that is not
+// finite gives an empty text.
 std::string FixedText(double value, int precision);
 
 // The number a field's text stands for, rounded to `precision` decimals. The
