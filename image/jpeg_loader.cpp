@@ -5,11 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
-
 #include "image/dib.h"
 #include "platform/bitmap_info.h"
 #include "platform/memory.h"
+
+// After the layer's headers: jpeglib.h defines TRUE and FALSE as macros.
+#include <jpeglib.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define ZALVIMO_SSSE3_SWAP 1
+#endif
 
 static_assert(JPEG_LIB_VERSION == 62, "the loader is written against the libjpeg 6b interface");
 
@@ -28,6 +34,48 @@ struct JpegErrorRecord {
 {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
+}
+
+static_assert(sizeof(JSAMPLE) == 1, "8-bit samples");
+
+// Decoder order red, green, blue to the block's blue, green, red.
+void SwapRedBlue(BYTE* dst, const JSAMPLE* src, std::uint32_t pixels)
+{
+    for (std::uint32_t x = 0; x < pixels; ++x, dst += 3, src += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
+
+#if ZALVIMO_SSSE3_SWAP
+// Five pixels per 16-byte shuffle. The 16th byte stored is the next pixel's
+// red in the wrong place; the next step (or the tail) rewrites it.
+__attribute__((target("ssse3"))) void SwapRedBlueSsse3(BYTE* dst, const JSAMPLE* src, std::uint32_t pixels)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    std::uint32_t x = 0;
+    for (; x + 6 <= pixels; x += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * std::size_t(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * std::size_t(x)), _mm_shuffle_epi8(v, order));
+    }
+    SwapRedBlue(dst + 3 * std::size_t(x), src + 3 * std::size_t(x), pixels - x);
+}
+#endif
+
+using SwapFunction = void (*)(BYTE*, const JSAMPLE*, std::uint32_t);
+
+SwapFunction RedBlueSwapper()
+{
+    static const SwapFunction chosen = [] {
+#if ZALVIMO_SSSE3_SWAP
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("ssse3"))
+            return SwapRedBlueSsse3;
+#endif
+        return SwapRedBlue;
+    }();
+    return chosen;
 }
 
 // Bytes of the packed DIB for this geometry, or 0 when it does not fit in
@@ -111,6 +159,7 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
     for (unsigned i = 0; i < colors; ++i)
         palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
     BYTE* const bits = start + sizeof(BITMAPINFOHEADER) + 4 * std::size_t(colors);
+    const SwapFunction swap = RedBlueSwapper();
 
     JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                  width * JDIMENSION(cinfo->output_components), 1);
@@ -121,15 +170,10 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
             break;
         BYTE* dst = bits + std::size_t(height - 1 - n) * stride;
         const JSAMPLE* src = row[0];
-        if (bitCount == 8) {
+        if (bitCount == 8)
             std::memcpy(dst, src, width);
-        } else {
-            for (std::uint32_t x = 0; x < width; ++x, dst += 3, src += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
-        }
+        else
+            swap(dst, src, width);
         ++n;
     }
 

@@ -215,6 +215,35 @@ TEST_F(JpegLoader, BlockLayoutForEveryRowPadding)
     }
 }
 
+TEST_F(JpegLoader, EveryPixelOfAWideRowIsStoredBlueGreenRed)
+{
+    // Columns cycle through red, green, blue, white, so a pixel swapped or
+    // shifted by one anywhere along the row shows.
+    const JSAMPLE cycle[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int width : {16, 17, 37}) {
+        SCOPED_TRACE(width);
+        Picture pic{width, 2, 3, JCS_RGB, {}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < width; ++x)
+                pic.samples.insert(pic.samples.end(), cycle[x % 4], cycle[x % 4] + 3);
+        HGLOBAL h = Load(pic);
+        ASSERT_NE(h, nullptr);
+        _TDIB dib(h);
+        const std::size_t stride = ((std::size_t(width) * 24 + 31) / 32) * 4;
+        for (int r = 0; r < 2; ++r) {
+            const BYTE* row = dib.m_pBits + r * stride;
+            for (int x = 0; x < width; ++x) {
+                const JSAMPLE* rgb = cycle[x % 4];
+                const BYTE* p = row + 3 * x;
+                EXPECT_TRUE(Near(p[0], rgb[2], 8) && Near(p[1], rgb[1], 8) && Near(p[2], rgb[0], 8))
+                    << "pixel " << x << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+            }
+            for (std::size_t i = 3 * std::size_t(width); i < stride; ++i)
+                EXPECT_EQ(row[i], 0);
+        }
+    }
+}
+
 TEST_F(JpegLoader, TopRowOfThePictureIsTheLastStoredRow)
 {
     for (int components : {1, 3}) {
