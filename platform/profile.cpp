@@ -18,10 +18,6 @@
 
 namespace {
 
-// Settings files are tiny; anything beyond this is not read (and a write
-// keeps only what was read).
-constexpr std::size_t kMaxProfileBytes = std::size_t(16) << 20;
-
 long long g_failWriteAfter = -1;
 
 std::string_view Trim(std::string_view s)
@@ -151,7 +147,7 @@ Loaded LoadProfile(const char* file)
     if (truncated) {
         // Keep whole lines only; a cut line would be a value that never was.
         const auto lf = bytes.rfind('\n');
-        bytes = bytes.substr(0, lf == bytes.npos ? Utf8SafePrefixLength(bytes, bytes.size()) : lf + 1);
+        bytes = bytes.substr(0, lf == bytes.npos ? 0 : lf + 1);
     }
     bytes = bytes.substr(0, bytes.find('\0'));
     l.text = DecodeFileText(bytes);

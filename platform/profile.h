@@ -9,6 +9,12 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+#include <cstddef>
+
+// Settings files are tiny; only this much of one is read, in whole lines, and
+// a write keeps only what was read.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t(16) << 20;
+
 // Copies the value (or `deflt` when section, key or file is missing) into
 // `out`, cut to size-1 bytes on a UTF-8 boundary, and returns the bytes
 // copied. A null section or key gets an empty result: the listing forms of

@@ -307,6 +307,22 @@ TEST_F(ProfileTest, LargeFileReadAndRewritten)
     EXPECT_EQ(Get(), big + "ZKK=1\n");
 }
 
+TEST_F(ProfileTest, OversizedFileKeepsWholeLinesUpToTheLimit)
+{
+    // 32-byte lines; the limit falls inside the line after the last full one.
+    const std::string line = "F=" + std::string(29, 'f') + "\n";
+    std::string content = "[MAIN]\n";
+    while (content.size() + line.size() <= kMaxProfileBytes)
+        content += line;
+    const std::string kept = content;
+    content += "TAIL=" + std::string(100, 't') + "\n";
+    Put(content);
+
+    EXPECT_EQ(Read("MAIN", "TAIL"), "<default>");
+    ASSERT_TRUE(Write("MAIN", "ZKK", "1"));
+    EXPECT_EQ(Get(), kept + "ZKK=1\n");
+}
+
 TEST_F(ProfileTest, BinaryJunkIsHarmless)
 {
     std::string noNul;
