@@ -9,11 +9,7 @@
 #include "image/jpeg_loader.h"
 #include "platform/app.h"
 #include "platform/environment.h"
-#if __has_include("platform/shell.h")
 #include "platform/shell.h"
-#else
-static void ShellExecuteA(HWND, const char*, const char*, const char*, const char*, int) {}  // TEMP
-#endif
 #include "res/resources.h"
 
 CPoint g_lastMousePos(0, 0);

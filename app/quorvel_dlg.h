@@ -7,16 +7,7 @@
 
 #include "banner/banner_scheduler.h"
 #include "image/pic_static.h"
-#if __has_include("linkctrl/prax_link_ctrl.h")
 #include "linkctrl/prax_link_ctrl.h"
-#else
-class CPraxLinkCtrl : public CButton {  // TEMP until the link control lands
-public:
-    void SetLinkText(const char* t) { SetWindowText(t); }
-    void SetURL(const char*) {}
-    void SetToolTipText(const char*) {}
-};
-#endif
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
