@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dib_render.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 
@@ -452,6 +453,59 @@ TEST_F(BmpFile, ResolutionDefaultsTo2953WhenTheFileHasNone)
     Loaded set = LoadBytes(m_dir, MakeBmp(b));
     EXPECT_EQ(set.dib->m_pInfo->bmiHeader.biXPelsPerMeter, 3780);
     EXPECT_EQ(set.dib->m_pInfo->bmiHeader.biYPelsPerMeter, 1000);
+}
+
+// Pixels of a binary PNM file (P5 grey or P6 colour, maxval 255) as
+// 0xFFRRGGBB, top row first.
+std::vector<std::uint32_t> ReadPnm(const std::string& path, int& width, int& height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    in.get();
+    const bool colour = magic == "P6";
+    std::vector<std::uint32_t> pixels;
+    for (int i = 0; i < width * height; ++i) {
+        BYTE c[3] = {};
+        in.read(reinterpret_cast<char*>(c), colour ? 3 : 1);
+        if (!colour)
+            c[1] = c[2] = c[0];
+        pixels.push_back(0xFF000000u | (std::uint32_t(c[0]) << 16) | (std::uint32_t(c[1]) << 8) | c[2]);
+    }
+    return pixels;
+}
+
+// BMP files written by libjpeg's djpeg tool (Windows and OS/2 headers), each
+// with the same decode as a PNM file beside it.
+TEST_F(BmpFile, FilesFromAnotherWriterShowTheSamePicture)
+{
+    const struct {
+        const char* bmp;
+        const char* pnm;
+        std::uint32_t bitCount;
+    } cases[] = {
+        {"djpeg_rgb_win.bmp", "djpeg_rgb.ppm", 24},
+        {"djpeg_rgb_os2.bmp", "djpeg_rgb.ppm", 24},
+        {"djpeg_grey_win.bmp", "djpeg_grey.pgm", 8},
+        {"djpeg_grey_os2.bmp", "djpeg_grey.pgm", 8},
+        {"djpeg_16colours_win.bmp", "djpeg_16colours.ppm", 8},
+    };
+    const std::string dir = std::string(ZALVIMO_FIXTURES) + "/bmp/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bmp);
+        int width = 0, height = 0;
+        const auto expected = ReadPnm(dir + c.pnm, width, height);
+        _TDIB dib;
+        ASSERT_EQ(dib.LoadFile((dir + c.bmp).c_str()), DIB_OK);
+        EXPECT_EQ(dib.m_nWidth, width);
+        EXPECT_EQ(dib.m_nHeight, height);
+        EXPECT_EQ(dib.m_nBitCount, c.bitCount);
+        std::vector<std::uint32_t> drawn(std::size_t(width * height));
+        ASSERT_TRUE(platform::RenderDibScaled(dib.m_pInfo, dib.m_pBits, dib.m_nImageSize, 0, 0, width, height, width,
+                                              height, drawn.data()));
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 // ---------------------------------------------------------------------------
