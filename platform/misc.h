@@ -1,0 +1,23 @@
+#pragma once
+// Small services the layer offers besides windows and drawing: the warning
+// beep (through a replaceable service, so tests can hear it) and the name a
+// control is known by to assistive technology.
+
+#include <functional>
+
+#include "platform/types.h"
+
+// Sounds the beep for `type` (an MB_ICON* value). Always TRUE.
+BOOL MessageBeep(UINT type);
+
+namespace platform {
+
+using BeepService = std::function<void(UINT type)>;
+// Installs `service` (an empty one restores the toolkit's beep) and returns
+// the one it replaces.
+BeepService SetBeepService(BeepService service);
+
+// The name screen readers announce for the window's control; null clears it.
+void SetAccessibleName(HWND hwnd, const char* name);
+
+}  // namespace platform
