@@ -26,6 +26,10 @@ public:
 
 class CButton : public CWnd {
 public:
+    // Creates a push button child window of `parent` at `rect` (client
+    // coordinates of the parent) and attaches this object to it. The window
+    // is new, so PreSubclassWindow does not run.
+    virtual BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetCheck() { return int(SendMessage(BM_GETCHECK)); }
     void SetCheck(int check) { SendMessage(BM_SETCHECK, WPARAM(check)); }
     void Click() { SendMessage(BM_CLICK); }

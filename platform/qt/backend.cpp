@@ -218,6 +218,10 @@ public:
         HWND hwnd = HandleOf(obj);
         if (!hwnd || hwnd->destroying)
             return false;
+        if (hwnd->widget && !hwnd->widget->isEnabled() &&
+            (ev->type() == QEvent::MouseMove || ev->type() == QEvent::MouseButtonPress ||
+             ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::MouseButtonDblClick))
+            return false;   // a disabled window gets no mouse input
         switch (ev->type()) {
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(ev);

@@ -1,6 +1,7 @@
 // Tooltip control, system menu and the small control helpers.
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -20,6 +21,32 @@ void CComboBox::GetLBText(int index, CString& text)
     LRESULT n = SendMessage(CB_GETLBTEXT, WPARAM(index), LPARAM(buf.data()));
     buf.resize(n > 0 ? std::size_t(n) : 0);
     text = CString(std::move(buf));
+}
+
+BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    QWidget* pw = parent ? WidgetOf(parent->m_hWnd) : nullptr;
+    if (m_hWnd || !pw)
+        return FALSE;
+    const QString text = QString::fromUtf8(caption ? caption : "");
+    auto* b = new QPushButton(text, pw);
+    b->setAutoDefault(false);
+    b->setProperty("zalvimoText", text);
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    b->setFont(FontFromHandle(parent->m_hWnd->font));
+    b->setGeometry(QRect(QPoint(rect.left, rect.top) + ClientOrigin(pw),
+                         QSize(rect.right - rect.left, rect.bottom - rect.top)));
+    b->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    b->setEnabled(!(style & WS_DISABLED));
+    b->setVisible(style & WS_VISIBLE);
+    HWND h = RegisterWindow(b, parent->m_hWnd, int(id), style | WS_CHILD, 0, WidgetKind::PushButton);
+    QObject::connect(b, &QAbstractButton::clicked, [h] {
+        if (IsWindow(h) && h->parent && !h->suppressNotify)
+            ::SendMessage(h->parent, WM_COMMAND, MAKEWPARAM(WORD(h->id), WORD(BN_CLICKED)), LPARAM(h));
+    });
+    m_hWnd = h;
+    h->wnd = this;
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------
