@@ -7,6 +7,7 @@
 // a result of 32 or less and nothing started. The address reaches the
 // handler as one argument, never through a command shell.
 
+#include "platform/messages.h"   // SW_SHOWNORMAL
 #include "platform/types.h"
 
 struct HINSTANCE__;
