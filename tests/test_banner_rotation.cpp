@@ -1,6 +1,8 @@
 // The banner rotation driven by firing the banner timer, not by waiting,
 // and the dialog's window behaviours around the banner.
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -152,6 +154,64 @@ TEST_F(BannerRotation, HandCursorFollowsThePreviousMoveInsideTheBanner)
     EXPECT_EQ(shape(), Qt::ArrowCursor);
 }
 
+// Records what would reach the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QString> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url.toString()); }
+};
+
+TEST_F(BannerRotation, ClickOnTheBannerOpensItsAddressAndNothingOutside)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    Start();
+    QWidget* w = Widget(dlg->m_hWnd);
+    const CRect rc = dlg->m_rcBanner;
+    const struct {
+        const char* name;
+        QPoint at;
+        bool opens;
+    } clicks[] = {
+        {"one pixel left", QPoint(rc.left - 1, rc.top + 5), false},
+        {"one pixel above", QPoint(rc.left + 5, rc.top - 1), false},
+        {"top-left pixel", QPoint(rc.left, rc.top), true},
+        {"right edge column", QPoint(rc.right, rc.top + 5), false},
+        {"last pixel inside", QPoint(rc.right - 1, rc.bottom - 1), true},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.name);
+        catcher.opened.clear();
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, c.at);
+        if (c.opens) {
+            ASSERT_EQ(catcher.opened.size(), 1u);
+            // Before any banner line is shown, the control's default address.
+            EXPECT_EQ(catcher.opened[0].toStdString(), dlg->m_picBanner.m_strURL.str());
+        } else {
+            EXPECT_TRUE(catcher.opened.empty());
+        }
+    }
+    QDesktopServices::unsetUrlHandler("https");
+}
+
+TEST_F(BannerRotation, OnTheErrorPathAClickWhereTheBannerWouldBeOpensNothing)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    QFile::remove(programDir.filePath("berechnung1.dat"));
+    dlg = std::make_unique<CQuorvelDlg>();
+    app.m_pMainWnd = dlg.get();
+    dlg->Create();
+    ASSERT_EQ(boxes.size(), 1u);
+    // The window never shows on this path; the click arrives as the message.
+    const QPoint c = Item(IDC_BANNER)->geometry().center();
+    dlg->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x(), c.y()));
+    EXPECT_TRUE(catcher.opened.empty());
+    QDesktopServices::unsetUrlHandler("https");
+}
+
 TEST_F(BannerRotation, TooltipAppearsOverTheBannerOnly)
 {
     Start();
@@ -223,3 +283,5 @@ TEST_F(BannerRotation, MinimisedWindowDrawsTheIconCentred)
 }
 
 } // namespace
+
+#include "test_banner_rotation.moc"
