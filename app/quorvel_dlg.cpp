@@ -1,5 +1,6 @@
 #include "app/quorvel_dlg.h"
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 
@@ -157,6 +158,12 @@ void CQuorvelDlg::OnBerechnen()
     RunCreditLineComparison({m_editZkk, m_editSk, m_editSkz, m_editZz, m_editZinssatz});
 }
 
+std::array<CQuorvelDlg::TextSetting, 6> CQuorvelDlg::TextSettings()
+{
+    return {{{"ZKK", m_editZkk}, {"SK", m_editSk}, {"SKZ", m_editSkz},
+             {"ZZ", m_editZz}, {"BRUTTO", m_editBrutto}, {"SKONTO", m_editSkonto}}};
+}
+
 void CQuorvelDlg::RestoreSettings()
 {
     CWinApp* app = AfxGetApp();
@@ -164,12 +171,7 @@ void CQuorvelDlg::RestoreSettings()
         return;
     m_checkUseKp.SetCheck(int(app->GetProfileInt(kSection, "USE_KP", 0)));
     m_comboMwst.SetCurSel(2);
-    const struct {
-        const char* key;
-        CEdit& edit;
-    } texts[] = {{"ZKK", m_editZkk}, {"SK", m_editSk}, {"SKZ", m_editSkz},
-                 {"ZZ", m_editZz},   {"BRUTTO", m_editBrutto}, {"SKONTO", m_editSkonto}};
-    for (const auto& t : texts)
+    for (const TextSetting& t : TextSettings())
         t.edit.SetWindowText(app->GetProfileString(kSection, t.key, ""));
     m_comboMwst.SetCurSel(int(app->GetProfileInt(kSection, "MWST", 2)));
 }
@@ -180,16 +182,12 @@ void CQuorvelDlg::SaveSettings()
     if (!app)
         return;
     app->WriteProfileInt(kSection, "USE_KP", m_checkUseKp.GetCheck());
-    const struct {
-        const char* key;
-        CEdit& edit;
-    } texts[] = {{"ZKK", m_editZkk}, {"SK", m_editSk}, {"SKZ", m_editSkz},
-                 {"ZZ", m_editZz},   {"BRUTTO", m_editBrutto}, {"SKONTO", m_editSkonto}};
-    CString values[6];
-    for (int i = 0; i < 6; ++i)
-        texts[i].edit.GetWindowText(values[i]);
-    for (int i = 0; i < 6; ++i)
-        app->WriteProfileString(kSection, texts[i].key, values[i]);
+    const auto settings = TextSettings();
+    std::array<CString, settings.size()> values;
+    for (std::size_t i = 0; i < settings.size(); ++i)
+        settings[i].edit.GetWindowText(values[i]);
+    for (std::size_t i = 0; i < settings.size(); ++i)
+        app->WriteProfileString(kSection, settings[i].key, values[i]);
     app->WriteProfileInt(kSection, "MWST", m_comboMwst.GetCurSel());
 }
 

@@ -5,6 +5,8 @@
 // Enter run the credit-line comparison; the banner timer rotates the banner.
 // The inputs are restored at start and saved when the window goes.
 
+#include <array>
+
 #include "banner/banner_scheduler.h"
 #include "image/pic_static.h"
 #include "linkctrl/prax_link_ctrl.h"
@@ -65,6 +67,12 @@ protected:
     void OnTimer(UINT_PTR id);
 
 private:
+    // The six input texts and their keys, in the order they are stored.
+    struct TextSetting {
+        const char* key;
+        CEdit& edit;
+    };
+    std::array<TextSetting, 6> TextSettings();
     void RestoreSettings();
     void SaveSettings();
 };
