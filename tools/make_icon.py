@@ -1,7 +1,24 @@
 #!/usr/bin/env python3
-"""Draws the program icon (a coin with a percent sign) as 16-colour pixel
-maps and prints them as C++ string rows for res/icon128.cpp."""
-import math, sys
+"""Draws the program icon, a gold coin with a navy percent sign.
+
+    make_icon.py             prints the 32 x 32 and 16 x 16 pixel maps as C++
+                             string rows for res/icon128.cpp
+    make_icon.py --png DIR   writes DIR/zalvimo-{16,32,48,256}.png for the
+                             desktop's icon theme: 16 and 32 are the very maps
+                             of the window icon, 48 and 256 are drawn from the
+                             same shapes with smooth edges
+
+Needs nothing but Python's standard library."""
+import math, struct, sys, zlib
+
+# The four colours of the maps, from the 16 standard colours (RGB).
+PALETTE = {
+    "O": (0x80, 0x80, 0x00),  # dark yellow rim
+    "Y": (0xFF, 0xFF, 0x00),  # yellow face
+    "L": (0xFF, 0xFF, 0xFF),  # white highlight
+    "K": (0x00, 0x00, 0x80),  # navy percent sign
+}
+
 
 def draw(n):
     rows = []
@@ -29,7 +46,84 @@ def draw(n):
         rows.append(row)
     return rows
 
-for n in (32, 16):
-    print(f"// {n} x {n}")
-    for r in draw(n):
-        print(f'    "{r}",')
+
+def shape_at(u, v):
+    """The motif at a point of the unit square (0..1, centre 0.5), in the
+    proportions of draw() measured on its 32-pixel grid: "." outside."""
+    dx, dy = (u - 0.5) * 32.0, (v - 0.5) * 32.0
+    d = math.hypot(dx, dy)
+    r_out, rim = 16.0, 2.0
+    if d > r_out:
+        return "."
+    if d > r_out - rim:
+        return "O"
+    for (px, py) in ((-5.5, -5.5), (5.5, 5.5)):
+        if 1.4 <= math.hypot(dx - px, dy - py) <= 3.8:
+            return "K"
+    if abs(dx + dy) <= 1.5 and abs(dx) <= 7.0:
+        return "K"
+    if dx + dy < -8.0 and d > r_out - 2 * rim:
+        return "L"
+    return "Y"
+
+
+def render_smooth(n, samples=4):
+    """RGBA rows of the motif at n x n pixels, each pixel the average of
+    samples x samples points; alpha is premultiplied back out."""
+    out = []
+    for y in range(n):
+        row = []
+        for x in range(n):
+            r = g = b = a = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    ch = shape_at((x + (sx + 0.5) / samples) / n, (y + (sy + 0.5) / samples) / n)
+                    if ch != ".":
+                        cr, cg, cb = PALETTE[ch]
+                        r, g, b, a = r + cr, g + cg, b + cb, a + 1
+            if a == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((round(r / a), round(g / a), round(b / a), round(255 * a / samples**2)))
+        out.append(row)
+    return out
+
+
+def render_map(rows):
+    return [[PALETTE[ch] + (255,) if ch in PALETTE else (0, 0, 0, 0) for ch in row] for row in rows]
+
+
+def png_bytes(pixels):
+    """A non-interlaced 8-bit RGBA PNG of the given rows of (r, g, b, a)."""
+    h, w = len(pixels), len(pixels[0])
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "--png":
+        for n in (16, 32, 48, 256):
+            pixels = render_map(draw(n)) if n in (16, 32) else render_smooth(n)
+            with open(f"{argv[2]}/zalvimo-{n}.png", "wb") as f:
+                f.write(png_bytes(pixels))
+        return 0
+    if len(argv) != 1:
+        sys.stderr.write(__doc__)
+        return 2
+    for n in (32, 16):
+        print(f"// {n} x {n}")
+        for r in draw(n):
+            print(f'    "{r}",')
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
