@@ -36,6 +36,20 @@ struct JpegErrorRecord {
     std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
 }
 
+// A progressive file may repeat its scans without end, and the library walks
+// the whole image once per scan: a small file could keep the dialog busy for
+// minutes. Encoders write about ten scans; a file with more than this is
+// refused like a damaged one.
+constexpr int kMaxJpegScans = 100;
+
+void LimitScans(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+        std::fprintf(stderr, "JPEG file has more than %d scans\n", kMaxJpegScans);
+        std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
+    }
+}
+
 static_assert(sizeof(JSAMPLE) == 1, "8-bit samples");
 
 // Decoder order red, green, blue to the block's blue, green, red.
@@ -100,7 +114,10 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
         return nullptr;
     }
 
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = LimitScans;
     jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    cinfo->progress = &progress;
     jpeg_stdio_src(cinfo, file);
     jpeg_read_header(cinfo, TRUE);
     // Refuse an absurd size before the decoder sets up its own buffers for it.
