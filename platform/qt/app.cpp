@@ -175,6 +175,8 @@ int RunApplication(int argc, char** argv)
     }
     theApp->InitNames();
     QApplication::setApplicationName(QString::fromUtf8(theApp->m_pszAppName.GetString()));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tennvik.Zalvimo"));
     if (theApp->InitInstance())
         app.exec();
     return theApp->ExitInstance();

@@ -377,10 +377,12 @@ void RecordMessagePos(const QPoint& globalPos)
 
 void EnsureEventFilter()
 {
-    static bool installed = false;
-    if (!installed && qApp) {
-        qApp->installEventFilter(new EventFilter);
-        installed = true;
+    // Owned by the application object, so it goes with it.
+    static QPointer<EventFilter> filter;
+    if (!filter && qApp) {
+        filter = new EventFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
     }
 }
 
