@@ -6,6 +6,7 @@
 // tests/test_fuzz_corpus.cpp replays every corpus file through them.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "banner/banner_file.h"
 #include "banner/tokenizer.h"
+#include "calc/credit_line.h"
 #include "calc/number_text.h"
 #include "fuzz/fuzz_support.h"
 #include "image/dib.h"
@@ -169,8 +171,9 @@ inline void CheckImage(const TBitmap_Base& dib, bool strict = true)
 } // namespace detail
 
 // ReadNumberText with both dot readings and both precisions, FormatNumber
-// with and without grouping under "," and "." as the decimal mark,
-// GroupThousands on the raw text, FixedText on the raw bits of a double.
+// with and without grouping under "," and "." as the decimal mark, the
+// credit-line comparison on the text's first four lines, GroupThousands on the
+// raw text, FixedText on the raw bits of a double.
 inline int NumberText(const std::uint8_t* data, std::size_t size)
 {
     using namespace detail;
@@ -211,6 +214,26 @@ inline int NumberText(const std::uint8_t* data, std::size_t size)
                 }
             }
         }
+    }
+
+    {
+        // The comparison's four inputs: the lines of the text.
+        std::array<CString, kCreditLineInputs> inputs;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < kCreditLineInputs && start <= in.size(); ++i) {
+            const std::size_t end = std::min(in.find('\n', start), in.size());
+            inputs[i] = CString(in.substr(start, end - start));
+            start = end + 1;
+        }
+        const DecimalLocale comma("C");
+        const CreditLineOutcome out = EvaluateCreditLine(inputs);
+        FUZZ_CHECK(out.message == kMsgFillAll || out.message == kMsgNetAfterDiscount || out.message == kMsgWorthIt ||
+                   out.message == kMsgNotWorthIt);
+        for (std::size_t i = 0; i < kCreditLineInputs; ++i)
+            if (out.rewrite[i])
+                FUZZ_CHECK(out.cleaned[i].str().find_first_of("-.") == std::string::npos);
+        if (out.setRate)
+            FUZZ_CHECK(out.rateText == FormatNumber(out.rate, 2, true, false));
     }
 
     CString text{in};
