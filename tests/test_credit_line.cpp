@@ -10,21 +10,10 @@
 #include "calc/credit_line.h"
 #include "calc/number_text.h"
 
+#include "support/german_locale.h"
+
 namespace {
 
-class GermanLocale : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ::setenv("LC_ALL", "de_DE.UTF-8", 1);
-        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-            << "locale de_DE.UTF-8 missing; generate it with: "
-               "sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen";
-        ResetDecimalSeparatorCacheForTesting();
-    }
-};
-// gtest takes ownership of the environment.
-[[maybe_unused]] auto* const kGermanLocale = ::testing::AddGlobalTestEnvironment(new GermanLocale);
 
 struct ComparisonCase {
     const char* name;

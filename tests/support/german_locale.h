@@ -1,0 +1,25 @@
+#pragma once
+// Runs a test program under a German C library locale (where atof("12.5")
+// is 12), so the number code proves it does not depend on it.
+
+#include <clocale>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "calc/number_text.h"
+
+class GermanLocale : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+            << "locale de_DE.UTF-8 missing; generate it with: "
+               "sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen";
+        ResetDecimalSeparatorCacheForTesting();
+    }
+};
+
+// gtest takes ownership of the environment.
+inline auto* const kGermanLocale = ::testing::AddGlobalTestEnvironment(new GermanLocale);
