@@ -269,7 +269,8 @@ public:
             auto* ke = static_cast<QKeyEvent*>(ev);
             TrackKey(ke, true);
             UINT vk = VirtualKeyOf(ke);
-            LPARAM lp = MAKELPARAM(ke->isAutoRepeat() ? 1 : 1, int(ke->nativeScanCode() & 0xFF));
+            // Repeat count 1, the scan code in the high word.
+            LPARAM lp = MAKELPARAM(1, int(ke->nativeScanCode() & 0xFF));
             if (ke->key() == Qt::Key_Backtab)
                 g_keyDown[VK_SHIFT] = true;
             if (ke->key() == Qt::Key_Space && (ke->modifiers() & Qt::AltModifier)) {
@@ -439,14 +440,10 @@ void DestroyWindowTree(HWND hwnd)
     QWidget* w = hwnd->widget;
     Registry().erase(w);
     LiveHandles().erase(hwnd);
-    if (w && !hwnd->parent)
-        w->deleteLater();
-    else if (w && hwnd->parent && !IsWindow(hwnd->parent))
-        ;   // deleted with its parent widget
-    else if (w)
-        w->deleteLater();
-    if (w)
+    if (w) {
         w->hide();
+        w->deleteLater();
+    }
     delete hwnd;
 }
 

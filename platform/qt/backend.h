@@ -84,7 +84,8 @@ QPainter* PainterOf(HDC dc);
 HMENU SystemMenuOf(HWND hwnd, bool create);
 void ShowSystemMenu(HWND hwnd, const QPoint& globalPos);
 
-// Marks the end of the event being filtered so Default() knows it ran.
+// Records the screen position and time of the input message being handled
+// (what GetMessagePos answers).
 void RecordMessagePos(const QPoint& globalPos);
 
 } // namespace platform::qt
