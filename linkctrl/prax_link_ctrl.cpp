@@ -54,6 +54,7 @@ const MessageMap* CPraxLinkCtrl::GetMessageMap() const
                                     msgmap::Focus(WM_KILLFOCUS, &T::OnKillFocus),
                                     msgmap::OnEnable(&T::OnEnable),
                                     msgmap::Raw(WM_GETDLGCODE, &T::OnGetDlgCode),
+                                    msgmap::Raw(OCM_COMMAND, &T::OnReflectedCommand),
                                     msgmap::Mouse(WM_LBUTTONDOWN, &T::OnLButtonDown),
                                     msgmap::Mouse(WM_LBUTTONUP, &T::OnLButtonUp),
                                     msgmap::Mouse(WM_LBUTTONDBLCLK, &T::OnLButtonDblClk),
@@ -325,6 +326,15 @@ LRESULT CPraxLinkCtrl::OnGetDlgCode(WPARAM wParam, LPARAM)
     if (UINT(wParam) == VK_RETURN)
         code |= DLGC_WANTMESSAGE;
     return code;
+}
+
+LRESULT CPraxLinkCtrl::OnReflectedCommand(WPARAM wParam, LPARAM)
+{
+    if (HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    if (IsWindowEnabled())
+        FollowLink();
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------

@@ -108,6 +108,10 @@ protected:
     void OnKillFocus(CWnd* newWnd);
     void OnEnable(BOOL enable);
     LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
+    // The toolkit "presses" the button only for assistive technology (its
+    // mouse and key input never reach the base button): that press follows
+    // the link, as a click does.
+    LRESULT OnReflectedCommand(WPARAM wParam, LPARAM lParam);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);

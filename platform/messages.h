@@ -48,6 +48,10 @@ inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
+// A control's own notification sent back to it first ("reflected"); a
+// non-zero answer means the control handled it and the parent hears nothing.
+inline constexpr UINT WM_REFLECT_BASE = 0xBC00;
+inline constexpr UINT OCM_COMMAND = WM_REFLECT_BASE + 0x0111;
 
 // WM_GETDLGCODE answers.
 inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;

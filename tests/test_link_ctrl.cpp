@@ -3,6 +3,7 @@
 // from painted pixels, hover and leave, the tooltip text, the modifier bits
 // and the accessible name. The widgets are driven with QTest.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -509,6 +510,21 @@ TEST(LinkAccessibility, NamedByItsLinkText)
     EXPECT_EQ(link->accessibleName(), "Vor dem Fenster");   // not the template's "Button1"
     f.host->m_link.SetLinkText("www.example.org");
     EXPECT_EQ(link->accessibleName(), "www.example.org");
+}
+
+TEST(LinkAccessibility, AScreenReadersPressFollowsTheLink)
+{
+    LinkFixture f;
+    f.Start();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.link);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The toolkit presses the button a moment later, as if animated.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.opened.urls.empty(), 2000);
+    EXPECT_EQ(f.opened.urls, std::vector<std::string>{kUrl});
+    EXPECT_EQ(f.host->Codes(), (std::vector<int>{PLN_NAVIGATE}));
+    EXPECT_EQ(f.host->linkCommands, 0);   // the press is the link's own, not the dialog's
 }
 
 TEST(LinkCreate, ACreatedLinkWorksLikeASubclassedOne)

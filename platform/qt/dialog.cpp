@@ -106,7 +106,11 @@ void ConnectNotifications(HWND h)
     auto notify = [h](UINT code) {
         if (!IsWindow(h) || h->suppressNotify || !h->parent)
             return;
-        ::SendMessage(h->parent, WM_COMMAND, MAKEWPARAM(WORD(h->id), WORD(code)), LPARAM(h));
+        const WPARAM wp = MAKEWPARAM(WORD(h->id), WORD(code));
+        if (h->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
+            return;
+        if (IsWindow(h) && IsWindow(h->parent))
+            ::SendMessage(h->parent, WM_COMMAND, wp, LPARAM(h));
     };
     switch (h->kind) {
     case WidgetKind::Edit:
