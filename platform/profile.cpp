@@ -1,7 +1,11 @@
 #include "platform/profile.h"
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -199,6 +203,30 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+// Removes the temporary files that writers which died mid-save left next to
+// `path` (".NAME.<pid>-<n>.tmp" of a process that no longer exists).
+void RemoveLeftoverTemporaries(const std::string& dir, const std::string& name)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const std::string head = "." + name + ".";
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view entry(e->d_name);
+        if (entry.size() <= head.size() + 4 || entry.substr(0, head.size()) != head ||
+            entry.substr(entry.size() - 4) != ".tmp")
+            continue;
+        const std::string_view rest = entry.substr(head.size());
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (ec != std::errc() || end == rest.data() || *end != '-' || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
 // Writes a hidden temporary file next to `path`, syncs it and renames it over
 // `path`; on any failure the temporary file goes and `path` is untouched.
 bool ReplaceFile(const std::string& path, std::string_view data)
@@ -236,6 +264,7 @@ bool ReplaceFile(const std::string& path, std::string_view data)
         ::fsync(dfd);
         ::close(dfd);
     }
+    RemoveLeftoverTemporaries(dir, name);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/profile.h"
@@ -266,6 +268,27 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(fs::status(m_file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(ProfileTest, TemporariesOfDeadWritersAreClearedByTheNextSave)
+{
+    // A child that has been reaped stands for a writer killed mid-save.
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string stale = m_dir + "/.Zalvimo.INI." + std::to_string(dead) + "-0.tmp";
+    const std::string live = m_dir + "/.Zalvimo.INI." + std::to_string(::getppid()) + "-3.tmp";
+    const std::string other = m_dir + "/.Other.INI." + std::to_string(dead) + "-0.tmp";
+    for (const std::string& f : {stale, live, other})
+        std::ofstream(f) << "[MAIN]\nZKK=";
+    Put("[MAIN]\nZKK=1\n");
+    ASSERT_TRUE(Write("MAIN", "ZKK", "2"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));    // its writer may still be at work
+    EXPECT_TRUE(fs::exists(other));   // another program's file
+    EXPECT_EQ(Get(), "[MAIN]\nZKK=2\n");
 }
 
 TEST_F(ProfileTest, FailsWithoutTouchingWhatItCannotHandle)
