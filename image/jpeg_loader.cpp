@@ -36,6 +36,10 @@ struct JpegErrorRecord {
     std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
 }
 
+// Bound of the decoder's own working memory, beside the image block: enough
+// for a progressive 5000 x 5000 photo.
+constexpr long kMaxJpegWorkBytes = 128L << 20;
+
 // A progressive file may repeat its scans without end, and the library walks
 // the whole image once per scan: a small file could keep the dialog busy for
 // minutes. Encoders write about ten scans; a file with more than this is
@@ -117,6 +121,10 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
     jpeg_progress_mgr progress{};
     progress.progress_monitor = LimitScans;
     jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    // The library's own working memory is bounded too: a few bytes of a
+    // progressive file can claim a whole-image coefficient buffer of hundreds
+    // of megabytes. Past the bound the library reports an error (null).
+    cinfo->mem->max_memory_to_use = kMaxJpegWorkBytes;
     cinfo->progress = &progress;
     jpeg_stdio_src(cinfo, file);
     jpeg_read_header(cinfo, TRUE);

@@ -238,6 +238,26 @@ TEST(HostileJpeg, EndlessScansAreRefusedOrdinaryProgressionLoads)
     }
 }
 
+// A tiny progressive file that claims 9000 x 9000 pixels would make the
+// library set up a 486 MB coefficient buffer beside a 243 MB image block.
+TEST(HostileJpeg, ClaimedHugeProgressiveImageIsRefusedWithoutItsBuffers)
+{
+    std::string bytes = ProgressiveWithRepeatedScans(1);
+    const std::size_t sof = bytes.find("\xFF\xC2");
+    ASSERT_NE(sof, std::string::npos);
+    for (std::size_t at : {sof + 5, sof + 7}) {   // height, then width
+        bytes[at] = char(9000 >> 8);
+        bytes[at + 1] = char(9000 & 0xFF);
+    }
+    const std::string path = zalvimo::fuzz::ScratchDir::Get().Path("claims-huge.jpg");
+    ASSERT_TRUE(zalvimo::fuzz::WriteBytes(path, bytes));
+    const std::size_t blocks = platform::test::LiveGlobalBlocks();
+    platform::test::ResetLargestGlobalAlloc();
+    EXPECT_EQ(LoadJpegAsDib(path.c_str()), nullptr);
+    EXPECT_EQ(platform::test::LiveGlobalBlocks(), blocks);
+    EXPECT_LT(platform::test::LargestGlobalAlloc(), std::size_t(1) << 20);
+}
+
 // A megabyte pasted into an input: the edit keeps its 32767 characters, the
 // calculation reads the first 127 bytes, the save stores the whole text and
 // the next start brings back its first 4095 bytes, never half a character.
