@@ -17,12 +17,9 @@ public:
     virtual BOOL InitInstance() { return FALSE; }
     virtual int ExitInstance() { return 0; }
     virtual const MessageMap* GetMessageMap() const;
-    // Routes a command to the application's message map; true when handled.
-    BOOL OnCmdMsg(UINT id);
 
     void AfxEnableControlContainer() {}
     void Enable3dControlsStatic() {}
-    void OnHelp() {}
 
     UINT GetProfileInt(const char* section, const char* key, int deflt);
     CString GetProfileString(const char* section, const char* key, const char* deflt = nullptr);
@@ -32,7 +29,6 @@ public:
     CString m_pszAppName;
     CString m_pszProfileName;   // file name only; the layer places it
     CString m_pszHelpFilePath;
-    CString m_pszExeName;
     CWnd* m_pMainWnd = nullptr;
 
     // Fills the names from the executable path; run by the application start.

@@ -8,7 +8,6 @@
 class CEdit : public CWnd {
 public:
     void SetSel(int start, int end) { SendMessage(EM_SETSEL, WPARAM(start), LPARAM(end)); }
-    DWORD GetSel() const;
     BOOL SetReadOnly(BOOL readOnly = TRUE) { return BOOL(SendMessage(EM_SETREADONLY, WPARAM(readOnly))); }
 };
 
@@ -18,10 +17,7 @@ public:
     int GetCount() { return int(SendMessage(CB_GETCOUNT)); }
     int GetCurSel() { return int(SendMessage(CB_GETCURSEL)); }
     int SetCurSel(int index) { return int(SendMessage(CB_SETCURSEL, WPARAM(index))); }
-    void GetLBText(int index, CString& text);
     void ResetContent() { SendMessage(CB_RESETCONTENT); }
-    BOOL GetDroppedState() { return BOOL(SendMessage(CB_GETDROPPEDSTATE)); }
-    void ShowDropDown(BOOL show = TRUE) { SendMessage(CB_SHOWDROPDOWN, WPARAM(show)); }
 };
 
 class CButton : public CWnd {

@@ -32,9 +32,6 @@ public:
 
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
-    // Converts dialog units of this dialog's font into pixels.
-    void MapDialogRect(RECT* rc) const;
-
     UINT GetTemplateId() const { return m_templateId; }
 
     // The dialog manager's keyboard handling; true when the key was consumed.

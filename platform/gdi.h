@@ -77,7 +77,6 @@ public:
     CSize GetTextExtent(const CString& text) const;
     BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, const CString& text);
     void DrawFocusRect(const RECT* rc);
-    void FillSolidRect(const RECT* rc, COLORREF c);
     BOOL DrawIcon(int x, int y, HICON icon);
 
     struct Impl;

@@ -77,7 +77,6 @@ public:
     void GetWindowRect(RECT* rc) const;
     void ScreenToClient(POINT* pt) const;
     void ScreenToClient(RECT* rc) const;
-    void ClientToScreen(POINT* pt) const;
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void CenterWindow(CWnd* alternateOwner = nullptr);
 
@@ -140,7 +139,6 @@ HWND GetCapture();
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void* proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 DWORD GetMessagePos();   // screen position recorded with the current input message
-BOOL GetCursorPos(POINT* pt);
 BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 BOOL ValidateRect(HWND hwnd, const RECT* rc);

@@ -55,23 +55,11 @@ const MessageMap* CWinApp::GetMessageMap() const
     return &map;
 }
 
-BOOL CWinApp::OnCmdMsg(UINT id)
-{
-    // Only the help command is routed here; there is no help file, so it
-    // does nothing.
-    if (id == ID_HELP) {
-        OnHelp();
-        return TRUE;
-    }
-    return FALSE;
-}
-
 void CWinApp::InitNames()
 {
     CString base = ExecutableBaseName();
     if (m_pszAppName.IsEmpty())
         m_pszAppName = base;
-    m_pszExeName = base;
     m_pszProfileName = base + ".INI";
     EnvironmentInfo env;
     m_pszHelpFilePath = env.m_strProgramDir + base + ".HLP";

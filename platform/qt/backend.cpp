@@ -465,6 +465,17 @@ QRect ClientRect(const QWidget* w)
     return QRect(QPoint(0, 0), w->size() - QSize(2 * o.x(), 2 * o.y()));
 }
 
+void SendNotification(HWND h, UINT code)
+{
+    if (!IsWindow(h) || h->suppressNotify || !h->parent)
+        return;
+    const WPARAM wp = MAKEWPARAM(WORD(h->id), WORD(code));
+    if (h->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
+        return;
+    if (IsWindow(h) && IsWindow(h->parent))
+        ::SendMessage(h->parent, WM_COMMAND, wp, LPARAM(h));
+}
+
 bool InPaintEvent(HWND hwnd)
 {
     auto& stack = EventStack();
@@ -559,16 +570,6 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 DWORD GetMessagePos()
 {
     return DWORD(MAKELPARAM(g_lastMessage.pos.x(), g_lastMessage.pos.y()));
-}
-
-BOOL GetCursorPos(POINT* pt)
-{
-    if (!pt)
-        return FALSE;
-    QPoint p = QCursor::pos();
-    pt->x = p.x();
-    pt->y = p.y();
-    return TRUE;
 }
 
 short GetAsyncKeyState(int vk)

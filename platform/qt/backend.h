@@ -57,6 +57,10 @@ HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exS
 void DestroyWindowTree(HWND hwnd);
 void EnsureEventFilter();
 
+// A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
+// to its parent unless it handled it. Program-made changes report nothing.
+void SendNotification(HWND hwnd, UINT code);
+
 // Default processing: the toolkit's own handling of the event being
 // dispatched, or the layer's generic behaviour for program-sent messages.
 LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

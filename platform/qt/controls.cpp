@@ -13,16 +13,6 @@
 
 using namespace platform::qt;
 
-DWORD CEdit::GetSel() const { return DWORD(::SendMessage(m_hWnd, EM_GETSEL, 0, 0)); }
-
-void CComboBox::GetLBText(int index, CString& text)
-{
-    std::string buf(4096, '\0');
-    LRESULT n = SendMessage(CB_GETLBTEXT, WPARAM(index), LPARAM(buf.data()));
-    buf.resize(n > 0 ? std::size_t(n) : 0);
-    text = CString(std::move(buf));
-}
-
 BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     QWidget* pw = parent ? WidgetOf(parent->m_hWnd) : nullptr;
@@ -40,10 +30,7 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
     b->setEnabled(!(style & WS_DISABLED));
     b->setVisible(style & WS_VISIBLE);
     HWND h = RegisterWindow(b, parent->m_hWnd, int(id), style | WS_CHILD, 0, WidgetKind::PushButton);
-    QObject::connect(b, &QAbstractButton::clicked, [h] {
-        if (IsWindow(h) && h->parent && !h->suppressNotify)
-            ::SendMessage(h->parent, WM_COMMAND, MAKEWPARAM(WORD(h->id), WORD(BN_CLICKED)), LPARAM(h));
-    });
+    QObject::connect(b, &QAbstractButton::clicked, [h] { SendNotification(h, BN_CLICKED); });
     m_hWnd = h;
     h->wnd = this;
     return TRUE;

@@ -103,15 +103,7 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
 void ConnectNotifications(HWND h)
 {
     QWidget* w = h->widget;
-    auto notify = [h](UINT code) {
-        if (!IsWindow(h) || h->suppressNotify || !h->parent)
-            return;
-        const WPARAM wp = MAKEWPARAM(WORD(h->id), WORD(code));
-        if (h->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
-            return;
-        if (IsWindow(h) && IsWindow(h->parent))
-            ::SendMessage(h->parent, WM_COMMAND, wp, LPARAM(h));
-    };
+    auto notify = [h](UINT code) { SendNotification(h, code); };
     switch (h->kind) {
     case WidgetKind::Edit:
         QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, [notify] { notify(EN_CHANGE); });
@@ -311,14 +303,6 @@ BOOL CDialog::UpdateData(BOOL save)
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
-
-void CDialog::MapDialogRect(RECT* rc) const
-{
-    if (!rc)
-        return;
-    QRect r = DialogUnitsToPixels(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top);
-    *rc = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

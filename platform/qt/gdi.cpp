@@ -293,12 +293,6 @@ void CDC::DrawFocusRect(const RECT* rc)
     p->restore();
 }
 
-void CDC::FillSolidRect(const RECT* rc, COLORREF c)
-{
-    if (m_impl->painter && rc)
-        m_impl->painter->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top), ToQColor(c));
-}
-
 BOOL CDC::DrawIcon(int x, int y, HICON icon)
 {
     if (!m_impl->painter || !icon)

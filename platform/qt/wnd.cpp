@@ -1,6 +1,5 @@
 // CWnd over the Qt backend, and the layer's generic default processing.
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,8 +94,7 @@ void SetTextOf(HWND hwnd, const char* utf8)
         auto* e = static_cast<QLineEdit*>(w);
         if (e->text() == text) {
             // The edit reports every WM_SETTEXT, changed or not.
-            if (hwnd->parent)
-                ::SendMessage(hwnd->parent, WM_COMMAND, MAKEWPARAM(WORD(hwnd->id), WORD(EN_CHANGE)), LPARAM(hwnd));
+            SendNotification(hwnd, EN_CHANGE);
         } else {
             e->setText(text);
         }
@@ -197,14 +195,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 e->setSelection(start, end - start);
         }
         return 0;
-    case EM_GETSEL:
-        if (hwnd->kind == WidgetKind::Edit) {
-            auto* e = static_cast<QLineEdit*>(w);
-            int s = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-            int t = e->hasSelectedText() ? e->selectionEnd() : s;
-            return LRESULT(MAKELPARAM(s, t));
-        }
-        return 0;
     case EM_SETREADONLY:
         if (hwnd->kind == WidgetKind::Edit)
             static_cast<QLineEdit*>(w)->setReadOnly(wParam != 0);
@@ -235,21 +225,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return valid ? i : CB_ERR;
         }
         return CB_ERR;
-    case CB_GETLBTEXT:
-        if (hwnd->kind == WidgetKind::ComboBox) {
-            auto* c = static_cast<QComboBox*>(w);
-            int i = int(wParam);
-            if (i < 0 || i >= c->count())
-                return CB_ERR;
-            QByteArray t = c->itemText(i).toUtf8();
-            char* out = reinterpret_cast<char*>(lParam);
-            if (out) {
-                std::memcpy(out, t.constData(), std::size_t(t.size()));
-                out[t.size()] = '\0';
-            }
-            return t.size();
-        }
-        return CB_ERR;
     case CB_RESETCONTENT:
         if (hwnd->kind == WidgetKind::ComboBox) {
             hwnd->suppressNotify = true;
@@ -257,18 +232,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             hwnd->suppressNotify = false;
         }
         return 0;
-    case CB_SHOWDROPDOWN:
-        if (hwnd->kind == WidgetKind::ComboBox) {
-            auto* c = static_cast<QComboBox*>(w);
-            wParam ? c->showPopup() : c->hidePopup();
-        }
-        return TRUE;
-    case CB_GETDROPPEDSTATE:
-        if (hwnd->kind == WidgetKind::ComboBox) {
-            auto* c = static_cast<QComboBox*>(w);
-            return c->view() && c->view()->isVisible();
-        }
-        return FALSE;
     case BM_GETCHECK:
         if (hwnd->kind == WidgetKind::CheckBox)
             return static_cast<QCheckBox*>(w)->isChecked() ? BST_CHECKED : BST_UNCHECKED;
@@ -453,16 +416,6 @@ void CWnd::ScreenToClient(RECT* rc) const
     ScreenToClient(&a);
     ScreenToClient(&b);
     *rc = {a.x, a.y, b.x, b.y};
-}
-
-void CWnd::ClientToScreen(POINT* pt) const
-{
-    QWidget* w = WidgetOf(m_hWnd);
-    if (!w || !pt)
-        return;
-    QPoint p = w->mapToGlobal(QPoint(pt->x, pt->y) + ClientOrigin(w));
-    pt->x = p.x();
-    pt->y = p.y();
 }
 
 BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags)
