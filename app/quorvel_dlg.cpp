@@ -6,6 +6,7 @@
 
 #include "app/about_dlg.h"
 #include "build_settings.h"
+#include "calc/discount.h"
 #include "calc/number_field.h"
 #include "image/jpeg_loader.h"
 #include "platform/app.h"
@@ -170,10 +171,10 @@ void CQuorvelDlg::RestoreSettings()
     if (!app)
         return;
     m_checkUseKp.SetCheck(int(app->GetProfileInt(kSection, "USE_KP", 0)));
-    m_comboMwst.SetCurSel(2);
+    m_comboMwst.SetCurSel(kVatPositionFirstRun);
     for (const TextSetting& t : TextSettings())
         t.edit.SetWindowText(app->GetProfileString(kSection, t.key, ""));
-    m_comboMwst.SetCurSel(int(app->GetProfileInt(kSection, "MWST", 2)));
+    m_comboMwst.SetCurSel(int(app->GetProfileInt(kSection, "MWST", kVatPositionFirstRun)));
 }
 
 void CQuorvelDlg::SaveSettings()

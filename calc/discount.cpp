@@ -20,6 +20,8 @@ double VatFactorForPosition(int pos)
         return 1.0;
     case 1:
         return 1.07;
+    case kVatPosition19:
+        return 1.19;
     default:
         return 1.16;
     }

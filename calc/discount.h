@@ -10,8 +10,14 @@ struct DiscountResult {
     double vat = 0.0;        // V
 };
 
+// Positions in the VAT list "0", "7", "16", "19". 16 % stays for older
+// invoices; a first run starts with today's standard rate, 19 %.
+inline constexpr int kVatPosition19 = 3;
+inline constexpr int kVatPositionFirstRun = kVatPosition19;
+
 // VAT factor for the position selected in the VAT list: 0 → 1.0 ("0"),
-// 1 → 1.07 ("7"), any other position, no selection (-1) included → 1.16.
+// 1 → 1.07 ("7"), 3 → 1.19 ("19"), any other position, no selection (-1)
+// included → 1.16, as settings files of earlier versions expect.
 double VatFactorForPosition(int pos);
 
 // E = G − (R × G) × 0.01, D = G − E, N = E ÷ f, V = E − N, each operation

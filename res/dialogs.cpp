@@ -74,7 +74,7 @@ platform::DialogTemplate MainDialog()
             /* 43 */ {IDC_STATIC, "Static", "Alle Angaben ohne Gewährleistung.", 74, 325, 449, 8, kVis | SS_CENTER, 0},
             /* 44 */ {IDC_BANNER, "Static", "Static", 5, 30, 37, 284, kText, WS_EX_CLIENTEDGE},
         },
-        {{IDC_MWST, {"0", "7", "16"}}},
+        {{IDC_MWST, {"0", "7", "16", "19"}}},
         // Labels and the fields they name (item index from 0).
         {{12, IDC_BRUTTO}, {25, IDC_SKONTO}, {29, IDC_MWST}, {26, IDC_BRUTTO_END}, {27, IDC_SKONTO_BETRAG},
          {31, IDC_NETTO_END}, {33, IDC_MWST_BETRAG}, {20, IDC_ZKK}, {21, IDC_SK}, {22, IDC_SKZ}, {23, IDC_ZZ},

@@ -58,6 +58,7 @@ const DiscountCase kDiscountCases[] = {
     // 105.10499999999998977… and show 105,10.
     {"ProductBeforePercent", "107,8", "2,5", 2, "105,11", "2,69", "90,61", "14,50"},
     {"NoVatSelection", "116", "0", -1, "116,00", "0,00", "100,00", "16,00"},
+    {"StandardVat19", "1190", "2", 3, "1.166,20", "23,80", "980,00", "186,20"},
 };
 INSTANTIATE_TEST_SUITE_P(Worked, DiscountTable, ::testing::ValuesIn(kDiscountCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -67,7 +68,7 @@ TEST(VatFactorForPosition, ByPositionNotByItemText)
     const struct {
         int pos;
         double factor;
-    } cases[] = {{0, 1.0}, {1, 1.07}, {2, 1.16}, {-1, 1.16}, {3, 1.16}};
+    } cases[] = {{0, 1.0}, {1, 1.07}, {2, 1.16}, {3, 1.19}, {-1, 1.16}, {4, 1.16}};
     for (const auto& c : cases)
         EXPECT_EQ(VatFactorForPosition(c.pos), c.factor) << "position " << c.pos;
 }

@@ -41,16 +41,16 @@ protected:
     }
 };
 
-TEST_F(Lifecycle, FirstRunStartsEmptyAndWritesAllEightKeys)
+TEST_F(Lifecycle, FirstRunStartsEmptyWithTodaysVatAndWritesAllEightKeys)
 {
     Start();
     for (int id : {IDC_ZKK, IDC_SK, IDC_SKZ, IDC_ZZ, IDC_BRUTTO, IDC_SKONTO})
         EXPECT_EQ(Get(id), "") << id;
-    EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), 2);
+    EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), 3);   // 19 %
     for (int id : {IDC_BRUTTO_END, IDC_SKONTO_BETRAG, IDC_NETTO_END, IDC_MWST_BETRAG})
         EXPECT_EQ(Get(id), "0,00") << id;
     Close();
-    EXPECT_EQ(SettingsText(), "[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=\nSKONTO=\nMWST=2\n");
+    EXPECT_EQ(SettingsText(), "[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=\nSKONTO=\nMWST=3\n");
 }
 
 TEST_F(Lifecycle, TypedInputsAreSavedExactlyAndRestoredNextTime)
@@ -59,13 +59,13 @@ TEST_F(Lifecycle, TypedInputsAreSavedExactlyAndRestoredNextTime)
     Type(IDC_BRUTTO, "1190");
     Type(IDC_SKONTO, "2");
     Close();
-    EXPECT_EQ(SettingsText(), "[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=1190\nSKONTO=2\nMWST=2\n");
+    EXPECT_EQ(SettingsText(), "[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=1190\nSKONTO=2\nMWST=3\n");
 
     Start();
     EXPECT_EQ(Get(IDC_BRUTTO), "1190");
     EXPECT_EQ(Get(IDC_SKONTO), "2");
     EXPECT_EQ(Get(IDC_BRUTTO_END), "1.166,20");
-    EXPECT_EQ(Get(IDC_MWST_BETRAG), "160,86");
+    EXPECT_EQ(Get(IDC_MWST_BETRAG), "186,20");
 }
 
 TEST_F(Lifecycle, ResultsUseAllRestoredInputsIncludingTheVatPosition)
@@ -81,6 +81,31 @@ TEST_F(Lifecycle, ResultsUseAllRestoredInputsIncludingTheVatPosition)
     EXPECT_EQ(Get(IDC_ZKK), "12");
     EXPECT_EQ(Get(IDC_ZZ), "30");
     EXPECT_TRUE(boxes.empty());
+}
+
+// Files of earlier versions keep their meaning: 0, 1, 2 are still 0, 7, 16 %.
+TEST_F(Lifecycle, EveryStoredVatPositionRestoresItsRate)
+{
+    const struct {
+        const char* mwst;
+        int position;
+        const char* net;
+        const char* vat;
+    } cases[] = {
+        {"0", 0, "980,00", "0,00"},
+        {"1", 1, "915,89", "64,11"},
+        {"2", 2, "844,83", "135,17"},   // an old file's default
+        {"3", 3, "823,53", "156,47"},
+    };
+    for (const auto& c : cases) {
+        WriteSettings(std::string("[MAIN]\nBRUTTO=1000\nSKONTO=2\nMWST=") + c.mwst + "\n");
+        Start();
+        EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), c.position) << c.mwst;
+        EXPECT_EQ(Get(IDC_NETTO_END), c.net) << c.mwst;
+        EXPECT_EQ(Get(IDC_MWST_BETRAG), c.vat) << c.mwst;
+        Close();
+        EXPECT_NE(SettingsText().find(std::string("MWST=") + c.mwst + "\n"), std::string::npos) << c.mwst;
+    }
 }
 
 TEST_F(Lifecycle, VatPositionOutsideTheListMeansNoSelectionAndIsSavedAsMinusOne)

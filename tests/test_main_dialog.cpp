@@ -22,12 +22,16 @@ TEST_F(MainDialog, ResultsFollowEveryKeystrokeAndTheVatChoice)
     Type(IDC_SKONTO, "2");
     EXPECT_EQ(Get(IDC_BRUTTO_END), "980,00");
     EXPECT_EQ(Get(IDC_SKONTO_BETRAG), "20,00");
-    EXPECT_EQ(Get(IDC_NETTO_END), "844,83");
-    EXPECT_EQ(Get(IDC_MWST_BETRAG), "135,17");
+    EXPECT_EQ(Get(IDC_NETTO_END), "823,53");   // the first run's 19 %
+    EXPECT_EQ(Get(IDC_MWST_BETRAG), "156,47");
 
-    // "7" is one up from the default "16".
+    // "16" is one up from the default "19", "7" one more.
     auto* combo = qobject_cast<QComboBox*>(Item(IDC_MWST));
     combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(combo->currentText(), "16");
+    EXPECT_EQ(Get(IDC_NETTO_END), "844,83");
+    EXPECT_EQ(Get(IDC_MWST_BETRAG), "135,17");
     QTest::keyClick(combo, Qt::Key_Up);
     EXPECT_EQ(combo->currentText(), "7");
     EXPECT_EQ(Get(IDC_NETTO_END), "915,89");
@@ -35,16 +39,17 @@ TEST_F(MainDialog, ResultsFollowEveryKeystrokeAndTheVatChoice)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(MainDialog, VatListOffersExactlyThreeItemsAndNoFreeText)
+TEST_F(MainDialog, VatListOffersExactlyFourItemsAndNoFreeText)
 {
     Start();
     auto* combo = qobject_cast<QComboBox*>(Item(IDC_MWST));
-    ASSERT_EQ(combo->count(), 3);
+    ASSERT_EQ(combo->count(), 4);
     EXPECT_EQ(combo->itemText(0), "0");
     EXPECT_EQ(combo->itemText(1), "7");
     EXPECT_EQ(combo->itemText(2), "16");
+    EXPECT_EQ(combo->itemText(3), "19");
     EXPECT_FALSE(combo->isEditable());
-    EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), 2);
+    EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), 3);
 }
 
 TEST_F(MainDialog, EnterInAnyInputRunsTheComparisonAndKeepsTheDialogOpen)
