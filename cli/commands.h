@@ -1,0 +1,19 @@
+#pragma once
+// The three commands of `skonto`. Each writes its result to `out`, its
+// messages to standard error, and returns the exit code.
+
+#include <iosfwd>
+
+#include "cli/options.h"
+
+namespace skonto {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUnreadable = 1;
+inline constexpr int kExitUsage = 2;
+
+int RunEinfach(const Options& o, std::ostream& out);
+int RunVergleich(const Options& o, std::ostream& out);
+int RunRechnungen(const Options& o, std::ostream& out);
+
+} // namespace skonto

@@ -1,0 +1,41 @@
+#pragma once
+// What an invoice's Skonto terms mean on a given day: days left, whether a
+// term has expired, whether paying early on the credit line pays off, and
+// the best discount still open. Also the running totals over all invoices.
+
+#include <optional>
+#include <vector>
+
+#include "einvoice/invoice.h"
+
+namespace skonto {
+
+struct TermOutlook {
+    std::optional<int> daysLeft;  // deadline − today; none without a deadline
+    bool expired = false;         // the deadline is before today
+    std::optional<bool> paysOff;  // none without a credit rate or without a net date
+};
+
+struct InvoiceOutlook {
+    std::vector<TermOutlook> terms;        // parallel to Invoice::terms
+    std::optional<einvoice::Date> netDate; // due date, else the latest deadline of a 0 % term
+    std::optional<std::size_t> best;       // the open term with the largest discount
+    std::optional<int> daysToDue;          // due date − today
+};
+
+// `creditRate` is Z in percent per year. Paying a term early pays off when its
+// discount exceeds the interest on the amount paid from the deadline to the
+// net date on 360 days: discount − pay·Z/100·days/360 > 0.
+InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const einvoice::Date& today,
+                        std::optional<double> creditRate);
+
+struct Totals {
+    long long invoices = 0;
+    einvoice::Decimal amountDue;
+    einvoice::Decimal bestDiscount;        // Σ the best open discount per invoice
+    einvoice::Decimal payWithBestDiscount; // Σ amount due − best open discount
+
+    void Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook);
+};
+
+} // namespace skonto

@@ -1,0 +1,194 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "cli/numbers.h"
+
+namespace skonto {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "-5" and "-1,5" are numbers, not options.
+bool LooksLikeOption(std::string_view arg)
+{
+    return arg.size() > 1 && arg[0] == '-' && !IsDigit(arg[1]);
+}
+
+std::optional<Command> CommandFromWord(std::string_view word)
+{
+    if (word == "einfach")
+        return Command::Einfach;
+    if (word == "vergleich")
+        return Command::Vergleich;
+    if (word == "rechnungen")
+        return Command::Rechnungen;
+    if (word == "--help" || word == "-h" || word == "hilfe")
+        return Command::Help;
+    if (word == "--version")
+        return Command::Version;
+    return std::nullopt;
+}
+
+std::string Quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
+
+std::string NumberOption(std::string_view name, const std::string& value)
+{
+    if (!IsGermanNumber(value))
+        throw UsageError(std::string(name) + ": " + Quoted(value) +
+                         " ist keine Zahl (deutsche Schreibweise, z. B. 2,5 oder 1.190,00).");
+    return value;
+}
+
+// Which options a command takes.
+bool Allows(Command c, std::string_view name)
+{
+    switch (c) {
+    case Command::Einfach:
+        return name == "--mwst";
+    case Command::Vergleich:
+        return name == "--skonto" || name == "--tage" || name == "--ziel" || name == "--kredit" ||
+               name == "--betrag" || name == "--format";
+    case Command::Rechnungen:
+        return name == "--kredit" || name == "--heute" || name == "--format" || name == "-r" ||
+               name == "--rekursiv";
+    default:
+        return false;
+    }
+}
+
+bool TakesValue(std::string_view name) { return name != "-r" && name != "--rekursiv"; }
+
+const char* CommandWord(Command c)
+{
+    switch (c) {
+    case Command::Einfach:
+        return "einfach";
+    case Command::Vergleich:
+        return "vergleich";
+    default:
+        return "rechnungen";
+    }
+}
+
+void SetOption(Options& o, std::string_view name, const std::string& value)
+{
+    if (name == "--mwst") {
+        static constexpr std::array<std::string_view, 4> kRates{"0", "7", "16", "19"};
+        if (std::find(kRates.begin(), kRates.end(), value) == kRates.end())
+            throw UsageError("--mwst: " + Quoted(value) + " geht nicht; möglich sind 0, 7, 16 und 19.");
+        o.vatPercent = std::stoi(value);
+    } else if (name == "--format") {
+        if (value == "text")
+            o.format = Format::Text;
+        else if (value == "csv")
+            o.format = Format::Csv;
+        else if (value == "json")
+            o.format = Format::Json;
+        else
+            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind text, csv und json.");
+    } else if (name == "--heute") {
+        auto d = einvoice::Date::ParseIso(value);
+        if (!d)
+            d = einvoice::Date::ParseGerman(value);
+        if (!d)
+            throw UsageError("--heute: " + Quoted(value) + " ist kein Datum (JJJJ-MM-TT oder TT.MM.JJJJ).");
+        o.today = d;
+    } else if (name == "--kredit") {
+        o.credit = NumberOption(name, value);
+    } else if (name == "--skonto") {
+        o.discount = NumberOption(name, value);
+    } else if (name == "--tage") {
+        o.discountDays = NumberOption(name, value);
+    } else if (name == "--ziel") {
+        o.paymentDays = NumberOption(name, value);
+    } else if (name == "--betrag") {
+        o.amount = NumberOption(name, value);
+    }
+}
+
+void CheckComplete(const Options& o)
+{
+    switch (o.command) {
+    case Command::Einfach:
+        if (o.operands.size() != 2)
+            throw UsageError("einfach braucht genau zwei Zahlen: BETRAG und SATZ.");
+        for (const std::string& n : o.operands)
+            NumberOption("einfach", n);
+        break;
+    case Command::Vergleich:
+        if (!o.discount || !o.discountDays || !o.paymentDays)
+            throw UsageError("vergleich braucht --skonto, --tage und --ziel.");
+        if (o.amount && !o.credit)
+            throw UsageError("--betrag braucht --kredit: der Vorteil hängt vom Kreditzins ab.");
+        if (!o.operands.empty())
+            throw UsageError("vergleich nimmt nur Optionen, nicht " + Quoted(o.operands.front()) + ".");
+        break;
+    case Command::Rechnungen:
+        if (o.operands.empty())
+            throw UsageError("rechnungen braucht mindestens eine Datei oder einen Ordner.");
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+Options ParseArguments(const std::vector<std::string>& args)
+{
+    Options o;
+    if (args.empty())
+        throw UsageError("Welcher Befehl? einfach, vergleich oder rechnungen.");
+    const auto command = CommandFromWord(args[0]);
+    if (!command)
+        throw UsageError("Den Befehl " + Quoted(args[0]) + " gibt es nicht; möglich sind einfach, vergleich und rechnungen.");
+    o.command = *command;
+    if (o.command == Command::Help || o.command == Command::Version)
+        return o;
+
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || !LooksLikeOption(arg)) {
+            o.operands.push_back(arg);
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            o.command = Command::Help;
+            return o;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        if (!Allows(o.command, name))
+            throw UsageError(std::string(CommandWord(o.command)) + " kennt die Option " + Quoted(name) + " nicht.");
+        if (!TakesValue(name)) {
+            if (value)
+                throw UsageError(name + " nimmt keinen Wert.");
+            o.recursive = true;
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= args.size())
+                throw UsageError(name + " braucht einen Wert.");
+            value = args[++i];
+        }
+        SetOption(o, name, *value);
+    }
+    CheckComplete(o);
+    return o;
+}
+
+} // namespace skonto

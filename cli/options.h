@@ -1,0 +1,45 @@
+#pragma once
+// The command line of `skonto`: a command word, its options in any order,
+// then its operands. Options end at the first operand or at "--", so no
+// file name can ever be taken for an option once the files have begun.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "einvoice/invoice.h"
+
+namespace skonto {
+
+enum class Command { Einfach, Vergleich, Rechnungen, Help, Version };
+enum class Format { Text, Csv, Json };
+
+struct Options {
+    Command command = Command::Help;
+    Format format = Format::Text;
+    int vatPercent = 19;                 // einfach --mwst
+    std::optional<std::string> credit;   // --kredit Z (German number text)
+    std::optional<std::string> discount; // vergleich --skonto S
+    std::optional<std::string> discountDays; // --tage a
+    std::optional<std::string> paymentDays;  // --ziel b
+    std::optional<std::string> amount;       // --betrag B
+    std::optional<einvoice::Date> today;     // --heute
+    bool recursive = false;                  // -r
+    std::vector<std::string> operands;
+};
+
+// Wrong usage: the message says what is wrong, in German.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses argv[1..]; throws UsageError. Number texts are checked here to be
+// German numbers, so the commands only see well-formed ones.
+Options ParseArguments(const std::vector<std::string>& args);
+
+// The text of `skonto --help`.
+const char* HelpText();
+
+} // namespace skonto

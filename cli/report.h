@@ -1,0 +1,30 @@
+#pragma once
+// The output of `skonto rechnungen`. Invoices arrive one at a time as they
+// are read; a report either writes them at once (JSON keeps the input order)
+// or keeps one small row per term to sort them by deadline (text and CSV).
+// No report keeps an invoice's file contents.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/evaluate.h"
+#include "cli/options.h"
+#include "cli/walk.h"
+
+namespace skonto {
+
+class Report {
+public:
+    virtual ~Report() = default;
+    virtual void Add(const std::string& file, const einvoice::Invoice& invoice, const InvoiceOutlook& outlook) = 0;
+    virtual void Finish(const std::vector<FileError>& errors, const Totals& totals) = 0;
+};
+
+// `withCredit`: a credit rate was given, so "pays off" is known.
+std::unique_ptr<Report> MakeJsonReport(std::ostream& out);
+std::unique_ptr<Report> MakeTableReport(std::ostream& out, Format format, bool withCredit);
+
+} // namespace skonto

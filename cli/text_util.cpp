@@ -1,0 +1,118 @@
+#include "cli/text_util.h"
+
+#include <cstdio>
+
+#include "cli/numbers.h"
+
+namespace skonto {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0.
+std::size_t Utf8Length(std::string_view s, std::size_t i)
+{
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::size_t n = 0;
+    unsigned lowest = 0;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, lowest = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, lowest = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, lowest = 0x10000;
+    else
+        return 0;
+    if (i + n > s.size())
+        return 0;
+    unsigned cp = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+std::string JsonString(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        const std::size_t n = Utf8Length(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (n > 1) {
+            out.append(s, i, n);
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+        i += n;
+    }
+    out += '"';
+    return out;
+}
+
+std::string JsonAmount(const std::optional<einvoice::Decimal>& d)
+{
+    return d ? '"' + d->ToString(2) + '"' : "null";
+}
+
+std::string JsonDate(const std::optional<einvoice::Date>& d)
+{
+    return d ? '"' + d->Iso() + '"' : "null";
+}
+
+bool IsValidUtf8(std::string_view s)
+{
+    for (std::size_t i = 0, n = 0; i < s.size(); i += n)
+        if ((n = Utf8Length(s, i)) == 0)
+            return false;
+    return true;
+}
+
+std::size_t DisplayWidth(std::string_view s)
+{
+    std::size_t w = 0;
+    for (char c : s)
+        w += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return w;
+}
+
+std::string OneLine(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return out;
+}
+
+std::string GermanAmount(const einvoice::Decimal& d, bool group)
+{
+    return GermanNumber(d.Rounded(2).ToDouble(), 2, group);
+}
+
+} // namespace skonto

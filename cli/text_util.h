@@ -1,0 +1,33 @@
+#pragma once
+// Small text helpers shared by the output formats.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "einvoice/invoice.h"
+
+namespace skonto {
+
+// `s` as a JSON string literal, quotes included. Bytes that are not UTF-8
+// become U+FFFD, so the document stays valid whatever a file name holds.
+std::string JsonString(std::string_view s);
+// JSON string of a decimal with two places ("2594.20"), or null.
+std::string JsonAmount(const std::optional<einvoice::Decimal>& d);
+// JSON string of an ISO date, or null.
+std::string JsonDate(const std::optional<einvoice::Date>& d);
+
+// True when `s` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view s);
+
+// Characters on screen: UTF-8 code points.
+std::size_t DisplayWidth(std::string_view s);
+// `s` with control characters (line breaks, tabs, escapes) replaced by blanks,
+// for one table cell.
+std::string OneLine(std::string_view s);
+
+// "1.190,00": a decimal through the dialog's number texts.
+std::string GermanAmount(const einvoice::Decimal& d, bool group);
+
+} // namespace skonto

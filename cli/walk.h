@@ -1,0 +1,31 @@
+#pragma once
+// Which files `skonto rechnungen` reads: every file named on the command
+// line, and in every folder named there its e-invoices (.xml, .pdf) and CSV
+// lists (.csv), by name; with `recursive` the subfolders too. A folder that
+// is reached twice (through a symbolic link back up the tree, or named twice)
+// is read once, so links can never make the walk go round in circles.
+
+#include <string>
+#include <vector>
+
+namespace skonto {
+
+struct InputFile {
+    std::string path; // as named, or folder + "/" + entry
+    bool csv = false; // by its name ending in .csv (any case)
+};
+
+// A file or folder that could not be read, and why (German).
+struct FileError {
+    std::string file;
+    std::string message;
+};
+
+struct FileList {
+    std::vector<InputFile> files;
+    std::vector<FileError> errors; // folders that could not be read
+};
+
+FileList CollectFiles(const std::vector<std::string>& operands, bool recursive);
+
+} // namespace skonto
