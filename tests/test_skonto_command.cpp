@@ -1,0 +1,318 @@
+// The built `skonto` run as a user runs it: exit codes, the three output
+// formats, folders with good and bad files, and wrong usage.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kFixtures = ZALVIMO_FIXTURES "/skonto";
+
+struct Outcome {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command with `args` (no shell), stdout and stderr into files.
+Outcome Skonto(const std::vector<std::string>& args)
+{
+    TempDir dir("skonto-run");
+    const std::string outPath = dir.Path("out"), errPath = dir.Path("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{SKONTO_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome run;
+    if (posix_spawn(&pid, SKONTO_EXE, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const Bytes out = ReadAll(outPath), err = ReadAll(errPath);
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+QJsonObject Json(const std::string& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return doc.object();
+}
+
+std::string Str(const QJsonValue& v) { return v.toString().toStdString(); }
+
+// --- vergleich: published figures -----------------------------------------
+
+struct FigureCase {
+    const char* name;
+    const char *skonto, *tage, *ziel;
+    const char *simple, *exact;
+};
+
+class VergleichFigures : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(VergleichFigures, SimpleAndExactRate)
+{
+    const FigureCase& c = GetParam();
+    const Outcome r = Skonto({"vergleich", "--skonto", c.skonto, "--tage", c.tage, "--ziel", c.ziel, "--format", "json"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const QJsonObject o = Json(r.out);
+    EXPECT_EQ(Str(o["rate_simple"]), c.simple);
+    EXPECT_EQ(Str(o["rate_exact"]), c.exact);
+    EXPECT_EQ(Str(o["break_even"]), c.exact);
+    EXPECT_TRUE(o["verdict"].isNull());
+    EXPECT_FALSE(o.contains("advantage"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Published, VergleichFigures,
+                         ::testing::Values(FigureCase{"two_10_30", "2", "10", "30", "36.00", "36.73"},
+                                           FigureCase{"three_10_30", "3", "10", "30", "54.00", "55.67"},
+                                           FigureCase{"two_and_a_half_10_50", "2,5", "10", "50", "22.50", "23.08"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Vergleich, CreditRateGivesVerdictEffectiveRateAndAdvantage)
+{
+    const Outcome r = Skonto({"vergleich", "--format", "json", "--kredit", "10", "--skonto", "2", "--tage", "10", "--ziel",
+                          "30", "--betrag", "1.000,00"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const QJsonObject o = Json(r.out);
+    EXPECT_EQ(Str(o["rate_effective"]), "44.59");
+    EXPECT_EQ(Str(o["verdict"]), "lohnt sich");
+    // 1000 · 2 % − 980 · 10 % · 20 / 360
+    EXPECT_EQ(Str(o["advantage"]), "14.56");
+}
+
+TEST(Vergleich, TextShowsGermanNumbersAndTheDialogsNotice)
+{
+    const Outcome r = Skonto({"vergleich", "--skonto", "2", "--tage", "10", "--ziel", "30", "--kredit", "40"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.out.find("36,00 %"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("36,73 %"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("lohnt sich nicht."), std::string::npos) << r.out;
+}
+
+// --- einfach ---------------------------------------------------------------
+
+TEST(Einfach, TheDialogsFourResults)
+{
+    const Outcome r19 = Skonto({"einfach", "1.190,00", "2"});
+    ASSERT_EQ(r19.exit, 0) << r19.err;
+    EXPECT_EQ(r19.out, "Brutto-Endbetrag:        1.166,20\n"
+                       "Skontobetrag:               23,80\n"
+                       "Netto-Endbetrag:           980,00\n"
+                       "Mehrwertsteuer (19 %):     186,20\n");
+    const Outcome r16 = Skonto({"einfach", "--mwst", "16", "1.190,00", "2"});
+    EXPECT_NE(r16.out.find("1.005,34"), std::string::npos) << r16.out;
+    EXPECT_NE(r16.out.find("160,86"), std::string::npos) << r16.out;
+}
+
+// --- wrong usage -----------------------------------------------------------
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class WrongUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(WrongUsage, ExitsWithTwoAndSaysWhy)
+{
+    const Outcome r = Skonto(GetParam().args);
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("skonto: "), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrongUsage,
+    ::testing::Values(UsageCase{"no_command", {}}, UsageCase{"unknown_command", {"rechne"}},
+                      UsageCase{"einfach_one_number", {"einfach", "100"}},
+                      UsageCase{"einfach_not_a_number", {"einfach", "hundert", "2"}},
+                      UsageCase{"einfach_point_decimal", {"einfach", "100", "2.5"}},
+                      UsageCase{"einfach_vat_rate", {"einfach", "--mwst", "8", "100", "2"}},
+                      UsageCase{"einfach_format", {"einfach", "--format", "json", "100", "2"}},
+                      UsageCase{"vergleich_missing_ziel", {"vergleich", "--skonto", "2", "--tage", "10"}},
+                      UsageCase{"vergleich_term_before_discount",
+                                {"vergleich", "--skonto", "2", "--tage", "30", "--ziel", "10"}},
+                      UsageCase{"vergleich_betrag_without_kredit",
+                                {"vergleich", "--skonto", "2", "--tage", "10", "--ziel", "30", "--betrag", "100"}},
+                      UsageCase{"vergleich_value_missing", {"vergleich", "--skonto"}},
+                      UsageCase{"rechnungen_no_files", {"rechnungen", "--format", "json"}},
+                      UsageCase{"rechnungen_format", {"rechnungen", "--format", "xml", "."}},
+                      UsageCase{"rechnungen_heute", {"rechnungen", "--heute", "31.02.2026", "."}},
+                      UsageCase{"rechnungen_mwst", {"rechnungen", "--mwst", "19", "."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Help, ExitsWithZeroAndNamesEveryCommand)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const Outcome r = Skonto({flag});
+        EXPECT_EQ(r.exit, 0);
+        for (const char* word : {"einfach", "vergleich", "rechnungen", "--format", "1.190,00"})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(Skonto({"rechnungen", "--help"}).exit, 0);
+}
+
+// --- rechnungen over a folder ---------------------------------------------
+
+TEST(Rechnungen, FolderWithGoodAndBadFilesAsJson)
+{
+    const Outcome r = Skonto({"rechnungen", "--heute", "15.12.2026", "--kredit", "10", "--format", "json", kFixtures});
+    EXPECT_EQ(r.exit, 1) << r.err;
+    const QJsonObject o = Json(r.out);
+
+    const QJsonArray invoices = o["invoices"].toArray();
+    ASSERT_EQ(invoices.size(), 4);
+    std::vector<std::string> numbers;
+    for (const QJsonValue& v : invoices)
+        numbers.push_back(Str(v.toObject()["number"]));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"K-1", "K-3", "C-77", "R-2026-001"}));
+
+    const QJsonObject k1 = invoices[0].toObject();
+    EXPECT_EQ(Str(k1["file"]), kFixtures + "/liste.csv");
+    EXPECT_EQ(Str(k1["issue_date"]), "2026-12-10");
+    EXPECT_EQ(Str(k1["due_date"]), "2027-01-09");
+    EXPECT_EQ(Str(k1["amount_due"]), "2380.00");
+
+    const QJsonObject cii = invoices[2].toObject();
+    EXPECT_EQ(Str(cii["seller"]), "Schmidt & Söhne KG");
+    EXPECT_EQ(Str(cii["amount_due"]), "499.80");
+    EXPECT_EQ(Str(cii["due_date"]), "2027-01-04");
+    EXPECT_TRUE(cii["terms"].toArray().isEmpty());
+    EXPECT_TRUE(invoices[1].toObject()["terms"].toArray().isEmpty());
+
+    const QJsonObject ubl = invoices[3].toObject();
+    EXPECT_EQ(Str(ubl["seller"]), "Müller Bürobedarf GmbH");
+    EXPECT_EQ(Str(ubl["currency"]), "EUR");
+    const QJsonArray terms = ubl["terms"].toArray();
+    ASSERT_EQ(terms.size(), 2);
+    const QJsonObject t1 = terms[0].toObject(), t2 = terms[1].toObject();
+    EXPECT_EQ(t1["days"].toInt(), 10);
+    EXPECT_EQ(Str(t1["deadline"]), "2026-12-11");
+    EXPECT_EQ(Str(t1["percent"]), "3.00");
+    EXPECT_EQ(Str(t1["base"]), "1190.00");
+    EXPECT_EQ(Str(t1["discount"]), "35.70");
+    EXPECT_EQ(Str(t1["pay"]), "1154.30");
+    EXPECT_EQ(t1["days_left"].toInt(), -4);
+    EXPECT_EQ(t2["days_left"].toInt(), 6);
+    EXPECT_EQ(Str(t2["discount"]), "23.80");
+    EXPECT_TRUE(t2["pays_off"].toBool());
+
+    const QJsonArray errors = o["errors"].toArray();
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(Str(errors[0].toObject()["file"]), kFixtures + "/kaputt.xml");
+    EXPECT_EQ(Str(errors[1].toObject()["file"]), kFixtures + "/liste.csv");
+    EXPECT_NE(Str(errors[1].toObject()["message"]).find("Zeile 3"), std::string::npos);
+    EXPECT_NE(r.err.find("kaputt.xml"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Zeile 3"), std::string::npos) << r.err;
+
+    // Best open discounts: K-1 59,50 (until 24.12.) and R-2026-001 23,80 (3 % has expired).
+    const QJsonObject totals = o["totals"].toObject();
+    EXPECT_EQ(totals["invoices"].toInt(), 4);
+    EXPECT_EQ(Str(totals["amount_due"]), "4664.80");
+    EXPECT_EQ(Str(totals["best_discount"]), "83.30");
+    EXPECT_EQ(Str(totals["pay_with_best_discount"]), "4581.50");
+}
+
+TEST(Rechnungen, WithoutCreditPaysOffIsNullAndGoodFilesExitZero)
+{
+    const Outcome r = Skonto({"rechnungen", "--format", "json", "--heute", "2026-12-15", kFixtures + "/rechnung-ubl.xml",
+                          kFixtures + "/rechnung-cii.xml"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const QJsonObject o = Json(r.out);
+    EXPECT_TRUE(o["errors"].toArray().isEmpty());
+    EXPECT_TRUE(o["invoices"][0]["terms"][0]["pays_off"].isNull());
+}
+
+TEST(Rechnungen, TextRowsSortedByDateToPay)
+{
+    const Outcome r = Skonto({"rechnungen", "--heute", "15.12.2026", kFixtures});
+    EXPECT_EQ(r.exit, 1);
+    // K-3 due 01.12., R-2026-001 3 % until 11.12. (expired) and 2 % until 21.12., K-1 24.12., C-77 due 04.01.
+    std::vector<std::size_t> at;
+    for (const char* key : {"01.12.2026", "11.12.2026", "21.12.2026", "24.12.2026", "04.01.2027"})
+        at.push_back(r.out.find(key));
+    EXPECT_EQ(std::count(at.begin(), at.end(), std::string::npos), 0) << r.out;
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << r.out;
+    EXPECT_NE(r.out.find("abgelaufen"), std::string::npos);
+    EXPECT_NE(r.out.find("ohne Skonto"), std::string::npos);
+    EXPECT_NE(r.out.find("2.320,50"), std::string::npos) << r.out; // K-1: 2.380,00 − 59,50
+    EXPECT_NE(r.out.find("83,30"), std::string::npos) << r.out;
+}
+
+TEST(Rechnungen, CsvHasBomSemicolonsAndGermanNumbers)
+{
+    const Outcome r = Skonto({"rechnungen", "--heute", "15.12.2026", "--format", "csv", kFixtures + "/liste.csv"});
+    EXPECT_EQ(r.exit, 1);
+    ASSERT_TRUE(r.out.starts_with("\xEF\xBB\xBFRechnung;Lieferant;")) << r.out;
+    EXPECT_NE(r.out.find("K-1;Kaiser Holz;"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(";2380,00;2,50;14;24.12.2026;2320,50;59,50;9;"), std::string::npos) << r.out;
+}
+
+TEST(Rechnungen, SubfoldersOnlyWhenRecursiveAndLinkLoopsEndTheWalk)
+{
+    TempDir dir("skonto-walk");
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.Path("a/b"));
+    fs::copy_file(kFixtures + "/rechnung-ubl.xml", dir.Path("a/eins.xml"));
+    fs::copy_file(kFixtures + "/unter/tief.xml", dir.Path("a/b/zwei.xml"));
+    fs::create_directory_symlink("..", dir.Path("a/b/zurück"));
+
+    const Outcome flat = Skonto({"rechnungen", "--format", "json", dir.Path("a")});
+    EXPECT_EQ(flat.exit, 0) << flat.err;
+    EXPECT_EQ(Json(flat.out)["invoices"].toArray().size(), 1);
+
+    const Outcome deep = Skonto({"rechnungen", "-r", "--format", "json", dir.Path("a")});
+    EXPECT_EQ(deep.exit, 0) << deep.err;
+    EXPECT_EQ(Json(deep.out)["invoices"].toArray().size(), 2);
+}
+
+TEST(Rechnungen, OptionsEndAtTheFirstFileSoNamesStayNames)
+{
+    TempDir dir("skonto-names");
+    std::filesystem::copy_file(kFixtures + "/rechnung-ubl.xml", dir.Path("--format"));
+    const Outcome r = Skonto({"rechnungen", dir.Path("--format"), "--format", "json"});
+    // "--format" and "json" after the first file are files: the second exists, the third not.
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(r.out.starts_with("Rechnung")) << r.out;
+}
+
+TEST(Rechnungen, MissingFileIsReportedAndTheOthersRead)
+{
+    const Outcome r = Skonto({"rechnungen", "--format", "json", "fehlt.xml", kFixtures + "/rechnung-cii.xml"});
+    EXPECT_EQ(r.exit, 1);
+    const QJsonObject o = Json(r.out);
+    EXPECT_EQ(o["invoices"].toArray().size(), 1);
+    EXPECT_EQ(Str(o["errors"][0]["file"]), "fehlt.xml");
+    EXPECT_NE(r.err.find("fehlt.xml"), std::string::npos);
+}
+
+} // namespace
