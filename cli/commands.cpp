@@ -25,19 +25,6 @@ einvoice::Date LocalToday()
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// "Label:   value" lines with the values right-aligned.
-void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines)
-{
-    std::size_t labelWidth = 0, valueWidth = 0;
-    for (const auto& [label, value] : lines) {
-        labelWidth = std::max(labelWidth, DisplayWidth(label));
-        valueWidth = std::max(valueWidth, DisplayWidth(value));
-    }
-    for (const auto& [label, value] : lines)
-        out << label << ':' << std::string(labelWidth - DisplayWidth(label) + 2, ' ')
-            << std::string(valueWidth - DisplayWidth(value), ' ') << value << '\n';
-}
-
 std::string ShortVerdict(const Comparison& c)
 {
     return *c.worthIt ? "lohnt sich" : "lohnt sich nicht";
@@ -91,7 +78,7 @@ int RunVergleich(const Options& o, std::ostream& out)
             {"Effektiver Jahreszins (365 Tage)", GermanNumber(c.rateEffective, 2, true) + " %"},
             {"Break-even-Kreditzins", GermanNumber(c.breakEven, 2, true) + " %"}};
         if (c.advantage)
-            lines.push_back({"Vorteil mit Kredit in Euro", GermanNumber(*c.advantage, 2, true) + "  "});
+            lines.push_back({"Vorteil der Zahlung mit Kredit", GermanNumber(*c.advantage, 2, true) + " €"});
         WriteLabelled(out, lines);
         if (c.worthIt)
             out << '\n' << c.verdict << '\n';

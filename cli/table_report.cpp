@@ -211,9 +211,11 @@ void TableReport::WriteText(const Totals& totals)
             writeLine(row);
     }
 
-    m_out << "\nRechnungen: " << totals.invoices << "\nFällig zusammen: " << GermanAmount(totals.amountDue, true)
-          << "\nSkonto bei Zahlung in offener Frist: " << GermanAmount(totals.bestDiscount, true)
-          << "\nZu zahlen mit diesem Skonto: " << GermanAmount(totals.payWithBestDiscount, true) << '\n';
+    m_out << '\n';
+    WriteLabelled(m_out, {{"Rechnungen", std::to_string(totals.invoices)},
+                          {"Fällig zusammen", GermanAmount(totals.amountDue, true)},
+                          {"Skonto bei Zahlung in offener Frist", GermanAmount(totals.bestDiscount, true)},
+                          {"Zu zahlen mit diesem Skonto", GermanAmount(totals.payWithBestDiscount, true)}});
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "cli/text_util.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 #include "cli/numbers.h"
 
@@ -108,6 +110,18 @@ std::string OneLine(std::string_view s)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
     return out;
+}
+
+void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines)
+{
+    std::size_t labelWidth = 0, valueWidth = 0;
+    for (const auto& [label, value] : lines) {
+        labelWidth = std::max(labelWidth, DisplayWidth(label));
+        valueWidth = std::max(valueWidth, DisplayWidth(value));
+    }
+    for (const auto& [label, value] : lines)
+        out << label << ':' << std::string(labelWidth - DisplayWidth(label) + 2, ' ')
+            << std::string(valueWidth - DisplayWidth(value), ' ') << value << '\n';
 }
 
 std::string GermanAmount(const einvoice::Decimal& d, bool group)

@@ -2,9 +2,12 @@
 // Small text helpers shared by the output formats.
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "einvoice/invoice.h"
 
@@ -26,6 +29,9 @@ std::size_t DisplayWidth(std::string_view s);
 // `s` with control characters (line breaks, tabs, escapes) replaced by blanks,
 // for one table cell.
 std::string OneLine(std::string_view s);
+
+// "Label:   value" lines, the values right-aligned.
+void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines);
 
 // "1.190,00": a decimal through the dialog's number texts.
 std::string GermanAmount(const einvoice::Decimal& d, bool group);

@@ -76,9 +76,11 @@ struct FigureCase {
     const char *simple, *exact;
 };
 
-class VergleichFigures : public ::testing::TestWithParam<FigureCase> {};
+void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(VergleichFigures, SimpleAndExactRate)
+class SkontoVergleichFigures : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(SkontoVergleichFigures, SimpleAndExactRate)
 {
     const FigureCase& c = GetParam();
     const Outcome r = Skonto({"vergleich", "--skonto", c.skonto, "--tage", c.tage, "--ziel", c.ziel, "--format", "json"});
@@ -91,13 +93,13 @@ TEST_P(VergleichFigures, SimpleAndExactRate)
     EXPECT_FALSE(o.contains("advantage"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, VergleichFigures,
+INSTANTIATE_TEST_SUITE_P(Published, SkontoVergleichFigures,
                          ::testing::Values(FigureCase{"two_10_30", "2", "10", "30", "36.00", "36.73"},
                                            FigureCase{"three_10_30", "3", "10", "30", "54.00", "55.67"},
                                            FigureCase{"two_and_a_half_10_50", "2,5", "10", "50", "22.50", "23.08"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Vergleich, CreditRateGivesVerdictEffectiveRateAndAdvantage)
+TEST(SkontoVergleich, CreditRateGivesVerdictEffectiveRateAndAdvantage)
 {
     const Outcome r = Skonto({"vergleich", "--format", "json", "--kredit", "10", "--skonto", "2", "--tage", "10", "--ziel",
                           "30", "--betrag", "1.000,00"});
@@ -109,7 +111,7 @@ TEST(Vergleich, CreditRateGivesVerdictEffectiveRateAndAdvantage)
     EXPECT_EQ(Str(o["advantage"]), "14.56");
 }
 
-TEST(Vergleich, TextShowsGermanNumbersAndTheDialogsNotice)
+TEST(SkontoVergleich, TextShowsGermanNumbersAndTheDialogsNotice)
 {
     const Outcome r = Skonto({"vergleich", "--skonto", "2", "--tage", "10", "--ziel", "30", "--kredit", "40"});
     ASSERT_EQ(r.exit, 0) << r.err;
@@ -120,14 +122,14 @@ TEST(Vergleich, TextShowsGermanNumbersAndTheDialogsNotice)
 
 // --- einfach ---------------------------------------------------------------
 
-TEST(Einfach, TheDialogsFourResults)
+TEST(SkontoEinfach, TheDialogsFourResults)
 {
     const Outcome r19 = Skonto({"einfach", "1.190,00", "2"});
     ASSERT_EQ(r19.exit, 0) << r19.err;
-    EXPECT_EQ(r19.out, "Brutto-Endbetrag:        1.166,20\n"
-                       "Skontobetrag:               23,80\n"
-                       "Netto-Endbetrag:           980,00\n"
-                       "Mehrwertsteuer (19 %):     186,20\n");
+    EXPECT_EQ(r19.out, "Brutto-Endbetrag:       1.166,20\n"
+                       "Skontobetrag:              23,80\n"
+                       "Netto-Endbetrag:          980,00\n"
+                       "Mehrwertsteuer (19 %):    186,20\n");
     const Outcome r16 = Skonto({"einfach", "--mwst", "16", "1.190,00", "2"});
     EXPECT_NE(r16.out.find("1.005,34"), std::string::npos) << r16.out;
     EXPECT_NE(r16.out.find("160,86"), std::string::npos) << r16.out;
@@ -140,9 +142,11 @@ struct UsageCase {
     std::vector<std::string> args;
 };
 
-class WrongUsage : public ::testing::TestWithParam<UsageCase> {};
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(WrongUsage, ExitsWithTwoAndSaysWhy)
+class SkontoWrongUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(SkontoWrongUsage, ExitsWithTwoAndSaysWhy)
 {
     const Outcome r = Skonto(GetParam().args);
     EXPECT_EQ(r.exit, 2);
@@ -151,7 +155,7 @@ TEST_P(WrongUsage, ExitsWithTwoAndSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WrongUsage,
+    Cases, SkontoWrongUsage,
     ::testing::Values(UsageCase{"no_command", {}}, UsageCase{"unknown_command", {"rechne"}},
                       UsageCase{"einfach_one_number", {"einfach", "100"}},
                       UsageCase{"einfach_not_a_number", {"einfach", "hundert", "2"}},
@@ -170,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"rechnungen_mwst", {"rechnungen", "--mwst", "19", "."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Help, ExitsWithZeroAndNamesEveryCommand)
+TEST(SkontoHelp, ExitsWithZeroAndNamesEveryCommand)
 {
     for (const char* flag : {"--help", "-h"}) {
         const Outcome r = Skonto({flag});
@@ -183,7 +187,7 @@ TEST(Help, ExitsWithZeroAndNamesEveryCommand)
 
 // --- rechnungen over a folder ---------------------------------------------
 
-TEST(Rechnungen, FolderWithGoodAndBadFilesAsJson)
+TEST(SkontoRechnungen, FolderWithGoodAndBadFilesAsJson)
 {
     const Outcome r = Skonto({"rechnungen", "--heute", "15.12.2026", "--kredit", "10", "--format", "json", kFixtures});
     EXPECT_EQ(r.exit, 1) << r.err;
@@ -242,7 +246,7 @@ TEST(Rechnungen, FolderWithGoodAndBadFilesAsJson)
     EXPECT_EQ(Str(totals["pay_with_best_discount"]), "4581.50");
 }
 
-TEST(Rechnungen, WithoutCreditPaysOffIsNullAndGoodFilesExitZero)
+TEST(SkontoRechnungen, WithoutCreditPaysOffIsNullAndGoodFilesExitZero)
 {
     const Outcome r = Skonto({"rechnungen", "--format", "json", "--heute", "2026-12-15", kFixtures + "/rechnung-ubl.xml",
                           kFixtures + "/rechnung-cii.xml"});
@@ -252,7 +256,7 @@ TEST(Rechnungen, WithoutCreditPaysOffIsNullAndGoodFilesExitZero)
     EXPECT_TRUE(o["invoices"][0]["terms"][0]["pays_off"].isNull());
 }
 
-TEST(Rechnungen, TextRowsSortedByDateToPay)
+TEST(SkontoRechnungen, TextRowsSortedByDateToPay)
 {
     const Outcome r = Skonto({"rechnungen", "--heute", "15.12.2026", kFixtures});
     EXPECT_EQ(r.exit, 1);
@@ -268,7 +272,7 @@ TEST(Rechnungen, TextRowsSortedByDateToPay)
     EXPECT_NE(r.out.find("83,30"), std::string::npos) << r.out;
 }
 
-TEST(Rechnungen, CsvHasBomSemicolonsAndGermanNumbers)
+TEST(SkontoRechnungen, CsvHasBomSemicolonsAndGermanNumbers)
 {
     const Outcome r = Skonto({"rechnungen", "--heute", "15.12.2026", "--format", "csv", kFixtures + "/liste.csv"});
     EXPECT_EQ(r.exit, 1);
@@ -277,7 +281,7 @@ TEST(Rechnungen, CsvHasBomSemicolonsAndGermanNumbers)
     EXPECT_NE(r.out.find(";2380,00;2,50;14;24.12.2026;2320,50;59,50;9;"), std::string::npos) << r.out;
 }
 
-TEST(Rechnungen, SubfoldersOnlyWhenRecursiveAndLinkLoopsEndTheWalk)
+TEST(SkontoRechnungen, SubfoldersOnlyWhenRecursiveAndLinkLoopsEndTheWalk)
 {
     TempDir dir("skonto-walk");
     namespace fs = std::filesystem;
@@ -295,7 +299,7 @@ TEST(Rechnungen, SubfoldersOnlyWhenRecursiveAndLinkLoopsEndTheWalk)
     EXPECT_EQ(Json(deep.out)["invoices"].toArray().size(), 2);
 }
 
-TEST(Rechnungen, OptionsEndAtTheFirstFileSoNamesStayNames)
+TEST(SkontoRechnungen, OptionsEndAtTheFirstFileSoNamesStayNames)
 {
     TempDir dir("skonto-names");
     std::filesystem::copy_file(kFixtures + "/rechnung-ubl.xml", dir.Path("--format"));
@@ -305,7 +309,7 @@ TEST(Rechnungen, OptionsEndAtTheFirstFileSoNamesStayNames)
     EXPECT_TRUE(r.out.starts_with("Rechnung")) << r.out;
 }
 
-TEST(Rechnungen, MissingFileIsReportedAndTheOthersRead)
+TEST(SkontoRechnungen, MissingFileIsReportedAndTheOthersRead)
 {
     const Outcome r = Skonto({"rechnungen", "--format", "json", "fehlt.xml", kFixtures + "/rechnung-cii.xml"});
     EXPECT_EQ(r.exit, 1);

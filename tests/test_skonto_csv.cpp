@@ -14,11 +14,13 @@ struct DialectCase {
     std::string csv;
 };
 
-class CsvDialects : public ::testing::TestWithParam<DialectCase> {};
+void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.name; }
+
+class SkontoCsvDialects : public ::testing::TestWithParam<DialectCase> {};
 
 // Every dialect holds the same invoice: Müller GmbH, R-17 of 16.12.2026,
 // 1.190,00 due, 2,5 % Skonto within 14 days, payable by 15.01.2027.
-TEST_P(CsvDialects, ReadTheSameInvoice)
+TEST_P(SkontoCsvDialects, ReadTheSameInvoice)
 {
     const skonto::CsvInvoices r = skonto::ReadInvoiceCsv(GetParam().csv, "liste.csv");
     ASSERT_TRUE(r.errors.empty()) << r.errors.front();
@@ -44,7 +46,7 @@ TEST_P(CsvDialects, ReadTheSameInvoice)
 const std::string kGermanHeader = "Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;Skontotage;Zahlungsziel\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Exports, CsvDialects,
+    Exports, SkontoCsvDialects,
     ::testing::Values(
         DialectCase{"german", kGermanHeader + "R-17;Müller GmbH;16.12.2026;1.190,00;2,5;14;15.01.2027\n"},
         DialectCase{"german_bom_crlf_days", "\xEF\xBB\xBF" "Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;"
@@ -67,9 +69,11 @@ struct BadLineCase {
     const char* saying; // part of the message
 };
 
-class CsvBadLines : public ::testing::TestWithParam<BadLineCase> {};
+void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(CsvBadLines, ReportedWithLineNumberAndTheOthersRead)
+class SkontoCsvBadLines : public ::testing::TestWithParam<BadLineCase> {};
+
+TEST_P(SkontoCsvBadLines, ReportedWithLineNumberAndTheOthersRead)
 {
     const std::string csv = kGermanHeader + "A-1;Gut;01.12.2026;100,00;2;10;30\n" + GetParam().line +
                             "\nA-3;Gut;01.12.2026;50,00;;;\n";
@@ -83,7 +87,7 @@ TEST_P(CsvBadLines, ReportedWithLineNumberAndTheOthersRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, CsvBadLines,
+    Lines, SkontoCsvBadLines,
     ::testing::Values(BadLineCase{"amount_text", "A-2;X;01.12.2026;hundert;2;10;30", "Betrag 'hundert'"},
                       BadLineCase{"amount_bad_groups", "A-2;X;01.12.2026;1.19,00;2;10;30", "Betrag '1.19,00'"},
                       BadLineCase{"date", "A-2;X;31.11.2026;100,00;2;10;30", "Rechnungsdatum '31.11.2026'"},
@@ -93,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"due_neither", "A-2;X;01.12.2026;100,00;2;10;bald", "Zahlungsziel 'bald'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CsvFile, QuotedLineBreaksCountForLineNumbers)
+TEST(SkontoCsvFile, QuotedLineBreaksCountForLineNumbers)
 {
     const skonto::CsvInvoices r = skonto::ReadInvoiceCsv(
         kGermanHeader + "A-1;\"Zwei\nZeilen\";01.12.2026;100,00;;;\nA-2;X;01.12.2026;x;;;\n", "l.csv");
@@ -103,7 +107,7 @@ TEST(CsvFile, QuotedLineBreaksCountForLineNumbers)
     EXPECT_NE(r.errors[0].find("Zeile 4"), std::string::npos) << r.errors[0];
 }
 
-TEST(CsvFile, WithoutTheNeededColumnsIsNoInvoiceList)
+TEST(SkontoCsvFile, WithoutTheNeededColumnsIsNoInvoiceList)
 {
     for (const char* csv : {"", "Name;Ort\nA;B\n", "Rechnungsnummer;Lieferant\nA-1;X\n"}) {
         const skonto::CsvInvoices r = skonto::ReadInvoiceCsv(csv, "x.csv");
