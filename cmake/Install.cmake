@@ -4,6 +4,8 @@
 #   <prefix>/bin/zalvimo        launcher: a relative symlink to ../lib/zalvimo/Zalvimo;
 #                               the program resolves /proc/self/exe, so it finds its
 #                               files and keeps its title and settings file name
+#   <prefix>/bin/skonto         the command for many invoices, which needs no data files
+#   <prefix>/share/man/man1/skonto.1
 #   <prefix>/share/applications, share/metainfo, share/icons/hicolor/<n>x<n>/apps
 #
 # `cpack -G DEB` in the build directory makes zalvimo_<version>_<arch>.deb.
@@ -27,6 +29,9 @@ install(FILES ${_zi_data} DESTINATION ${_zi_libdir})
 file(MAKE_DIRECTORY ${_zi_gen})
 file(CREATE_LINK ../${_zi_libdir}/Zalvimo ${_zi_gen}/zalvimo SYMBOLIC)
 install(FILES ${_zi_gen}/zalvimo DESTINATION bin)
+
+install(TARGETS skonto RUNTIME DESTINATION bin)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cli/skonto.1 DESTINATION share/man/man1)
 
 install(FILES ${_zi_pkg}/${ZALVIMO_APP_ID}.desktop DESTINATION share/applications)
 configure_file(${_zi_pkg}/${ZALVIMO_APP_ID}.metainfo.xml.in ${_zi_gen}/${ZALVIMO_APP_ID}.metainfo.xml @ONLY)
@@ -59,7 +64,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "amount to pay, the discount, the net amount and the VAT, while you type."
   "It also turns a discount into the equivalent annual interest rate on a"
   "banking year of 360 days and tells whether drawing on the overdraft credit"
-  "line to pay early pays off. The user interface is in German.")
+  "line to pay early pays off. The command skonto does the same for many"
+  "e-invoices (XRechnung, ZUGFeRD) and CSV lists at once and lists which"
+  "invoices to pay by which day. The user interface is in German.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")

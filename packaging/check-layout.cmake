@@ -5,7 +5,7 @@
 # With BUILD_DIR the tree is first installed fresh into PREFIX with
 # `cmake --install`. The tree must hold exactly: the program and every file of
 # data/ in lib/zalvimo, a relative launcher symlink bin/zalvimo that resolves to
-# the program, one desktop entry whose Exec, Icon and metainfo agree with it,
+# the program, the command bin/skonto and its manual page, one desktop entry whose Exec, Icon and metainfo agree with it,
 # and the icon at 16, 32, 48 and 256 pixels as PNG files of those sizes.
 cmake_minimum_required(VERSION 3.25)
 
@@ -61,9 +61,28 @@ else()
   endif()
 endif()
 
+# The command and its manual page.
+set(_skonto ${PREFIX}/bin/skonto)
+if(NOT EXISTS ${_skonto} OR IS_SYMLINK ${_skonto})
+  fail("missing bin/skonto")
+else()
+  file(READ ${_skonto} _magic LIMIT 4 HEX)
+  execute_process(COMMAND test -x ${_skonto} RESULT_VARIABLE _notexec)
+  if(NOT _magic STREQUAL "7f454c46" OR NOT _notexec EQUAL 0)
+    fail("bin/skonto is no executable program")
+  endif()
+endif()
+set(_man ${PREFIX}/share/man/man1/skonto.1)
+if(EXISTS ${_man})
+  file(STRINGS ${_man} _th LIMIT_COUNT 1)
+  if(NOT _th MATCHES "^\\.TH SKONTO 1 ")
+    fail("share/man/man1/skonto.1 is no manual page of skonto")
+  endif()
+endif()
+
 # Expected files: the program's, every data file, the banner images named in
 # the banner list, and the desktop files derived from the one desktop entry.
-set(_expected bin/zalvimo lib/zalvimo/Zalvimo)
+set(_expected bin/zalvimo lib/zalvimo/Zalvimo bin/skonto share/man/man1/skonto.1)
 file(GLOB _data RELATIVE ${SOURCE_DIR}/data ${SOURCE_DIR}/data/*)
 foreach(_f ${_data})
   list(APPEND _expected lib/zalvimo/${_f})
