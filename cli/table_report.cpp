@@ -31,7 +31,7 @@ struct Row {
 std::string Note(const Row& r)
 {
     if (!r.hasTerm)
-        return "ohne Skonto";
+        return r.daysLeft && *r.daysLeft < 0 ? "ohne Skonto, überfällig" : "ohne Skonto";
     return r.expired ? "abgelaufen" : "";
 }
 
