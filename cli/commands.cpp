@@ -105,7 +105,7 @@ int RunRechnungen(const Options& o, std::ostream& out)
     };
     auto add = [&](const std::string& file, const einvoice::Invoice& invoice) {
         for (const std::string& w : invoice.warnings)
-            progress.Message("skonto: " + file + ": " + w);
+            progress.Message("skonto: Hinweis zu '" + file + "': " + w);
         const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
         totals.Add(invoice, outlook);
         report->Add(file, invoice, outlook);

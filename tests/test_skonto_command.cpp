@@ -1,6 +1,7 @@
 // The built `skonto` run as a user runs it: exit codes, the three output
 // formats, folders with good and bad files, and wrong usage.
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,15 +30,20 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the command with `args` (no shell), stdout and stderr into files.
-Outcome Skonto(const std::vector<std::string>& args)
+// Runs the command with `args` (no shell), stdout and stderr into files;
+// with `stderrTerminal` standard error is a pseudo terminal instead.
+Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false)
 {
     TempDir dir("skonto-run");
     const std::string outPath = dir.Path("out"), errPath = dir.Path("err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int master = -1, slave = -1;
+    if (stderrTerminal && ::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0)
+        posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> all{SKONTO_EXE};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -55,6 +61,13 @@ Outcome Skonto(const std::vector<std::string>& args)
     const Bytes out = ReadAll(outPath), err = ReadAll(errPath);
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
+    if (master >= 0) {
+        ::close(slave);
+        char buf[4096];
+        for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+            run.err.append(buf, std::size_t(n));
+        ::close(master);
+    }
     return run;
 }
 
@@ -307,6 +320,24 @@ TEST(SkontoRechnungen, OptionsEndAtTheFirstFileSoNamesStayNames)
     // "--format" and "json" after the first file are files: the second exists, the third not.
     EXPECT_EQ(r.exit, 1);
     EXPECT_TRUE(r.out.starts_with("Rechnung")) << r.out;
+}
+
+TEST(SkontoRechnungen, ProgressOnlyForManyFilesOnATerminal)
+{
+    TempDir dir("skonto-many");
+    for (int i = 0; i < 300; ++i)
+        std::filesystem::create_hard_link(kFixtures + "/rechnung-cii.xml", dir.Path("r" + std::to_string(i) + ".xml"));
+    const Outcome terminal = Skonto({"rechnungen", "--format", "json", dir.Path("")}, true);
+    EXPECT_EQ(terminal.exit, 0);
+    EXPECT_NE(terminal.err.find("von 300 Dateien gelesen"), std::string::npos) << terminal.err;
+    EXPECT_EQ(Json(terminal.out)["totals"].toObject()["invoices"].toInt(), 300);
+
+    const Outcome file = Skonto({"rechnungen", "--format", "json", dir.Path("")});
+    EXPECT_EQ(file.exit, 0);
+    EXPECT_TRUE(file.err.empty()) << file.err;
+
+    const Outcome few = Skonto({"rechnungen", "--format", "json", dir.Path("r1.xml")}, true);
+    EXPECT_EQ(few.err.find("Dateien gelesen"), std::string::npos) << few.err;
 }
 
 TEST(SkontoRechnungen, MissingFileIsReportedAndTheOthersRead)
