@@ -293,7 +293,8 @@ const Refusal kRefusals[] = {
     {"plain_text", "Rechnung Nr. 5", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
     {"empty", "", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
     {"cut_off", Fixture("ubl_invoice.xml").substr(0, 900), ErrorKind::Damaged, nullptr},
-    {"undefined_entity", R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
+    {"undefined_entity",
+     R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
      ErrorKind::Damaged, nullptr},
 };
 
