@@ -308,11 +308,13 @@ TEST_P(EinvoiceRefusals, ClearMessageNamingTheFile)
     ASSERT_FALSE(r);
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->kind, GetParam().kind) << r.error->message;
-    if (GetParam().message)
+    if (GetParam().message) {
         EXPECT_EQ(r.error->message, GetParam().message);
+    }
     EXPECT_TRUE(r.error->message.starts_with("Die Datei 'f.xml' ")) << r.error->message;
-    if (GetParam().kind == ErrorKind::Damaged)
+    if (GetParam().kind == ErrorKind::Damaged) {
         EXPECT_TRUE(r.error->message.starts_with("Die Datei 'f.xml' ist beschädigt: ")) << r.error->message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, EinvoiceRefusals, ::testing::ValuesIn(kRefusals),
