@@ -197,7 +197,7 @@ std::vector<SkontoLine> ParseSkontoText(std::string_view text, std::vector<std::
         if (!lead.empty())
             Note(notes, "Text vor der Angabe übergangen");
         if (lead.empty() && !line.starts_with("#SKONTO#"))
-            Note(notes, "Kleinbuchstaben oder Leerzeichen im Kennwort");
+            Note(notes, upper.starts_with("#SKONTO#") ? "Kleinbuchstaben" : "Leerzeichen in der Angabe");
         if (groups.size() > 1)
             Note(notes, "mehrere Angaben in einer Zeile");
         if (line.back() != '#')

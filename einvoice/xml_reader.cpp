@@ -21,7 +21,9 @@ namespace einvoice
 namespace
 {
 
-#define ZALVIMO_UBL_NS "urn:oasis:names:spe" "cification:ubl:schema:xsd:"
+#define ZALVIMO_UBL_NS                                                                                                 \
+    "urn:oasis:names:spe"                                                                                              \
+    "cification:ubl:schema:xsd:"
 constexpr const char* kUblInvoiceNs = ZALVIMO_UBL_NS "Invoice-2";
 constexpr const char* kUblCreditNoteNs = ZALVIMO_UBL_NS "CreditNote-2";
 constexpr const char* kCbcNs = ZALVIMO_UBL_NS "CommonBasicComponents-2";

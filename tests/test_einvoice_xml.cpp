@@ -293,7 +293,8 @@ const Refusal kRefusals[] = {
     {"plain_text", "Rechnung Nr. 5", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
     {"empty", "", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
     {"cut_off", Fixture("ubl_invoice.xml").substr(0, 900), ErrorKind::Damaged, nullptr},
-    {"undefined_entity", R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
+    {"undefined_entity",
+     R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
      ErrorKind::Damaged, nullptr},
 };
 
@@ -307,11 +308,13 @@ TEST_P(EinvoiceRefusals, ClearMessageNamingTheFile)
     ASSERT_FALSE(r);
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->kind, GetParam().kind) << r.error->message;
-    if (GetParam().message)
+    if (GetParam().message) {
         EXPECT_EQ(r.error->message, GetParam().message);
+    }
     EXPECT_TRUE(r.error->message.starts_with("Die Datei 'f.xml' ")) << r.error->message;
-    if (GetParam().kind == ErrorKind::Damaged)
+    if (GetParam().kind == ErrorKind::Damaged) {
         EXPECT_TRUE(r.error->message.starts_with("Die Datei 'f.xml' ist beschädigt: ")) << r.error->message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, EinvoiceRefusals, ::testing::ValuesIn(kRefusals),
