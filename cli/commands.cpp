@@ -13,9 +13,11 @@
 #include "cli/text_util.h"
 #include "cli/walk.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
 einvoice::Date LocalToday()
 {
@@ -68,8 +70,8 @@ int RunVergleich(const Options& o, std::ostream& out)
             << "Satz (360 Tage) %;Genauer Satz %;Effektiver Jahreszins %;Break-even-Kreditzins %;Urteil;Vorteil\r\n"
             << GermanNumber(c.rateSimple, 2, false) << ';' << GermanNumber(c.rateExact, 2, false) << ';'
             << GermanNumber(c.rateEffective, 2, false) << ';' << GermanNumber(c.breakEven, 2, false) << ';'
-            << (c.worthIt ? ShortVerdict(c) : "") << ';'
-            << (c.advantage ? GermanNumber(*c.advantage, 2, false) : "") << "\r\n";
+            << (c.worthIt ? ShortVerdict(c) : "") << ';' << (c.advantage ? GermanNumber(*c.advantage, 2, false) : "")
+            << "\r\n";
         break;
     case Format::Text: {
         std::vector<std::pair<std::string, std::string>> lines{

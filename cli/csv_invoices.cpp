@@ -8,12 +8,14 @@
 #include "cli/numbers.h"
 #include "cli/text_util.h"
 
-namespace skonto {
+namespace skonto
+{
 
 using einvoice::Date;
 using einvoice::Decimal;
 
-namespace {
+namespace
+{
 
 enum Field { kNumber, kSeller, kIssueDate, kAmount, kPercent, kDays, kDue, kCurrency, kFieldCount };
 
@@ -30,8 +32,8 @@ const std::array<std::vector<std::string_view>, kFieldCount> kHeaderNames{{
     {"währung", "currency"},
 }};
 
-const char* const kFieldTitle[kFieldCount] = {"Rechnungsnummer", "Lieferant", "Rechnungsdatum", "Betrag",
-                                              "Skonto %",        "Skontotage", "Zahlungsziel", "Währung"};
+const char* const kFieldTitle[kFieldCount] = {"Rechnungsnummer", "Lieferant",  "Rechnungsdatum", "Betrag",
+                                              "Skonto %",        "Skontotage", "Zahlungsziel",   "Währung"};
 
 void AppendUtf8(std::string& out, unsigned cp)
 {
@@ -90,7 +92,8 @@ std::string HeaderKey(std::string_view s)
 
 // Splits CSV text into records of fields; quotes may hold separators and line
 // breaks, "" is a quote. Each record carries the line it starts on.
-class CsvSplitter {
+class CsvSplitter
+{
 public:
     CsvSplitter(std::string_view text, char separator) : m_text(text), m_separator(separator) {}
 
@@ -162,9 +165,8 @@ std::optional<Date> ParseDate(const std::string& text)
 
 std::optional<int> ParseDays(const std::string& text)
 {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoi(text);
 }
@@ -173,7 +175,10 @@ struct LineError {
     std::string message;
 };
 
-std::string Quote(const std::string& s) { return "'" + OneLine(s) + "'"; }
+std::string Quote(const std::string& s)
+{
+    return "'" + OneLine(s) + "'";
+}
 
 einvoice::Invoice ReadLine(const std::vector<std::string>& cells, const std::array<int, kFieldCount>& column)
 {
@@ -243,7 +248,7 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
     const std::string_view firstLine = std::string_view(text).substr(0, text.find_first_of("\r\n"));
     const char separator = firstLine.find(';') != std::string_view::npos   ? ';'
                            : firstLine.find(',') != std::string_view::npos ? ','
-                                                                          : '\t';
+                                                                           : '\t';
     CsvSplitter splitter(text, separator);
     std::vector<std::string> cells;
     int line = 0;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace skonto {
+namespace skonto
+{
 
 using einvoice::Date;
 using einvoice::Decimal;

@@ -8,12 +8,13 @@
 
 #include "einvoice/invoice.h"
 
-namespace skonto {
+namespace skonto
+{
 
 struct TermOutlook {
-    std::optional<int> daysLeft;  // deadline − today; none without a deadline
-    bool expired = false;         // the deadline is before today
-    std::optional<bool> paysOff;  // none without a credit rate or without a net date
+    std::optional<int> daysLeft; // deadline − today; none without a deadline
+    bool expired = false;        // the deadline is before today
+    std::optional<bool> paysOff; // none without a credit rate or without a net date
 };
 
 struct InvoiceOutlook {

@@ -3,17 +3,26 @@
 #include "cli/report.h"
 #include "cli/text_util.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
-std::string JsonOptionalInt(const std::optional<int>& v) { return v ? std::to_string(*v) : "null"; }
+std::string JsonOptionalInt(const std::optional<int>& v)
+{
+    return v ? std::to_string(*v) : "null";
+}
 
-std::string JsonOptionalBool(const std::optional<bool>& v) { return v ? (*v ? "true" : "false") : "null"; }
+std::string JsonOptionalBool(const std::optional<bool>& v)
+{
+    return v ? (*v ? "true" : "false") : "null";
+}
 
 // Writes {"invoices": [...], "errors": [...], "totals": {...}}, each invoice
 // as soon as it is read, one per line.
-class JsonReport final : public Report {
+class JsonReport final : public Report
+{
 public:
     explicit JsonReport(std::ostream& out) : m_out(out) { m_out << "{\"invoices\": ["; }
 

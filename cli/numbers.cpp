@@ -8,11 +8,16 @@
 #include "calc/discount.h"
 #include "calc/number_text.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string WithoutDots(std::string_view text)
 {

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace skonto {
+namespace skonto
+{
 
 // True when `text` is a whole German number: an optional "-", digits with
 // "." between groups of three (or no grouping), an optional "," and decimals.
@@ -39,9 +40,9 @@ struct DialogComparison {
     double discountPercent = 0.0;
     double discountDays = 0.0;
     double paymentDays = 0.0;
-    std::optional<double> rate;        // 360-day rate; none when a >= b
-    std::optional<bool> worthIt;       // rate > Z; none without a credit rate
-    std::string message;               // the dialog's notice for the outcome
+    std::optional<double> rate;  // 360-day rate; none when a >= b
+    std::optional<bool> worthIt; // rate > Z; none without a credit rate
+    std::string message;         // the dialog's notice for the outcome
 };
 DialogComparison CompareLikeDialog(std::optional<std::string_view> creditRate, std::string_view discount,
                                    std::string_view discountDays, std::string_view paymentDays);

@@ -6,11 +6,16 @@
 
 #include "cli/numbers.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // "-5" and "-1,5" are numbers, not options.
 bool LooksLikeOption(std::string_view arg)
@@ -33,7 +38,10 @@ std::optional<Command> CommandFromWord(std::string_view word)
     return std::nullopt;
 }
 
-std::string Quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
+std::string Quoted(std::string_view s)
+{
+    return "„" + std::string(s) + "“";
+}
 
 std::string NumberOption(std::string_view name, const std::string& value)
 {
@@ -50,17 +58,19 @@ bool Allows(Command c, std::string_view name)
     case Command::Einfach:
         return name == "--mwst";
     case Command::Vergleich:
-        return name == "--skonto" || name == "--tage" || name == "--ziel" || name == "--kredit" ||
-               name == "--betrag" || name == "--format";
+        return name == "--skonto" || name == "--tage" || name == "--ziel" || name == "--kredit" || name == "--betrag" ||
+               name == "--format";
     case Command::Rechnungen:
-        return name == "--kredit" || name == "--heute" || name == "--format" || name == "-r" ||
-               name == "--rekursiv";
+        return name == "--kredit" || name == "--heute" || name == "--format" || name == "-r" || name == "--rekursiv";
     default:
         return false;
     }
 }
 
-bool TakesValue(std::string_view name) { return name != "-r" && name != "--rekursiv"; }
+bool TakesValue(std::string_view name)
+{
+    return name != "-r" && name != "--rekursiv";
+}
 
 const char* CommandWord(Command c)
 {
@@ -145,7 +155,8 @@ Options ParseArguments(const std::vector<std::string>& args)
         throw UsageError("Welcher Befehl? einfach, vergleich oder rechnungen.");
     const auto command = CommandFromWord(args[0]);
     if (!command)
-        throw UsageError("Den Befehl " + Quoted(args[0]) + " gibt es nicht; möglich sind einfach, vergleich und rechnungen.");
+        throw UsageError("Den Befehl " + Quoted(args[0]) +
+                         " gibt es nicht; möglich sind einfach, vergleich und rechnungen.");
     o.command = *command;
     if (o.command == Command::Help || o.command == Command::Version)
         return o;

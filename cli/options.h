@@ -10,7 +10,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace skonto {
+namespace skonto
+{
 
 enum class Command { Einfach, Vergleich, Rechnungen, Help, Version };
 enum class Format { Text, Csv, Json };
@@ -18,9 +19,9 @@ enum class Format { Text, Csv, Json };
 struct Options {
     Command command = Command::Help;
     Format format = Format::Text;
-    int vatPercent = 19;                 // einfach --mwst
-    std::optional<std::string> credit;   // --kredit Z (German number text)
-    std::optional<std::string> discount; // vergleich --skonto S
+    int vatPercent = 19;                     // einfach --mwst
+    std::optional<std::string> credit;       // --kredit Z (German number text)
+    std::optional<std::string> discount;     // vergleich --skonto S
     std::optional<std::string> discountDays; // --tage a
     std::optional<std::string> paymentDays;  // --ziel b
     std::optional<std::string> amount;       // --betrag B
@@ -30,7 +31,8 @@ struct Options {
 };
 
 // Wrong usage: the message says what is wrong, in German.
-class UsageError : public std::runtime_error {
+class UsageError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };

@@ -4,9 +4,11 @@
 #include "cli/report.h"
 #include "cli/text_util.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
 using einvoice::Date;
 using einvoice::Decimal;
@@ -35,16 +37,29 @@ std::string Note(const Row& r)
     return r.expired ? "abgelaufen" : "";
 }
 
-std::string YesNo(const std::optional<bool>& b) { return b ? (*b ? "ja" : "nein") : ""; }
+std::string YesNo(const std::optional<bool>& b)
+{
+    return b ? (*b ? "ja" : "nein") : "";
+}
 
-std::string Int(const std::optional<int>& v) { return v ? std::to_string(*v) : ""; }
+std::string Int(const std::optional<int>& v)
+{
+    return v ? std::to_string(*v) : "";
+}
 
-std::string German(const std::optional<Date>& d) { return d ? d->German() : ""; }
+std::string German(const std::optional<Date>& d)
+{
+    return d ? d->German() : "";
+}
 
-std::string Amount(const std::optional<Decimal>& d, bool group) { return d ? GermanAmount(*d, group) : ""; }
+std::string Amount(const std::optional<Decimal>& d, bool group)
+{
+    return d ? GermanAmount(*d, group) : "";
+}
 
 // Text and CSV: rows kept until the end, then sorted by date to pay.
-class TableReport final : public Report {
+class TableReport final : public Report
+{
 public:
     TableReport(std::ostream& out, Format format, bool withCredit)
         : m_out(out), m_format(format), m_withCredit(withCredit)
@@ -162,8 +177,8 @@ void TableReport::WriteText(const Totals& totals)
             const char* title;
             bool right;
         };
-        std::vector<Column> columns{{"Rechnung", false}, {"Lieferant", false},  {"Betrag", true},
-                                    {"", false},         {"Skonto", true},      {"Zahlen bis", false},
+        std::vector<Column> columns{{"Rechnung", false},  {"Lieferant", false}, {"Betrag", true},
+                                    {"", false},          {"Skonto", true},     {"Zahlen bis", false},
                                     {"Zahlbetrag", true}, {"Ersparnis", true},  {"Tage", true}};
         if (m_withCredit)
             columns.push_back({"Lohnt sich", false});

@@ -20,7 +20,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 const std::string kFixtures = ZALVIMO_FIXTURES "/skonto";
 
@@ -79,7 +80,10 @@ QJsonObject Json(const std::string& text)
     return doc.object();
 }
 
-std::string Str(const QJsonValue& v) { return v.toString().toStdString(); }
+std::string Str(const QJsonValue& v)
+{
+    return v.toString().toStdString();
+}
 
 // --- vergleich: published figures -----------------------------------------
 
@@ -89,14 +93,20 @@ struct FigureCase {
     const char *simple, *exact;
 };
 
-void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FigureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SkontoVergleichFigures : public ::testing::TestWithParam<FigureCase> {};
+class SkontoVergleichFigures : public ::testing::TestWithParam<FigureCase>
+{
+};
 
 TEST_P(SkontoVergleichFigures, SimpleAndExactRate)
 {
     const FigureCase& c = GetParam();
-    const Outcome r = Skonto({"vergleich", "--skonto", c.skonto, "--tage", c.tage, "--ziel", c.ziel, "--format", "json"});
+    const Outcome r =
+        Skonto({"vergleich", "--skonto", c.skonto, "--tage", c.tage, "--ziel", c.ziel, "--format", "json"});
     ASSERT_EQ(r.exit, 0) << r.err;
     const QJsonObject o = Json(r.out);
     EXPECT_EQ(Str(o["rate_simple"]), c.simple);
@@ -114,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Published, SkontoVergleichFigures,
 
 TEST(SkontoVergleich, CreditRateGivesVerdictEffectiveRateAndAdvantage)
 {
-    const Outcome r = Skonto({"vergleich", "--format", "json", "--kredit", "10", "--skonto", "2", "--tage", "10", "--ziel",
-                          "30", "--betrag", "1.000,00"});
+    const Outcome r = Skonto({"vergleich", "--format", "json", "--kredit", "10", "--skonto", "2", "--tage", "10",
+                              "--ziel", "30", "--betrag", "1.000,00"});
     ASSERT_EQ(r.exit, 0) << r.err;
     const QJsonObject o = Json(r.out);
     EXPECT_EQ(Str(o["rate_effective"]), "44.59");
@@ -155,9 +165,14 @@ struct UsageCase {
     std::vector<std::string> args;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SkontoWrongUsage : public ::testing::TestWithParam<UsageCase> {};
+class SkontoWrongUsage : public ::testing::TestWithParam<UsageCase>
+{
+};
 
 TEST_P(SkontoWrongUsage, ExitsWithTwoAndSaysWhy)
 {
@@ -261,8 +276,8 @@ TEST(SkontoRechnungen, FolderWithGoodAndBadFilesAsJson)
 
 TEST(SkontoRechnungen, WithoutCreditPaysOffIsNullAndGoodFilesExitZero)
 {
-    const Outcome r = Skonto({"rechnungen", "--format", "json", "--heute", "2026-12-15", kFixtures + "/rechnung-ubl.xml",
-                          kFixtures + "/rechnung-cii.xml"});
+    const Outcome r = Skonto({"rechnungen", "--format", "json", "--heute", "2026-12-15",
+                              kFixtures + "/rechnung-ubl.xml", kFixtures + "/rechnung-cii.xml"});
     EXPECT_EQ(r.exit, 0) << r.err;
     const QJsonObject o = Json(r.out);
     EXPECT_TRUE(o["errors"].toArray().isEmpty());

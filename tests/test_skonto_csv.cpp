@@ -7,16 +7,22 @@
 
 #include "cli/csv_invoices.h"
 
-namespace {
+namespace
+{
 
 struct DialectCase {
     const char* name;
     std::string csv;
 };
 
-void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SkontoCsvDialects : public ::testing::TestWithParam<DialectCase> {};
+class SkontoCsvDialects : public ::testing::TestWithParam<DialectCase>
+{
+};
 
 // Every dialect holds the same invoice: Müller GmbH, R-17 of 16.12.2026,
 // 1.190,00 due, 2,5 % Skonto within 14 days, payable by 15.01.2027.
@@ -49,17 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
     Exports, SkontoCsvDialects,
     ::testing::Values(
         DialectCase{"german", kGermanHeader + "R-17;Müller GmbH;16.12.2026;1.190,00;2,5;14;15.01.2027\n"},
-        DialectCase{"german_bom_crlf_days", "\xEF\xBB\xBF" "Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;"
-                                            "Skontotage;Zahlungsziel\r\nR-17;Müller GmbH;16.12.2026;1190,00;2,5 %;14;30\r\n"},
+        DialectCase{"german_bom_crlf_days",
+                    "\xEF\xBB\xBF"
+                    "Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;"
+                    "Skontotage;Zahlungsziel\r\nR-17;Müller GmbH;16.12.2026;1190,00;2,5 %;14;30\r\n"},
         DialectCase{"german_iso_values", kGermanHeader + "R-17;Müller GmbH;2026-12-16;1190.00;2.5;14;2027-01-15"},
         DialectCase{"english_comma", "Invoice number,Supplier,Invoice date,Amount,Discount %,Discount days,Due date\n"
                                      "R-17,Müller GmbH,2026-12-16,1190.00,2.5,14,2027-01-15\n"},
         DialectCase{"english_quoted_german_numbers",
                     "invoice_number,supplier,invoice_date,amount,discount_percent,discount_days,due_date\n"
                     "\"R-17\",\"Müller GmbH\",16.12.2026,\"1.190,00\",\"2,5\",14,15.01.2027\n"},
-        DialectCase{"other_order_extra_columns_blank_lines",
-                    "Betrag;Kostenstelle;Rechnungsnummer;Skontotage;Skonto %;Rechnungsdatum;Lieferant;Zahlungsziel;Währung\n"
-                    "\n 1.190,00 ;4711; R-17 ;14;2,50;16.12.2026;Müller GmbH;15.01.2027;EUR\n;;;;\n"},
+        DialectCase{
+            "other_order_extra_columns_blank_lines",
+            "Betrag;Kostenstelle;Rechnungsnummer;Skontotage;Skonto %;Rechnungsdatum;Lieferant;Zahlungsziel;Währung\n"
+            "\n 1.190,00 ;4711; R-17 ;14;2,50;16.12.2026;Müller GmbH;15.01.2027;EUR\n;;;;\n"},
         DialectCase{"windows_1252", kGermanHeader + "R-17;M\xFCller GmbH;16.12.2026;1.190,00;2,5;14;15.01.2027\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -69,14 +78,19 @@ struct BadLineCase {
     const char* saying; // part of the message
 };
 
-void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SkontoCsvBadLines : public ::testing::TestWithParam<BadLineCase> {};
+class SkontoCsvBadLines : public ::testing::TestWithParam<BadLineCase>
+{
+};
 
 TEST_P(SkontoCsvBadLines, ReportedWithLineNumberAndTheOthersRead)
 {
-    const std::string csv = kGermanHeader + "A-1;Gut;01.12.2026;100,00;2;10;30\n" + GetParam().line +
-                            "\nA-3;Gut;01.12.2026;50,00;;;\n";
+    const std::string csv =
+        kGermanHeader + "A-1;Gut;01.12.2026;100,00;2;10;30\n" + GetParam().line + "\nA-3;Gut;01.12.2026;50,00;;;\n";
     const skonto::CsvInvoices r = skonto::ReadInvoiceCsv(csv, "liste.csv");
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_NE(r.errors[0].find("Die Datei 'liste.csv', Zeile 3: "), std::string::npos) << r.errors[0];

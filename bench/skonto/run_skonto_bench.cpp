@@ -25,7 +25,8 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr double kRatioGoal = 1.5;
 constexpr double kMemoryGrowthGoal = 1.25; // peak RSS at 10× the files, at most this factor
@@ -44,13 +45,13 @@ std::string MakeInvoice(int n)
         std::snprintf(amount, sizeof amount, "%ld.%02ld", cents / 100, cents % 100);
         lines += "  <cac:InvoiceLine>\n    <cbc:ID>" + std::to_string(i) +
                  "</cbc:ID>\n    <cbc:InvoicedQuantity unitCode=\"H87\">1</cbc:InvoicedQuantity>\n"
-                 "    <cbc:LineExtensionAmount currencyID=\"EUR\">" + amount +
-                 "</cbc:LineExtensionAmount>\n    <cac:Item>\n      <cbc:Name>Artikel " + std::to_string(n) + "-" +
-                 std::to_string(i) +
+                 "    <cbc:LineExtensionAmount currencyID=\"EUR\">" +
+                 amount + "</cbc:LineExtensionAmount>\n    <cac:Item>\n      <cbc:Name>Artikel " + std::to_string(n) +
+                 "-" + std::to_string(i) +
                  "</cbc:Name>\n      <cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>19</cbc:Percent>"
                  "<cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme></cac:ClassifiedTaxCategory>\n    </cac:Item>\n"
-                 "    <cac:Price><cbc:PriceAmount currencyID=\"EUR\">" + amount +
-                 "</cbc:PriceAmount></cac:Price>\n  </cac:InvoiceLine>\n";
+                 "    <cac:Price><cbc:PriceAmount currencyID=\"EUR\">" +
+                 amount + "</cbc:PriceAmount></cac:Price>\n  </cac:InvoiceLine>\n";
     }
     const long taxCents = (netCents * 19 + 50) / 100;
     auto money = [](long c) {
@@ -65,27 +66,32 @@ std::string MakeInvoice(int n)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ubl:Invoice xmlns:ubl=\"" + ns + "Invoice-2\" xmlns:cac=\"" +
            ns + "CommonAggregateComponents-2\" xmlns:cbc=\"" + ns + "CommonBasicComponents-2\">\n" +
            "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
-           "</cbc:CustomizationID>\n  <cbc:ID>RE-" + std::to_string(100000 + n) + "</cbc:ID>\n  <cbc:IssueDate>" +
-           issue + "</cbc:IssueDate>\n  <cbc:DueDate>" + due +
+           "</cbc:CustomizationID>\n  <cbc:ID>RE-" +
+           std::to_string(100000 + n) + "</cbc:ID>\n  <cbc:IssueDate>" + issue + "</cbc:IssueDate>\n  <cbc:DueDate>" +
+           due +
            "</cbc:DueDate>\n  <cbc:InvoiceTypeCode>380</cbc:InvoiceTypeCode>\n"
            "  <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>\n  <cbc:BuyerReference>04011000-12345-03"
            "</cbc:BuyerReference>\n  <cac:AccountingSupplierParty><cac:Party><cac:PartyLegalEntity>"
-           "<cbc:RegistrationName>Lieferant " + std::to_string(n % 97) +
+           "<cbc:RegistrationName>Lieferant " +
+           std::to_string(n % 97) +
            " GmbH</cbc:RegistrationName></cac:PartyLegalEntity></cac:Party></cac:AccountingSupplierParty>\n"
            "  <cac:PaymentTerms><cbc:Note>#SKONTO#TAGE=10#PROZENT=3.00#\n#SKONTO#TAGE=20#PROZENT=2.00#\n"
-           "</cbc:Note></cac:PaymentTerms>\n  <cac:TaxTotal><cbc:TaxAmount currencyID=\"EUR\">" + money(taxCents) +
-           "</cbc:TaxAmount><cac:TaxSubtotal><cbc:TaxableAmount currencyID=\"EUR\">" + money(netCents) +
-           "</cbc:TaxableAmount><cbc:TaxAmount currencyID=\"EUR\">" + money(taxCents) +
+           "</cbc:Note></cac:PaymentTerms>\n  <cac:TaxTotal><cbc:TaxAmount currencyID=\"EUR\">" +
+           money(taxCents) + "</cbc:TaxAmount><cac:TaxSubtotal><cbc:TaxableAmount currencyID=\"EUR\">" +
+           money(netCents) + "</cbc:TaxableAmount><cbc:TaxAmount currencyID=\"EUR\">" + money(taxCents) +
            "</cbc:TaxAmount><cac:TaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>19</cbc:Percent><cac:TaxScheme>"
            "<cbc:ID>VAT</cbc:ID></cac:TaxScheme></cac:TaxCategory></cac:TaxSubtotal></cac:TaxTotal>\n"
-           "  <cac:LegalMonetaryTotal><cbc:LineExtensionAmount currencyID=\"EUR\">" + money(netCents) +
-           "</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount currencyID=\"EUR\">" + money(netCents) +
+           "  <cac:LegalMonetaryTotal><cbc:LineExtensionAmount currencyID=\"EUR\">" +
+           money(netCents) + "</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount currencyID=\"EUR\">" + money(netCents) +
            "</cbc:TaxExclusiveAmount><cbc:TaxInclusiveAmount currencyID=\"EUR\">" + money(netCents + taxCents) +
            "</cbc:TaxInclusiveAmount><cbc:PayableAmount currencyID=\"EUR\">" + money(netCents + taxCents) +
            "</cbc:PayableAmount></cac:LegalMonetaryTotal>\n" + lines + "</ubl:Invoice>\n";
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 double CpuSeconds(const rusage& u)
 {
@@ -205,8 +211,8 @@ int main(int argc, char** argv)
                 full.cpuSeconds);
     std::printf("ratio (processor time):    %6.2f  (goal <= %.2f; wall clock %.2f)\n", ratio, kRatioGoal,
                 full.seconds / parseSeconds);
-    std::printf("peak RSS: %d files %ld KiB, %d files %ld KiB, factor %.2f (goal <= %.2f)\n", smallCount,
-                small.peakKiB, count, full.peakKiB, growth, kMemoryGrowthGoal);
+    std::printf("peak RSS: %d files %ld KiB, %d files %ld KiB, factor %.2f (goal <= %.2f)\n", smallCount, small.peakKiB,
+                count, full.peakKiB, growth, kMemoryGrowthGoal);
     const bool ok = ratio <= kRatioGoal && growth <= kMemoryGrowthGoal;
     std::printf("%s\n", ok ? "goals met" : "GOAL MISSED");
     return ok ? 0 : 1;
