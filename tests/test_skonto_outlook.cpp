@@ -1,0 +1,107 @@
+// What a term means on a given day: whether paying early on the credit line
+// pays off, which net date that is measured against, and which discount is
+// the best still open.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/evaluate.h"
+
+namespace
+{
+
+using einvoice::Date;
+using einvoice::Decimal;
+
+// A term of 1.190,00 due: `percent` % until `deadline` (ISO, or none).
+einvoice::SkontoTerm Term(const char* percent, const char* deadline)
+{
+    einvoice::SkontoTerm t;
+    t.percent = *Decimal::Parse(percent);
+    if (deadline)
+        t.deadline = Date::ParseIso(deadline);
+    t.base = *Decimal::Parse("1190.00");
+    t.discount = Decimal::PercentOf(t.base, t.percent);
+    t.pay = t.base - t.discount;
+    return t;
+}
+
+struct OutlookCase {
+    const char* name;
+    const char* dueDate; // ISO or none
+    std::vector<einvoice::SkontoTerm> terms;
+    std::optional<double> creditRate;
+    std::vector<std::optional<bool>> paysOff;
+    std::optional<std::size_t> best;
+};
+
+void PrintTo(const OutlookCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SkontoOutlook : public ::testing::TestWithParam<OutlookCase>
+{
+};
+
+TEST_P(SkontoOutlook, PaysOffAndBestOpenTerm)
+{
+    const OutlookCase& c = GetParam();
+    einvoice::Invoice invoice;
+    invoice.amountDue = Decimal::Parse("1190.00");
+    if (c.dueDate)
+        invoice.dueDate = Date::ParseIso(c.dueDate);
+    invoice.terms = c.terms;
+    const skonto::InvoiceOutlook o = skonto::Evaluate(invoice, *Date::ParseIso("2026-12-15"), c.creditRate);
+    ASSERT_EQ(o.terms.size(), c.paysOff.size());
+    for (std::size_t i = 0; i < c.paysOff.size(); ++i)
+        EXPECT_EQ(o.terms[i].paysOff, c.paysOff[i]) << "term " << i;
+    EXPECT_EQ(o.best, c.best);
+}
+
+// 2 % of 1.190,00 is 23,80; 10 days' interest on 1.166,20 is 3,24 at 10 % and
+// 25,91 at 80 %.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkontoOutlook,
+    ::testing::Values(
+        OutlookCase{"cheap_credit", "2026-12-31", {Term("2.00", "2026-12-21")}, 10.0, {true}, 0},
+        OutlookCase{"dear_credit", "2026-12-31", {Term("2.00", "2026-12-21")}, 80.0, {false}, 0},
+        OutlookCase{"no_credit_rate", "2026-12-31", {Term("2.00", "2026-12-21")}, std::nullopt, {std::nullopt}, 0},
+        OutlookCase{"net_date_from_zero_term",
+                    nullptr,
+                    {Term("2.00", "2026-12-21"), Term("0.00", "2026-12-31")},
+                    80.0,
+                    {false, false},
+                    0},
+        OutlookCase{"no_net_date", nullptr, {Term("2.00", "2026-12-21")}, 10.0, {std::nullopt}, 0},
+        OutlookCase{"deadline_after_due_date", "2026-12-20", {Term("2.00", "2026-12-21")}, 80.0, {true}, 0},
+        OutlookCase{
+            "best_skips_expired_and_undated",
+            "2026-12-31",
+            {Term("3.00", "2026-12-14"), Term("1.00", "2026-12-25"), Term("2.00", "2026-12-15"), Term("5.00", nullptr)},
+            std::nullopt,
+            {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+            2},
+        OutlookCase{"all_expired", "2026-12-31", {Term("3.00", "2026-12-14")}, 10.0, {true}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkontoTotals, BestOpenDiscountPerInvoice)
+{
+    einvoice::Invoice a;
+    a.amountDue = Decimal::Parse("1190.00");
+    a.terms = {Term("3.00", "2026-12-14"), Term("2.00", "2026-12-21")};
+    einvoice::Invoice b;
+    b.amountDue = Decimal::Parse("100.5");
+    skonto::Totals totals;
+    const Date today = *Date::ParseIso("2026-12-15");
+    for (const einvoice::Invoice* inv : {&a, &b})
+        totals.Add(*inv, skonto::Evaluate(*inv, today, std::nullopt));
+    EXPECT_EQ(totals.invoices, 2);
+    EXPECT_EQ(totals.amountDue.ToString(), "1290.50");
+    EXPECT_EQ(totals.bestDiscount.ToString(), "23.80");
+    EXPECT_EQ(totals.payWithBestDiscount.ToString(), "1266.70");
+}
+
+} // namespace
