@@ -22,6 +22,9 @@ std::string JsonAmount(const std::optional<einvoice::Decimal>& d);
 // JSON string of an ISO date, or null.
 std::string JsonDate(const std::optional<einvoice::Date>& d);
 
+// Bytes in Windows-1252 as UTF-8.
+std::string FromWindows1252(std::string_view s);
+
 // True when `s` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
 
