@@ -274,6 +274,22 @@ TEST(SkontoRechnungen, FolderWithGoodAndBadFilesAsJson)
     EXPECT_EQ(Str(totals["pay_with_best_discount"]), "4581.50");
 }
 
+TEST(SkontoRechnungen, RecursiveReadsSubfoldersWithPdfInvoices)
+{
+    const Outcome r = Skonto({"rechnungen", "-r", "--heute", "15.12.2026", "--format", "json", kFixtures});
+    EXPECT_EQ(r.exit, 1) << r.err;
+    const QJsonObject o = Json(r.out);
+    const QJsonArray invoices = o["invoices"].toArray();
+    ASSERT_EQ(invoices.size(), 6);
+    const QJsonObject pdf = invoices[4].toObject(), deep = invoices[5].toObject();
+    EXPECT_EQ(Str(pdf["file"]), kFixtures + "/unter/rechnung-cii.pdf");
+    EXPECT_EQ(Str(pdf["number"]), "C-77");
+    EXPECT_EQ(Str(deep["number"]), "R-2026-002");
+    // A deadline of today is still open: 0 days left, and its 11,90 count.
+    EXPECT_EQ(deep["terms"][0]["days_left"].toInt(-1), 0);
+    EXPECT_EQ(Str(o["totals"].toObject()["best_discount"]), "95.20");
+}
+
 TEST(SkontoRechnungen, WithoutCreditPaysOffIsNullAndGoodFilesExitZero)
 {
     const Outcome r = Skonto({"rechnungen", "--format", "json", "--heute", "2026-12-15",
