@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "cli/comparison.h"
@@ -109,7 +110,14 @@ int RunRechnungen(const Options& o, std::ostream& out)
         for (const std::string& w : invoice.warnings)
             progress.Message("skonto: Hinweis zu '" + file + "': " + w);
         const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
-        totals.Add(invoice, outlook);
+        try {
+            if (!HasPrintableAmounts(invoice))
+                throw std::overflow_error("amount");
+            totals.Add(invoice, outlook);
+        } catch (const std::overflow_error&) {
+            fail(file, "Die Datei '" + file + "' nennt einen Betrag außerhalb des Bereichs, in dem gerechnet wird.");
+            return;
+        }
         report->Add(file, invoice, outlook);
     };
 

@@ -4,9 +4,11 @@
 #include <array>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 
 #include "cli/numbers.h"
 #include "cli/text_util.h"
+#include "einvoice/limits.h"
 
 namespace skonto
 {
@@ -135,10 +137,11 @@ std::optional<Date> ParseDate(const std::string& text)
 
 std::optional<int> ParseDays(const std::string& text)
 {
-    if (text.empty() || text.size() > 5 ||
+    if (text.empty() || text.size() > std::to_string(einvoice::kMaxSkontoDays).size() ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    return std::stoi(text);
+    const int days = std::stoi(text);
+    return days <= einvoice::kMaxSkontoDays ? std::optional(days) : std::nullopt;
 }
 
 struct LineError {
@@ -194,7 +197,8 @@ einvoice::Invoice ReadLine(const std::vector<std::string>& cells, const std::arr
         throw LineError{"der Skontosatz " + Quote(percent) + " ist kein Prozentsatz unter 100"};
     t.days = ParseDays(daysText);
     if (!t.days)
-        throw LineError{"die Skontotage " + Quote(daysText) + " sind keine ganze Zahl"};
+        throw LineError{"die Skontotage " + Quote(daysText) + " sind keine ganze Zahl von 0 bis " +
+                        std::to_string(einvoice::kMaxSkontoDays)};
     if (inv.issueDate)
         t.deadline = inv.issueDate->PlusDays(*t.days);
     t.percent = *p;
@@ -251,6 +255,8 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
             out.invoices.push_back(ReadLine(cells, column));
         } catch (const LineError& e) {
             out.errors.push_back(prefix + ", Zeile " + std::to_string(line) + ": " + e.message + ".");
+        } catch (const std::overflow_error&) {
+            out.errors.push_back(prefix + ", Zeile " + std::to_string(line) + ": der Betrag ist zu groß.");
         }
     }
     return out;

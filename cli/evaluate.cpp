@@ -1,6 +1,7 @@
 #include "cli/evaluate.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace skonto
 {
@@ -39,14 +40,32 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
     return out;
 }
 
+bool HasPrintableAmounts(const einvoice::Invoice& invoice)
+{
+    try {
+        for (const auto& d : {invoice.amountDue, invoice.totalWithVat})
+            if (d)
+                d->Rounded(2);
+        for (const einvoice::SkontoTerm& t : invoice.terms)
+            for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
+                d.Rounded(2);
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+    return true;
+}
+
 void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
 {
+    const Decimal due = invoice.amountDue.value_or(Decimal{}).Rounded(2);
+    const Decimal best = outlook.best ? invoice.terms[*outlook.best].discount.Rounded(2) : Decimal{};
+    const Decimal newAmountDue = amountDue + due;
+    const Decimal newBestDiscount = bestDiscount + best;
+    const Decimal newPay = payWithBestDiscount + (due - best);
+    amountDue = newAmountDue;
+    bestDiscount = newBestDiscount;
+    payWithBestDiscount = newPay;
     ++invoices;
-    const Decimal due = invoice.amountDue.value_or(Decimal{});
-    amountDue = amountDue + due;
-    const Decimal best = outlook.best ? invoice.terms[*outlook.best].discount : Decimal{};
-    bestDiscount = bestDiscount + best;
-    payWithBestDiscount = payWithBestDiscount + (due - best);
 }
 
 } // namespace skonto

@@ -30,6 +30,12 @@ struct InvoiceOutlook {
 InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const einvoice::Date& today,
                         std::optional<double> creditRate);
 
+// True when every amount and percentage of `invoice` can be rounded to cents
+// (a file may state amounts whose cents do not fit the record's range).
+bool HasPrintableAmounts(const einvoice::Invoice& invoice);
+
+// Sums in cents. Add throws std::overflow_error, and then changes nothing,
+// when a sum leaves the range.
 struct Totals {
     long long invoices = 0;
     einvoice::Decimal amountDue;

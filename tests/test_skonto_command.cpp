@@ -371,6 +371,24 @@ TEST(SkontoRechnungen, ProgressOnlyForManyFilesOnATerminal)
     EXPECT_EQ(few.err.find("Dateien gelesen"), std::string::npos) << few.err;
 }
 
+TEST(SkontoRechnungen, AmountsBeyondTheRangeAreReportedAndTheOthersRead)
+{
+    TempDir dir("skonto-range");
+    const std::string csv = "Rechnungsnummer;Betrag\nA;922337203685477581\nB;90000000000000000,00\n"
+                            "C;90000000000000000,00\nD;1,00\n";
+    const std::string path = dir.Write("gross.csv", Bytes(csv.begin(), csv.end()));
+    const Outcome r = Skonto({"rechnungen", "--format", "json", path});
+    EXPECT_EQ(r.exit, 1);
+    const QJsonObject o = Json(r.out);
+    // A has no cents within the range; C would carry the sum beyond it.
+    const QJsonArray invoices = o["invoices"].toArray();
+    ASSERT_EQ(invoices.size(), 2);
+    EXPECT_EQ(Str(invoices[0]["number"]), "B");
+    EXPECT_EQ(Str(invoices[1]["number"]), "D");
+    EXPECT_EQ(o["errors"].toArray().size(), 2);
+    EXPECT_EQ(Str(o["totals"].toObject()["amount_due"]), "90000000000000001.00");
+}
+
 TEST(SkontoRechnungen, MissingFileIsReportedAndTheOthersRead)
 {
     const Outcome r = Skonto({"rechnungen", "--format", "json", "fehlt.xml", kFixtures + "/rechnung-cii.xml"});

@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"amount_bad_groups", "A-2;X;01.12.2026;1.19,00;2;10;30", "Betrag '1.19,00'"},
                       BadLineCase{"date", "A-2;X;31.11.2026;100,00;2;10;30", "Rechnungsdatum '31.11.2026'"},
                       BadLineCase{"percent_without_days", "A-2;X;01.12.2026;100,00;2;;30", "Skontotage"},
+                      BadLineCase{"days_too_many", "A-2;X;01.12.2026;100,00;2;10000;30", "Skontotage '10000'"},
                       BadLineCase{"percent_over_100", "A-2;X;01.12.2026;100,00;120;10;30", "Skontosatz '120'"},
                       BadLineCase{"no_number", ";X;01.12.2026;100,00;2;10;30", "Rechnungsnummer"},
                       BadLineCase{"due_neither", "A-2;X;01.12.2026;100,00;2;10;bald", "Zahlungsziel 'bald'"}),
