@@ -29,6 +29,7 @@ const Reader kReaders[] = {
     {"jpeg", zalvimo::fuzz::Jpeg},
     {"einvoice_xml", zalvimo::fuzz::EinvoiceXml},
     {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
+    {"invoice_csv", zalvimo::fuzz::InvoiceCsv},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message

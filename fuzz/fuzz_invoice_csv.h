@@ -1,0 +1,52 @@
+#pragma once
+// The command's CSV reader as a fuzz entry (see fuzz_readers.h): any bytes
+// end in invoices and line errors, never in an exception; every error names
+// the file, every invoice has a number and an amount in valid UTF-8, and its
+// one term adds up exactly; what the command shows of it fits cents or is
+// refused as out of range.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/csv_invoices.h"
+#include "cli/evaluate.h"
+#include "cli/text_util.h"
+#include "einvoice/limits.h"
+#include "fuzz/fuzz_support.h"
+
+namespace zalvimo::fuzz
+{
+
+inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view in(reinterpret_cast<const char*>(data), size);
+    const skonto::CsvInvoices r = skonto::ReadInvoiceCsv(in, "liste.csv");
+    for (const std::string& e : r.errors)
+        FUZZ_CHECK(e.starts_with("Die Datei 'liste.csv'") && skonto::IsValidUtf8(e));
+    const einvoice::Date today{2026, 12, 16};
+    skonto::Totals totals;
+    for (const einvoice::Invoice& inv : r.invoices) {
+        FUZZ_CHECK(!inv.number.empty() && inv.amountDue);
+        FUZZ_CHECK(skonto::IsValidUtf8(inv.number) && skonto::IsValidUtf8(inv.seller));
+        FUZZ_CHECK(inv.terms.size() <= 1);
+        for (const einvoice::SkontoTerm& t : inv.terms) {
+            FUZZ_CHECK(t.days && *t.days >= 0 && *t.days <= einvoice::kMaxSkontoDays);
+            FUZZ_CHECK(t.discount == einvoice::Decimal::PercentOf(t.base, t.percent));
+            FUZZ_CHECK(t.pay == *inv.amountDue - t.discount);
+        }
+        const skonto::InvoiceOutlook outlook = skonto::Evaluate(inv, today, 9.5);
+        FUZZ_CHECK(outlook.terms.size() == inv.terms.size());
+        if (skonto::HasPrintableAmounts(inv)) {
+            FUZZ_CHECK(!skonto::JsonAmount(inv.amountDue).empty());
+            try {
+                totals.Add(inv, outlook);
+            } catch (const std::overflow_error&) {
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace zalvimo::fuzz
