@@ -46,10 +46,13 @@ Nachkommastellen, der Punkt die Tausender (2,5 · 1.190,00). In JSON stehen
 Beträge und Prozentsätze als Text mit Punkt und zwei Stellen ("2594.20"),
 Daten als JJJJ-MM-TT.
 
-Optionen stehen vor den Dateien. Eine CSV-Liste hat eine Kopfzeile, deutsch
-(Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;Skontotage;Zahlungsziel)
-oder englisch (Invoice number,Supplier,Invoice date,Amount,Discount %,Discount days,Due date),
-getrennt durch ; oder , – Zahlen und Daten deutsch oder ISO.
+Bei rechnungen stehen die Optionen vor den Dateien.
+
+Eine CSV-Liste hat eine Kopfzeile, deutsch
+  Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;Skontotage;Zahlungsziel
+oder englisch
+  Invoice number,Supplier,Invoice date,Amount,Discount %,Discount days,Due date
+getrennt durch ; oder , – Zahlen und Daten deutsch oder ISO. Mehr: man skonto
 
 Ende mit 0, wenn alles gelesen wurde; 1, wenn eine Datei oder Zeile nicht
 lesbar war (die übrigen werden trotzdem ausgewertet, die Fehler stehen auf der

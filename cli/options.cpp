@@ -166,7 +166,8 @@ Options ParseArguments(const std::vector<std::string>& args)
         const std::string& arg = args[i];
         if (optionsEnded || !LooksLikeOption(arg)) {
             o.operands.push_back(arg);
-            optionsEnded = true;
+            // Files end the options; the numbers of einfach do not.
+            optionsEnded = o.command == Command::Rechnungen;
             continue;
         }
         if (arg == "--") {

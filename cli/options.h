@@ -1,7 +1,8 @@
 #pragma once
-// The command line of `skonto`: a command word, its options in any order,
-// then its operands. Options end at the first operand or at "--", so no
-// file name can ever be taken for an option once the files have begun.
+// The command line of `skonto`: a command word, then its options in any
+// order and its operands. The files of `rechnungen` end the options (as "--"
+// does), so no file name can be taken for an option once the files have
+// begun; the two numbers of `einfach` may stand before or after --mwst.
 
 #include <optional>
 #include <stdexcept>

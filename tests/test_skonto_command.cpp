@@ -156,6 +156,10 @@ TEST(SkontoEinfach, TheDialogsFourResults)
     const Outcome r16 = Skonto({"einfach", "--mwst", "16", "1.190,00", "2"});
     EXPECT_NE(r16.out.find("1.005,34"), std::string::npos) << r16.out;
     EXPECT_NE(r16.out.find("160,86"), std::string::npos) << r16.out;
+    EXPECT_EQ(Skonto({"einfach", "1.190,00", "2", "--mwst", "16"}).out, r16.out);
+    const Outcome negative = Skonto({"einfach", "-100", "2", "--mwst=0"});
+    EXPECT_EQ(negative.exit, 0) << negative.err;
+    EXPECT_NE(negative.out.find("-98,00"), std::string::npos) << negative.out;
 }
 
 // --- wrong usage -----------------------------------------------------------
