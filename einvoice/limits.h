@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace einvoice
-{
+namespace einvoice {
 
 // The largest file read at all (XML or PDF), and the largest invoice XML.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{50} << 20;
@@ -19,8 +18,7 @@ inline constexpr int kMaxSkontoDays = 9999;
 
 } // namespace einvoice
 
-namespace einvoice
-{
+namespace einvoice {
 
 // The most Skonto terms and warnings one invoice record holds; beyond them a
 // single warning says that more were left out.

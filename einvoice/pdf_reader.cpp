@@ -14,11 +14,9 @@
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
 
-namespace einvoice
-{
+namespace einvoice {
 
-namespace
-{
+namespace {
 
 // Keeps a decoded stream up to kMaxInflatedBytes and stops the decoding
 // (by throwing) as soon as more arrives.

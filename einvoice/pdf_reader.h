@@ -9,8 +9,7 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice
-{
+namespace einvoice {
 
 // The names an embedded invoice goes by, compared without regard to case, in
 // the order of preference when a file carries more than one.

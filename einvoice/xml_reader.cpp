@@ -15,11 +15,9 @@
 #include "einvoice/messages.h"
 #include "einvoice/skonto_text.h"
 
-namespace einvoice
-{
+namespace einvoice {
 
-namespace
-{
+namespace {
 
 #define ZALVIMO_UBL_NS                                                                                                 \
     "urn:oasis:names:spe"                                                                                              \

@@ -9,8 +9,7 @@
 #include "einvoice/limits.h"
 #include "support/einvoice_pdf.h"
 
-namespace
-{
+namespace {
 
 using namespace einvoice;
 using einvoice::test::MakePdf;

@@ -8,8 +8,7 @@
 #include "einvoice/invoice.h"
 #include "einvoice/skonto_text.h"
 
-namespace
-{
+namespace {
 
 using namespace einvoice;
 

@@ -11,8 +11,7 @@
 #include "einvoice/invoice.h"
 #include "einvoice/limits.h"
 
-namespace
-{
+namespace {
 
 using namespace einvoice;
 
