@@ -171,6 +171,41 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
+// The parser's complaint in the reader's words.
+const char* Problem(XML_Error code)
+{
+    switch (code) {
+    case XML_ERROR_NO_MEMORY:
+        return "nicht genug Speicher";
+    case XML_ERROR_SYNTAX:
+    case XML_ERROR_INVALID_TOKEN:
+        return "unerwartetes Zeichen";
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+    case XML_ERROR_NO_ELEMENTS:
+        return "die Datei endet mitten im Text";
+    case XML_ERROR_TAG_MISMATCH:
+        return "ein Element wird mit falschem Namen geschlossen";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+        return "ein Attribut steht doppelt";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+        return "Inhalt nach dem Ende des Dokuments";
+    case XML_ERROR_UNDEFINED_ENTITY:
+        return "ein unbekannter Entity-Verweis";
+    case XML_ERROR_UNBOUND_PREFIX:
+        return "ein Namensraum-Präfix ohne Deklaration";
+    case XML_ERROR_UNKNOWN_ENCODING:
+    case XML_ERROR_INCORRECT_ENCODING:
+        return "eine unbekannte oder falsch angegebene Zeichenkodierung";
+    case XML_ERROR_BAD_CHAR_REF:
+        return "ein Zeichenverweis auf ein unzulässiges Zeichen";
+    case XML_ERROR_MISPLACED_XML_PI:
+        return "die XML-Deklaration steht nicht am Anfang";
+    default:
+        return "kein wohlgeformtes XML";
+    }
+}
+
 struct ParserDeleter {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
@@ -203,9 +238,9 @@ public:
                 return {std::nullopt, NotAnInvoiceError(m_name)};
             XML_Parser p = m_parser.get();
             return {std::nullopt,
-                    DamagedError(m_name, "kein gültiges XML in Zeile " + std::to_string(XML_GetCurrentLineNumber(p)) +
-                                             ", Spalte " + std::to_string(XML_GetCurrentColumnNumber(p) + 1) + " (" +
-                                             XML_ErrorString(XML_GetErrorCode(p)) + ")")};
+                    DamagedError(m_name, "Fehler im XML in Zeile " + std::to_string(XML_GetCurrentLineNumber(p)) +
+                                             ", Spalte " + std::to_string(XML_GetCurrentColumnNumber(p) + 1) + ": " +
+                                             Problem(XML_GetErrorCode(p)))};
         }
         if (m_collected.invoice.seller.empty())
             m_collected.invoice.seller = m_tradingName;
