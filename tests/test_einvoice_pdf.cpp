@@ -40,8 +40,7 @@ struct NameCase {
     const char* number;
 };
 
-class EinvoicePdfNames : public ::testing::TestWithParam<NameCase>
-{
+class EinvoicePdfNames : public ::testing::TestWithParam<NameCase> {
 };
 
 TEST_P(EinvoicePdfNames, EveryInvoiceNameInAnyCase)

@@ -159,8 +159,7 @@ const PrefixCase kPrefixCases[] = {
         </ApplicableHeaderTradeSettlement></SupplyChainTradeTransaction></CrossIndustryInvoice>)"},
 };
 
-class EinvoicePrefixes : public ::testing::TestWithParam<PrefixCase>
-{
+class EinvoicePrefixes : public ::testing::TestWithParam<PrefixCase> {
 };
 
 TEST_P(EinvoicePrefixes, MatchByNamespaceNotPrefix)
@@ -300,8 +299,7 @@ const Refusal kRefusals[] = {
      ErrorKind::Damaged, nullptr},
 };
 
-class EinvoiceRefusals : public ::testing::TestWithParam<Refusal>
-{
+class EinvoiceRefusals : public ::testing::TestWithParam<Refusal> {
 };
 
 TEST_P(EinvoiceRefusals, ClearMessageNamingTheFile)
