@@ -74,7 +74,7 @@ void InvoicePaths::Add(std::initializer_list<const char*> path, Field field)
     int node = 0;
     for (const char* step : path) {
         const std::string name = Expanded(step);
-        int next = Child(node, name.c_str());
+        int next = Child(node, name);
         if (next < 0) {
             next = int(m_nodes.size());
             m_nodes.push_back({name, Field::None, {}});

@@ -63,11 +63,14 @@ class InvoicePaths {
 public:
     static const InvoicePaths& Get();
     // The child of `node` with the expanded name `name`, or -1. Node 0 is above the document element.
-    int Child(int node, const char* name) const
+    int Child(int node, std::string_view name) const
     {
-        for (int c : m_nodes[std::size_t(node)].children)
-            if (std::strcmp(m_nodes[std::size_t(c)].name.c_str(), name) == 0)
+        // The names share long namespace URIs: the length tells most apart at once.
+        for (int c : m_nodes[std::size_t(node)].children) {
+            const std::string& candidate = m_nodes[std::size_t(c)].name;
+            if (candidate.size() == name.size() && std::memcmp(candidate.data(), name.data(), name.size()) == 0)
                 return c;
+        }
         return -1;
     }
     Field FieldOf(int node) const { return m_nodes[std::size_t(node)].field; }
