@@ -71,7 +71,7 @@ struct ParserDeleter {
 // One parse. The handlers fill `m_collected`; a reason to stop ends the parse at once.
 class InvoiceParser {
 public:
-    InvoiceParser(const std::string& name) : m_name(name), m_paths(InvoicePaths::Get())
+    explicit InvoiceParser(const std::string& name) : m_name(name), m_paths(InvoicePaths::Get())
     {
         m_parser.reset(XML_ParserCreateNS(nullptr, kNamespaceSeparator));
         if (!m_parser)
@@ -161,7 +161,7 @@ private:
             m_rootSeen = true;
             if (node < 0) {
                 const std::string_view n(name);
-                if (n.starts_with(kZugferd1Ns) && n.ends_with(" CrossIndustryDocument"))
+                if (n.starts_with(kZugferd1Ns) && n.ends_with(std::string(1, kNamespaceSeparator) + "CrossIndustryDocument"))
                     Stop({ErrorKind::NotAnInvoice, "Die Datei '" + m_name +
                                                        "' enthält eine Rechnung im älteren Format ZUGFeRD 1.0, "
                                                        "das nicht gelesen wird."});
@@ -343,7 +343,6 @@ private:
             SetOnce(m_discount.actual, Number(text, "Der Skontobetrag"));
             break;
         case Field::DiscountBlock:
-            m_block.hasDiscount = true;
             AddTerm(m_discount);
             break;
         case Field::TermsBlock: {
@@ -368,7 +367,6 @@ private:
 
     struct Block {
         std::optional<Date> due;
-        bool hasDiscount = false;
     };
 
     std::string m_name;
