@@ -4,8 +4,7 @@
 
 #include "cli/numbers.h"
 
-namespace skonto
-{
+namespace skonto {
 
 std::variant<Comparison, std::string> Compare(const Options& o)
 {

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace skonto
-{
+namespace skonto {
 
 using einvoice::Date;
 using einvoice::Decimal;

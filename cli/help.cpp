@@ -1,7 +1,6 @@
 #include "cli/options.h"
 
-namespace skonto
-{
+namespace skonto {
 
 const char* HelpText()
 {

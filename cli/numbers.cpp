@@ -8,11 +8,9 @@
 #include "calc/discount.h"
 #include "calc/number_text.h"
 
-namespace skonto
-{
+namespace skonto {
 
-namespace
-{
+namespace {
 
 bool IsDigit(char c)
 {

@@ -6,11 +6,9 @@
 
 #include "cli/numbers.h"
 
-namespace skonto
-{
+namespace skonto {
 
-namespace
-{
+namespace {
 
 bool IsDigit(char c)
 {

@@ -8,13 +8,11 @@
 #include <system_error>
 #include <utility>
 
-namespace skonto
-{
+namespace skonto {
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 std::string LowerExtension(const std::string& name)
 {
@@ -27,15 +25,13 @@ std::string LowerExtension(const std::string& name)
     return ext;
 }
 
-class Walker
-{
+class Walker {
 public:
     explicit Walker(bool recursive) : m_recursive(recursive) {}
 
     void Named(const std::string& path)
     {
-        struct stat st {
-        };
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             Folder(path, st);
         else
@@ -61,8 +57,7 @@ private:
         const std::string prefix = path.ends_with('/') ? path : path + "/";
         for (const std::string& name : names) {
             const std::string full = prefix + name;
-            struct stat entry {
-            };
+            struct stat entry {};
             if (::stat(full.c_str(), &entry) != 0)
                 continue; // a dangling link
             if (S_ISDIR(entry.st_mode)) {

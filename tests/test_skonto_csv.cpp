@@ -7,8 +7,7 @@
 
 #include "cli/csv_invoices.h"
 
-namespace
-{
+namespace {
 
 struct DialectCase {
     const char* name;
@@ -20,9 +19,7 @@ void PrintTo(const DialectCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoCsvDialects : public ::testing::TestWithParam<DialectCase>
-{
-};
+class SkontoCsvDialects : public ::testing::TestWithParam<DialectCase> {};
 
 // Every dialect holds the same invoice: Müller GmbH, R-17 of 16.12.2026,
 // 1.190,00 due, 2,5 % Skonto within 14 days, payable by 15.01.2027.
@@ -83,9 +80,7 @@ void PrintTo(const BadLineCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoCsvBadLines : public ::testing::TestWithParam<BadLineCase>
-{
-};
+class SkontoCsvBadLines : public ::testing::TestWithParam<BadLineCase> {};
 
 TEST_P(SkontoCsvBadLines, ReportedWithLineNumberAndTheOthersRead)
 {

@@ -9,8 +9,7 @@
 
 #include "cli/evaluate.h"
 
-namespace
-{
+namespace {
 
 using einvoice::Date;
 using einvoice::Decimal;
@@ -42,9 +41,7 @@ void PrintTo(const OutlookCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoOutlook : public ::testing::TestWithParam<OutlookCase>
-{
-};
+class SkontoOutlook : public ::testing::TestWithParam<OutlookCase> {};
 
 TEST_P(SkontoOutlook, PaysOffAndBestOpenTerm)
 {
