@@ -23,6 +23,7 @@ const Reader kReaders[] = {
     {"number_text", zalvimo::fuzz::NumberText}, {"tokenizer", zalvimo::fuzz::Tokenizer},
     {"banner_list", zalvimo::fuzz::BannerList}, {"profile", zalvimo::fuzz::Profile},
     {"bmp", zalvimo::fuzz::Bmp},                {"jpeg", zalvimo::fuzz::Jpeg},
+    {"einvoice_xml", zalvimo::fuzz::EinvoiceXml}, {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message
