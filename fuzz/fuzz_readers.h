@@ -21,6 +21,7 @@
 #include "banner/tokenizer.h"
 #include "calc/credit_line.h"
 #include "calc/number_text.h"
+#include "fuzz/fuzz_einvoice.h"
 #include "fuzz/fuzz_support.h"
 #include "image/dib.h"
 #include "image/jpeg_loader.h"

@@ -1,0 +1,39 @@
+#pragma once
+// What the XML reader collects while it streams through an invoice, before
+// the record is assembled: the values as found, and the Skonto terms in file
+// order with what each needs to be computed once the whole file is read (the
+// issue date and the amount due may come after the terms).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "einvoice/invoice.h"
+
+namespace einvoice
+{
+
+struct RawTerm {
+    bool structured = false;        // from a discount block, not from a text line
+    std::optional<int> days;        // TAGE, or a period in days
+    std::optional<Date> basisDate;  // structured: the date the period counts from
+    std::optional<Date> deadline;   // structured without a period: the block's due date
+    std::optional<Decimal> percent; // missing only in a structured block
+    std::optional<Decimal> base;    // BASISBETRAG / BasisAmount
+    std::optional<Decimal> actual;  // ActualDiscountAmount
+    bool periodIgnored = false;     // a period in another unit than days
+};
+
+struct Collected {
+    Invoice invoice;                     // number, seller, dates, amounts, VAT rates, warnings
+    std::optional<Date> paymentDueDate;  // UBL PaymentMeans/PaymentDueDate
+    std::vector<Date> dueDateCandidates; // CII blocks whose due date is no discount's deadline
+    std::vector<RawTerm> terms;
+};
+
+// The record: terms computed (deadline, base, discount, amount to pay),
+// structured terms that repeat a text line dropped, the due date chosen.
+// Throws std::overflow_error when an amount leaves the exact range.
+Invoice Assemble(Collected collected);
+
+} // namespace einvoice

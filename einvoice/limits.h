@@ -1,0 +1,30 @@
+#pragma once
+// The bounds the e-invoice reader holds outside data to. A file or stream
+// beyond one of them is refused with a message, never read in part.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace einvoice
+{
+
+// The largest file read at all (XML or PDF), and the largest invoice XML.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{50} << 20;
+// The deepest element nesting of the invoice XML.
+inline constexpr int kMaxXmlDepth = 256;
+// The largest size an embedded file of a PDF may have once decoded.
+inline constexpr std::uint64_t kMaxInflatedBytes = std::uint64_t{64} << 20;
+// The longest Skonto period read from a term (TAGE, BasisPeriodMeasure).
+inline constexpr int kMaxSkontoDays = 9999;
+
+} // namespace einvoice
+
+namespace einvoice
+{
+
+// The most Skonto terms and warnings one invoice record holds; beyond them a
+// single warning says that more were left out.
+inline constexpr std::size_t kMaxTerms = 1000;
+inline constexpr std::size_t kMaxWarnings = 100;
+
+} // namespace einvoice

@@ -1,0 +1,7 @@
+// Fuzz target: the e-invoice reader on PDF files carrying an invoice.
+#include "fuzz/fuzz_einvoice.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return zalvimo::fuzz::EinvoicePdf(data, size);
+}

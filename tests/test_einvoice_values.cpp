@@ -1,0 +1,210 @@
+// The reader's exact numbers and dates, and the Skonto line rules, as tables.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "einvoice/invoice.h"
+#include "einvoice/skonto_text.h"
+
+namespace
+{
+
+using namespace einvoice;
+
+struct ParseCase {
+    const char* text;
+    bool comma;
+    const char* expected; // units/scale, or nullptr when refused
+};
+
+const ParseCase kParseCases[] = {
+    {"2594.20", false, "259420/2"},
+    {"2594.2", false, "25942/1"},
+    {"-357.93", false, "-35793/2"},
+    {"2", false, "2/0"},
+    {"2.000", false, "2000/3"},
+    {"+1.5", false, "15/1"},
+    {" 7.5 ", false, "75/1"},
+    {"0.005", false, "5/3"},
+    {"007", false, "7/0"},
+    {"2,5", true, "25/1"},
+    {"2,5", false, nullptr},
+    {"1.234,56", true, nullptr},
+    {"1e3", false, nullptr},
+    {"", false, nullptr},
+    {"-", false, nullptr},
+    {".", false, nullptr},
+    {"1 000", false, nullptr},
+    {"12a", false, nullptr},
+    {"9223372036854775807", false, "9223372036854775807/0"},
+    {"9223372036854775808", false, nullptr},
+    {"0.000000000000000001", false, "1/18"},
+    {"0.0000000000000000001", false, nullptr},
+    {"1.50000000000000000000000", false, "1500000000000000000/18"},
+};
+
+TEST(EinvoiceDecimal, ParseTable)
+{
+    for (const ParseCase& c : kParseCases) {
+        const std::optional<Decimal> d = Decimal::Parse(c.text, c.comma);
+        const std::string got = d ? std::to_string(d->units) + "/" + std::to_string(d->scale) : "refused";
+        EXPECT_EQ(got, c.expected ? c.expected : "refused") << "'" << c.text << "'";
+    }
+}
+
+struct PercentCase {
+    const char* base;
+    const char* percent;
+    const char* discount;
+};
+
+// base × percent / 100 to the cent, halves away from zero.
+const PercentCase kPercentCases[] = {
+    {"2594.20", "2.00", "51.88"},
+    {"357.93", "1.00", "3.58"},
+    {"100.25", "2", "2.01"},
+    {"-100.25", "2", "-2.01"},
+    {"0.25", "2", "0.01"},
+    {"0.24", "2", "0.00"},
+    {"-0.25", "2", "-0.01"},
+    {"1000", "2.5", "25.00"},
+    {"356.17", "0.00", "0.00"},
+    {"999.99", "3.000", "30.00"},
+    {"12.345", "10", "1.23"},
+    {"0.125", "100", "0.13"},
+    {"92233720368547758.07", "100", "92233720368547758.07"},
+};
+
+TEST(EinvoiceDecimal, PercentOfTable)
+{
+    for (const PercentCase& c : kPercentCases)
+        EXPECT_EQ(Decimal::PercentOf(*Decimal::Parse(c.base), *Decimal::Parse(c.percent)).ToString(2), c.discount)
+            << c.base << " × " << c.percent << " %";
+}
+
+TEST(EinvoiceDecimal, RoundingTextArithmeticAndOrder)
+{
+    const auto d = [](const char* s) { return *Decimal::Parse(s); };
+    EXPECT_EQ(d("2.345").ToString(2), "2.35");
+    EXPECT_EQ(d("-2.345").ToString(2), "-2.35");
+    EXPECT_EQ(d("2.5").Rounded(0).ToString(0), "3");
+    EXPECT_EQ(d("0.05").ToString(0), "0");
+    EXPECT_EQ(d("-0.5").ToString(0), "-1");
+    EXPECT_EQ(d("7").ToString(2), "7.00");
+    EXPECT_EQ(d("0.07").ToString(2), "0.07");
+    EXPECT_EQ(Decimal::FromCents(-5).ToString(), "-0.05");
+    EXPECT_EQ((d("2594.2") - d("51.88")).ToString(), "2542.32");
+    EXPECT_EQ((d("0.1") + d("0.2")).ToString(1), "0.3");
+    EXPECT_EQ(d("2.00"), d("2"));
+    EXPECT_LT(d("-1"), d("0.001"));
+    EXPECT_GT(d("19"), d("7.00"));
+    EXPECT_DOUBLE_EQ(d("2594.20").ToDouble(), 2594.2);
+    // Out of range is an error, never a wrapped value.
+    EXPECT_THROW(d("9223372036854775807") + d("1"), std::overflow_error);
+    EXPECT_THROW(d("9223372036854775807").Rounded(2), std::overflow_error);
+    EXPECT_THROW(Decimal::PercentOf(d("9223372036854775807"), d("1000")), std::overflow_error);
+}
+
+struct DateCase {
+    const char* text;
+    const char* iso; // nullptr: refused
+};
+
+TEST(EinvoiceDate, ParseTables)
+{
+    const DateCase iso[] = {{"2026-12-16", "2026-12-16"}, {"2024-02-29", "2024-02-29"}, {"2026-02-29", nullptr},
+                            {"2026-13-01", nullptr},      {"2026-1-01", nullptr},       {"20261216", nullptr},
+                            {"2026-12-16T10:00", nullptr}};
+    const DateCase compact[] = {{"20261216", "2026-12-16"},
+                                {"20000229", "2000-02-29"},
+                                {"19000229", nullptr},
+                                {"2026121", nullptr},
+                                {"2026-12-16", nullptr}};
+    const DateCase german[] = {{"16.12.2026", "2026-12-16"}, {"1.2.2026", "2026-02-01"}, {"31.4.2026", nullptr},
+                               {"16.12.26", nullptr},        {"16-12-2026", nullptr},    {"016.12.2026", nullptr}};
+    const auto check = [](const auto& table, auto parse) {
+        for (const DateCase& c : table) {
+            const std::optional<Date> d = parse(c.text);
+            EXPECT_EQ(d ? d->Iso() : "refused", c.iso ? c.iso : "refused") << c.text;
+        }
+    };
+    check(iso, Date::ParseIso);
+    check(compact, Date::ParseCompact);
+    check(german, Date::ParseGerman);
+    EXPECT_EQ(Date::ParseIso("2026-03-05")->German(), "05.03.2026");
+}
+
+TEST(EinvoiceDate, DayArithmetic)
+{
+    const Date d{2026, 12, 1};
+    EXPECT_EQ(d.PlusDays(14).Iso(), "2026-12-15");
+    EXPECT_EQ(d.PlusDays(31).Iso(), "2027-01-01");
+    EXPECT_EQ((Date{2024, 2, 20}.PlusDays(10).Iso()), "2024-03-01");
+    EXPECT_EQ((Date{2026, 3, 1}.PlusDays(-1).Iso()), "2026-02-28");
+    EXPECT_EQ(Date::DaysBetween(d, Date{2026, 12, 31}), 30);
+    EXPECT_EQ(Date::DaysBetween(Date{2026, 12, 31}, d), -30);
+    EXPECT_EQ(Date::DaysBetween(Date{2000, 1, 1}, Date{2100, 1, 1}), 36525);
+}
+
+struct LineCase {
+    const char* label;
+    const char* text;
+    std::vector<std::string> terms; // "days percent [base]"
+    const char* warning;            // part of the only warning, or nullptr for none
+};
+
+const LineCase kLineCases[] = {
+    {"strict", "#SKONTO#TAGE=14#PROZENT=2.00#\n", {"14 2.00"}, nullptr},
+    {"base", "#SKONTO#TAGE=30#PROZENT=1.00#BASISBETRAG=357.93#\n", {"30 1.00 357.93"}, nullptr},
+    {"negative_base", "#SKONTO#TAGE=30#PROZENT=1.00#BASISBETRAG=-357.93#\n", {"30 1.00 -357.93"}, nullptr},
+    {"indented_crlf_free_text",
+     "Zahlbar sofort.\r\n\t  #SKONTO#TAGE=7#PROZENT=3.00#  \r\nDanke.\r\n",
+     {"7 3.00"},
+     nullptr},
+    {"zero_percent", "#SKONTO#TAGE=30#PROZENT=0.00#\n", {"30 0.00"}, nullptr},
+    {"no_final_line_feed", "#SKONTO#TAGE=14#PROZENT=2.00#", {"14 2.00"}, "fehlt der Zeilenvorschub"},
+    {"one_decimal", "#SKONTO#TAGE=14#PROZENT=3.0#\n", {"14 3.0"}, "Prozentsatz ohne genau zwei Nachkommastellen"},
+    {"comma", "#SKONTO#TAGE=14#PROZENT=2,00#\n", {"14 2.00"}, "Komma als Dezimalzeichen"},
+    {"lower_case", "#skonto#tage=14#prozent=2.00#\n", {"14 2.00"}, "Kleinbuchstaben"},
+    {"blank_in_term", "#SKONTO#TAGE=14#PROZENT=2.00 #\n", {"14 2.00"}, "Leerzeichen in der Angabe"},
+    {"no_closing_hash", "#SKONTO#TAGE=14#PROZENT=2.00\n", {"14 2.00"}, "ohne abschließendes '#'"},
+    {"two_on_a_line",
+     "#SKONTO#TAGE=7#PROZENT=3.00##SKONTO#TAGE=14#PROZENT=2.00#\n",
+     {"7 3.00", "14 2.00"},
+     "mehrere Angaben in einer Zeile"},
+    {"other_hash_line", "#ADU#Bitte Rechnungsnummer angeben\n", {}, "ist aber keine Skonto-Angabe"},
+    {"delay_line", "#VERZUG#TAGE=14#PROZENT=5.00#\n", {}, "#VERZUG#"},
+    {"days_not_a_number", "#SKONTO#TAGE=vierzehn#PROZENT=2.00#\n", {}, "nicht gelesen: die Tage"},
+    {"negative_percent", "#SKONTO#TAGE=14#PROZENT=-2.00#\n", {}, "nicht gelesen: der Prozentsatz"},
+    {"percent_missing", "#SKONTO#TAGE=14#\n", {}, "der Prozentsatz fehlt"},
+    {"days_beyond_bound", "#SKONTO#TAGE=100000#PROZENT=2.00#\n", {}, "nicht gelesen"},
+    {"term_inside_text", "Skonto: #SKONTO#TAGE=14#PROZENT=2.00#\n", {}, "nicht am Zeilenanfang"},
+    {"free_text_only", "Zahlbar innerhalb 30 Tagen netto.", {}, nullptr},
+};
+
+class EinvoiceLines : public ::testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P(EinvoiceLines, ReadAsTheRulesSay)
+{
+    std::vector<std::string> warnings;
+    std::vector<std::string> got;
+    for (const SkontoLine& t : ParseSkontoText(GetParam().text, warnings))
+        got.push_back(std::to_string(t.days) + " " + t.percent.ToString(t.percent.scale) +
+                      (t.base ? " " + t.base->ToString(2) : ""));
+    EXPECT_EQ(got, GetParam().terms);
+    if (!GetParam().warning) {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    } else {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(GetParam().warning), std::string::npos) << warnings[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, EinvoiceLines, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace

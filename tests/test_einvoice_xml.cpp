@@ -1,0 +1,363 @@
+// Reading invoice XML into the record: UBL Invoice and CreditNote, CII with
+// text and structured Skonto terms, namespace prefixes, and the refusals.
+// The UBL namespace names are written with a character reference (&#115; is
+// "s"); the parser sees the same URI.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "einvoice/invoice.h"
+#include "einvoice/limits.h"
+
+namespace
+{
+
+using namespace einvoice;
+
+const std::string kDir = ZALVIMO_FIXTURES "/einvoice/";
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream in(kDir + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Invoice MustRead(std::string_view bytes, const std::string& name = "r.xml")
+{
+    ReadResult r = ReadInvoiceBytes(bytes, name);
+    EXPECT_TRUE(r) << (r.error ? r.error->message : "");
+    return r.invoice.value_or(Invoice{});
+}
+
+std::string D(const std::optional<Decimal>& d)
+{
+    return d ? d->ToString(2) : "-";
+}
+std::string D(const std::optional<Date>& d)
+{
+    return d ? d->Iso() : "-";
+}
+
+// days, deadline, percent (as written), base, discount, pay
+std::string Describe(const SkontoTerm& t)
+{
+    return (t.days ? std::to_string(*t.days) : "-") + " " + D(t.deadline) + " " + t.percent.ToString(t.percent.scale) +
+           " " + t.base.ToString(2) + " " + t.discount.ToString(2) + " " + t.pay.ToString(2);
+}
+
+std::vector<std::string> Terms(const Invoice& inv)
+{
+    std::vector<std::string> out;
+    for (const SkontoTerm& t : inv.terms)
+        out.push_back(Describe(t));
+    return out;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(EinvoiceXml, UblInvoiceWithTwoTermsOneOnPartOfTheAmount)
+{
+    const Invoice inv = MustRead(Fixture("ubl_invoice.xml"));
+    EXPECT_EQ(inv.syntax, Syntax::UblInvoice);
+    EXPECT_FALSE(inv.fromPdf);
+    EXPECT_EQ(inv.number, "RE-2026-0815");
+    EXPECT_EQ(inv.seller, "Müller Bürobedarf GmbH");
+    EXPECT_EQ(D(inv.issueDate), "2026-12-01");
+    EXPECT_EQ(D(inv.dueDate), "2026-12-31");
+    EXPECT_EQ(inv.currency, "EUR");
+    EXPECT_EQ(D(inv.amountDue), "2594.20"); // written "2594.2"
+    EXPECT_EQ(D(inv.totalWithVat), "2765.20");
+    ASSERT_EQ(inv.vatRates.size(), 2u); // the line's own category is no invoice rate
+    EXPECT_EQ(inv.vatRates[0].ToString(0), "19");
+    EXPECT_EQ(inv.vatRates[1].ToString(0), "7");
+    // Indented lines after free text; the invoice note and the line note are no payment terms.
+    EXPECT_EQ(Terms(inv),
+              (Lines{"14 2026-12-15 2.00 2594.20 51.88 2542.32", "30 2026-12-31 1.00 357.93 3.58 2590.62"}));
+    EXPECT_TRUE(inv.warnings.empty()) << inv.warnings.front();
+}
+
+TEST(EinvoiceXml, UblCreditNoteNegativeBaseAndPaymentDueDate)
+{
+    const Invoice inv = MustRead(Fixture("ubl_creditnote.xml"));
+    EXPECT_EQ(inv.syntax, Syntax::UblCreditNote);
+    EXPECT_EQ(inv.seller, "Nur Handelsname"); // no legal name: the trading name
+    EXPECT_EQ(D(inv.dueDate), "2026-12-14");
+    // -100.25 × 2 % = -2.005: the half goes away from zero.
+    EXPECT_EQ(Terms(inv), (Lines{"7 2026-12-07 2.00 -100.25 -2.01 -116.99"}));
+}
+
+TEST(EinvoiceXml, CiiTextTermsAndANetTermOfZeroPercent)
+{
+    const Invoice inv = MustRead(Fixture("cii_invoice.xml"));
+    EXPECT_EQ(inv.syntax, Syntax::Cii);
+    EXPECT_EQ(inv.number, "471102");
+    EXPECT_EQ(inv.seller, "Lieferant GmbH");
+    EXPECT_EQ(D(inv.issueDate), "2026-12-16");
+    EXPECT_EQ(D(inv.dueDate), "2027-01-15");
+    EXPECT_EQ(D(inv.amountDue), "356.17");
+    EXPECT_EQ(Terms(inv), (Lines{"10 2026-12-26 3.00 356.17 10.69 345.48", "20 2027-01-05 0.00 356.17 0.00 356.17"}));
+    EXPECT_TRUE(inv.warnings.empty());
+}
+
+TEST(EinvoiceXml, CiiStructuredTermsWithAndWithoutPeriodAcrossBlocks)
+{
+    const Invoice inv = MustRead(Fixture("cii_extended.xml"));
+    EXPECT_EQ(inv.number, "EXT-7");
+    EXPECT_EQ(inv.seller, "Großhandel Nord KG");
+    // The second block's date is its discount's deadline; of the others the latest.
+    EXPECT_EQ(D(inv.dueDate), "2026-12-31");
+    EXPECT_EQ(Terms(inv),
+              (Lines{"10 2026-12-11 3.000 1000.00 30.00 1040.00", "- 2026-12-21 2.5 1070.00 26.75 1043.25"}));
+    EXPECT_TRUE(inv.warnings.empty()) << inv.warnings.front();
+}
+
+// The same small UBL and CII invoices with the namespaces bound in other ways.
+struct PrefixCase {
+    const char* label;
+    const char* xml;
+};
+
+const PrefixCase kPrefixCases[] = {
+    {"ubl_prefix", R"(<ubl:Invoice xmlns:ubl="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2"
+        xmlns:b="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2"
+        xmlns:g="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonAggregateComponents-2">
+        <b:ID>P-1</b:ID><b:IssueDate>2026-01-10</b:IssueDate>
+        <g:PaymentTerms><b:Note>#SKONTO#TAGE=5#PROZENT=1.00#
+</b:Note></g:PaymentTerms>
+        <g:LegalMonetaryTotal><b:PayableAmount>100</b:PayableAmount></g:LegalMonetaryTotal></ubl:Invoice>)"},
+    {"default_namespace_per_element", R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">
+        <ID xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2">P-1</ID>
+        <IssueDate xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2">2026-01-10</IssueDate>
+        <PaymentTerms xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonAggregateComponents-2">
+          <Note xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2">#SKONTO#TAGE=5#PROZENT=1.00#
+</Note></PaymentTerms>
+        <x:LegalMonetaryTotal xmlns:x="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonAggregateComponents-2">
+          <y:PayableAmount xmlns:y="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2">100.00</y:PayableAmount>
+        </x:LegalMonetaryTotal></Invoice>)"},
+    {"cii_ns0", R"(<ns0:CrossIndustryInvoice xmlns:ns0="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+        xmlns:ns1="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
+        xmlns:ns2="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
+        <ns0:ExchangedDocument><ns1:ID>P-1</ns1:ID>
+          <ns1:IssueDateTime><ns2:DateTimeString format="102">20260110</ns2:DateTimeString></ns1:IssueDateTime></ns0:ExchangedDocument>
+        <ns0:SupplyChainTradeTransaction><ns1:ApplicableHeaderTradeSettlement>
+          <ns1:SpecifiedTradePaymentTerms><ns1:Description>#SKONTO#TAGE=5#PROZENT=1.00#
+</ns1:Description></ns1:SpecifiedTradePaymentTerms>
+          <ns1:SpecifiedTradeSettlementHeaderMonetarySummation><ns1:DuePayableAmount>100.0</ns1:DuePayableAmount>
+          </ns1:SpecifiedTradeSettlementHeaderMonetarySummation>
+        </ns1:ApplicableHeaderTradeSettlement></ns0:SupplyChainTradeTransaction></ns0:CrossIndustryInvoice>)"},
+    {"cii_default_namespace",
+     R"(<CrossIndustryInvoice xmlns="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100">
+        <ExchangedDocument><ID xmlns="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">P-1</ID>
+          <r:IssueDateTime xmlns:r="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">
+          <DateTimeString xmlns="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">20260110</DateTimeString></r:IssueDateTime></ExchangedDocument>
+        <SupplyChainTradeTransaction><ApplicableHeaderTradeSettlement xmlns="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">
+          <SpecifiedTradePaymentTerms><Description>#SKONTO#TAGE=5#PROZENT=1.00#
+</Description></SpecifiedTradePaymentTerms>
+          <SpecifiedTradeSettlementHeaderMonetarySummation><DuePayableAmount>100</DuePayableAmount>
+          </SpecifiedTradeSettlementHeaderMonetarySummation>
+        </ApplicableHeaderTradeSettlement></SupplyChainTradeTransaction></CrossIndustryInvoice>)"},
+};
+
+class EinvoicePrefixes : public ::testing::TestWithParam<PrefixCase>
+{
+};
+
+TEST_P(EinvoicePrefixes, MatchByNamespaceNotPrefix)
+{
+    const Invoice inv = MustRead(GetParam().xml);
+    EXPECT_EQ(inv.number, "P-1");
+    EXPECT_EQ(Terms(inv), (Lines{"5 2026-01-15 1.00 100.00 1.00 99.00"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, EinvoicePrefixes, ::testing::ValuesIn(kPrefixCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(EinvoiceXml, WrongPrefixUriIsNotTheElement)
+{
+    // The right local names in a foreign namespace read nothing.
+    const Invoice inv = MustRead(R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2"
+        xmlns:cbc="urn:example:other"><cbc:ID>X</cbc:ID></Invoice>)");
+    EXPECT_EQ(inv.number, "");
+}
+
+TEST(EinvoiceXml, SeveralPaymentTermBlocksKeepFileOrder)
+{
+    const Invoice inv = MustRead(R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2"
+        xmlns:cbc="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2"
+        xmlns:cac="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonAggregateComponents-2">
+        <cbc:IssueDate>2026-03-01</cbc:IssueDate>
+        <cac:PaymentTerms><cbc:Note>#SKONTO#TAGE=7#PROZENT=3.00#
+</cbc:Note></cac:PaymentTerms>
+        <cac:PaymentTerms><cbc:Note>#SKONTO#TAGE=14#PROZENT=2.00#
+#SKONTO#TAGE=21#PROZENT=1.00#
+</cbc:Note></cac:PaymentTerms>
+        <cac:LegalMonetaryTotal><cbc:PayableAmount>200.00</cbc:PayableAmount></cac:LegalMonetaryTotal></Invoice>)");
+    EXPECT_EQ(Terms(inv), (Lines{"7 2026-03-08 3.00 200.00 6.00 194.00", "14 2026-03-15 2.00 200.00 4.00 196.00",
+                                 "21 2026-03-22 1.00 200.00 2.00 198.00"}));
+}
+
+const char* kCiiWithBoth =
+    R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+    xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
+    xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
+  <rsm:ExchangedDocument><ram:IssueDateTime><udt:DateTimeString format="102">20260301</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
+  <rsm:SupplyChainTradeTransaction><ram:ApplicableHeaderTradeSettlement>
+    <ram:SpecifiedTradePaymentTerms>
+      <ram:Description>#SKONTO#TAGE=14#PROZENT=2.00#
+</ram:Description>
+      <ram:ApplicableTradePaymentDiscountTerms>
+        <ram:BasisPeriodMeasure unitCode="DAY">14</ram:BasisPeriodMeasure>
+        <ram:CalculationPercent>2</ram:CalculationPercent>
+        <ram:ActualDiscountAmount>CHANGE</ram:ActualDiscountAmount>
+      </ram:ApplicableTradePaymentDiscountTerms>
+    </ram:SpecifiedTradePaymentTerms>
+    <ram:SpecifiedTradeSettlementHeaderMonetarySummation><ram:DuePayableAmount>500.00</ram:DuePayableAmount>
+    </ram:SpecifiedTradeSettlementHeaderMonetarySummation>
+  </ram:ApplicableHeaderTradeSettlement></rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>)";
+
+std::string Replaced(std::string s, const std::string& from, const std::string& to)
+{
+    const std::size_t at = s.find(from);
+    return at == s.npos ? s : s.replace(at, from.size(), to);
+}
+
+TEST(EinvoiceXml, DiscountBlockRepeatingATextLineIsOneTerm)
+{
+    const Invoice inv = MustRead(Replaced(kCiiWithBoth, "CHANGE", "10.00"));
+    EXPECT_EQ(Terms(inv), (Lines{"14 2026-03-15 2.00 500.00 10.00 490.00"}));
+    EXPECT_TRUE(inv.warnings.empty());
+}
+
+TEST(EinvoiceXml, StatedDiscountThatDiffersIsReported)
+{
+    const Invoice inv = MustRead(Replaced(Replaced(kCiiWithBoth, "CHANGE", "12.00"), "TAGE=14", "TAGE=10"));
+    EXPECT_EQ(Terms(inv), (Lines{"10 2026-03-11 2.00 500.00 10.00 490.00", "14 2026-03-15 2 500.00 10.00 490.00"}));
+    ASSERT_EQ(inv.warnings.size(), 1u);
+    EXPECT_EQ(inv.warnings[0], "Die Rechnung nennt als Skontobetrag 12.00, berechnet sind 10.00.");
+}
+
+TEST(EinvoiceXml, TolerantLinesAreReadAndReported)
+{
+    const Invoice inv =
+        MustRead(Replaced(kCiiWithBoth, "#SKONTO#TAGE=14#PROZENT=2.00#\n",
+                          "#SKONTO#TAGE=10#PROZENT=3.0#\n#ADU#Hinweis\n  #SKONTO#TAGE=20#PROZENT=1,50#"));
+    EXPECT_EQ(Terms(inv), (Lines{"10 2026-03-11 3.0 500.00 15.00 485.00", "20 2026-03-21 1.50 500.00 7.50 492.50",
+                                 "14 2026-03-15 2 500.00 10.00 490.00"}));
+    EXPECT_EQ(inv.warnings.size(), 5u); // 3.0, #ADU#, the comma, no final line feed, the stated amount
+}
+
+TEST(EinvoiceXml, InvoiceWithoutSkontoHasNoTerms)
+{
+    const Invoice inv =
+        MustRead(Replaced(Fixture("cii_invoice.xml"), "#SKONTO#TAGE=10#PROZENT=3.00#\n#SKONTO#TAGE=20#PROZENT=0.00#\n",
+                          "Zahlbar sofort ohne Abzug"));
+    EXPECT_TRUE(inv.terms.empty());
+    EXPECT_EQ(D(inv.amountDue), "356.17");
+    EXPECT_EQ(NoSkontoMessage("a/b.xml"), "Die Datei 'a/b.xml' enthält keine Skonto-Angabe.");
+}
+
+struct Refusal {
+    const char* label;
+    std::string bytes;
+    ErrorKind kind;
+    const char* message;
+};
+
+std::string Nested(int depth)
+{
+    std::string s = R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">)";
+    for (int i = 0; i < depth; ++i)
+        s += "<a>";
+    for (int i = 0; i < depth; ++i)
+        s += "</a>";
+    return s + "</Invoice>";
+}
+
+const Refusal kRefusals[] = {
+    {"dtd_with_entity",
+     R"(<?xml version="1.0"?><!DOCTYPE Invoice [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>
+        <Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&b;</Invoice>)",
+     ErrorKind::Refused,
+     "Die Datei 'f.xml' wird nicht gelesen: sie enthält eine Dokumenttyp-Deklaration (DTD), die in einer "
+     "E-Rechnung nichts zu suchen hat."},
+    {"external_entity",
+     R"(<!DOCTYPE Invoice SYSTEM "file:///etc/passwd"><Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2"/>)",
+     ErrorKind::Refused, nullptr},
+    {"too_deep", Nested(kMaxXmlDepth), ErrorKind::Refused,
+     "Die Datei 'f.xml' wird nicht gelesen: ihre Elemente sind tiefer als 256 Ebenen verschachtelt."},
+    {"zugferd_1", Fixture("zugferd1.xml"), ErrorKind::NotAnInvoice,
+     "Die Datei 'f.xml' enthält eine Rechnung im älteren Format ZUGFeRD 1.0, das nicht gelesen wird."},
+    {"other_xml", "<html><body/></html>", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
+    {"plain_text", "Rechnung Nr. 5", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
+    {"empty", "", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
+    {"cut_off", Fixture("ubl_invoice.xml").substr(0, 900), ErrorKind::Damaged, nullptr},
+    {"undefined_entity",
+     R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
+     ErrorKind::Damaged, nullptr},
+};
+
+class EinvoiceRefusals : public ::testing::TestWithParam<Refusal>
+{
+};
+
+TEST_P(EinvoiceRefusals, ClearMessageNamingTheFile)
+{
+    const ReadResult r = ReadInvoiceBytes(GetParam().bytes, "f.xml");
+    ASSERT_FALSE(r);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->kind, GetParam().kind) << r.error->message;
+    if (GetParam().message) {
+        EXPECT_EQ(r.error->message, GetParam().message);
+    }
+    EXPECT_TRUE(r.error->message.starts_with("Die Datei 'f.xml' ")) << r.error->message;
+    if (GetParam().kind == ErrorKind::Damaged) {
+        EXPECT_TRUE(r.error->message.starts_with("Die Datei 'f.xml' ist beschädigt: ")) << r.error->message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, EinvoiceRefusals, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(EinvoiceXml, DepthJustWithinTheBoundIsRead)
+{
+    EXPECT_TRUE(ReadInvoiceBytes(Nested(kMaxXmlDepth - 2), "f.xml"));
+}
+
+TEST(EinvoiceXml, FileOverTheSizeBoundIsRefusedUnread)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("einvoice-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string big = (dir / "big.xml").string();
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "<a>";
+    }
+    fs::resize_file(big, kMaxFileBytes + 1);
+    const ReadResult r = ReadInvoiceFile(big);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->kind, ErrorKind::Refused);
+    EXPECT_EQ(r.error->message, "Die Datei '" + big + "' wird nicht gelesen: sie ist größer als 50 MiB.");
+    EXPECT_EQ(ReadInvoiceBytes(std::string(kMaxFileBytes + 1, ' '), "m.xml").error->kind, ErrorKind::Refused);
+
+    const ReadResult missing = ReadInvoiceFile((dir / "none.xml").string());
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(missing.error->kind, ErrorKind::CannotOpen);
+    const ReadResult folder = ReadInvoiceFile(dir.string());
+    ASSERT_TRUE(folder.error);
+    EXPECT_EQ(folder.error->kind, ErrorKind::CannotOpen);
+    fs::remove_all(dir);
+}
+
+TEST(EinvoiceXml, FileIsNamedAsGiven)
+{
+    const ReadResult r = ReadInvoiceFile(kDir + "ubl_invoice.xml");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.invoice->number, "RE-2026-0815");
+    const std::string relative = "./does/not/exist.xml";
+    EXPECT_EQ(ReadInvoiceFile(relative).error->message.find("'" + relative + "'"), 10u);
+}
+
+} // namespace
