@@ -13,6 +13,7 @@
 #include "einvoice/invoice.h"
 #include "platform/filedialog.h"
 #include "support/dialog_fixture.h"
+#include "support/einvoice_pdf.h"
 
 namespace {
 
@@ -221,6 +222,23 @@ TEST_F(OpenInvoice, DroppingAFileOnTheDialogOrAFieldOpensIt)
     QApplication::sendEvent(Window(), &enter);
     EXPECT_FALSE(enter.isAccepted());
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OpenInvoice, APdfWithTheInvoiceEmbeddedOpensLikeTheXml)
+{
+    const std::string pdf = einvoice::test::MakePdf({{"factur-x.xml", kCii}});
+    const std::string path = Invoice("rechnung.pdf", pdf);
+    Start();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &enter);
+    QDropEvent drop(QPointF(3, 3), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &drop);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Get(IDC_BRUTTO).str(), "1.070,00");
+    EXPECT_EQ(Get(IDC_SKZ).str(), "10");
+    EXPECT_EQ(Caption(), "Skonto-Berechnung – Rechnung CII-77, Skonto bis 11.12.2026");
 }
 
 TEST_F(OpenInvoice, AFileOnTheCommandLineOpensAfterTheSettingsAreRestored)
