@@ -16,8 +16,8 @@
 #include "image/pic_static.h"
 #include "linkctrl/prax_link_ctrl.h"
 #include "platform/controls.h"
-#include "platform/filedrop.h"
 #include "platform/dialog.h"
+#include "platform/filedrop.h"
 #include "platform/gdi.h"
 
 class CQuorvelDlg : public CDialog, public IBannerHost {

@@ -1,6 +1,6 @@
 #pragma once
 // Files dropped onto a window, the way the shell hands them over. A window
-// that called DragAcceptFiles(hwnd, TRUE) receives WM_DROPFILES with an HDROP
+// that called DragAcceptFiles(hwnd, TRUE) is posted WM_DROPFILES with an HDROP
 // in wParam when local files are dropped onto it or onto one of its child
 // controls; the receiver reads the names with DragQueryFileA and frees the
 // handle with DragFinish. Drags that carry no local file (text, web

@@ -154,6 +154,21 @@ protected:
             Type(kInputs[i], texts[i]);
     }
     QWidget* Window() { return Widget(dlg->m_hWnd); }
+    // Drags `data` onto `w` and drops it there, as the toolkit does; true
+    // when the drop was taken. The window hears of it through its queue.
+    static bool DragAndDrop(QWidget* w, const QMimeData& data)
+    {
+        QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(w, &enter);
+        if (!enter.isAccepted())
+            return false;
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(3, 3), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+        QCoreApplication::processEvents();
+        return drop.isAccepted();
+    }
     std::string Caption() { return Window()->windowTitle().toStdString(); }
     std::string AccessibleName() { return Window()->accessibleName().toStdString(); }
 
@@ -192,35 +207,22 @@ TEST_F(OpenInvoice, DroppingAFileOnTheDialogOrAFieldOpensIt)
     // A drag of text still goes into the field under the mouse.
     QMimeData text;
     text.setText("12");
-    QDragEnterEvent textEnter(QPoint(3, 3), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Item(IDC_ZKK), &textEnter);
-    QDropEvent textDrop(QPointF(3, 3), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Item(IDC_ZKK), &textDrop);
+    EXPECT_TRUE(DragAndDrop(Item(IDC_ZKK), text));
     EXPECT_EQ(Text(IDC_ZKK), "12");
 
     for (int target : {IDC_BRUTTO, 0}) {
         SCOPED_TRACE(target);
         Type(IDC_BRUTTO, "5");
-        QWidget* w = target ? Item(target) : Window();
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)), QUrl::fromLocalFile("/tmp/zweite.xml")});
-        QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
-        QDropEvent drop(QPointF(3, 3), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &drop);
-        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_TRUE(DragAndDrop(target ? Item(target) : Window(), files));
         ExpectUblFilled();
         EXPECT_EQ(Get(IDC_ZKK).str(), "12");
     }
     // A web address is no file: nothing is fetched, the drag is not taken.
     QMimeData web;
     web.setUrls({QUrl("https://example.org/rechnung.xml")});
-    QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QApplication::sendEvent(Window(), &enter);
-    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(DragAndDrop(Window(), web));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -231,10 +233,7 @@ TEST_F(OpenInvoice, APdfWithTheInvoiceEmbeddedOpensLikeTheXml)
     Start();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Window(), &enter);
-    QDropEvent drop(QPointF(3, 3), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Window(), &drop);
+    EXPECT_TRUE(DragAndDrop(Window(), files));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Get(IDC_BRUTTO).str(), "1.070,00");
     EXPECT_EQ(Get(IDC_SKZ).str(), "10");

@@ -1,7 +1,8 @@
 // Dropped files on Qt: one application-wide filter sees every drag over the
 // program's windows. A drag that carries local files, over a window that
 // accepts files or over one of its controls, is taken by the nearest such
-// window and ends in WM_DROPFILES; everything else goes on to the widget.
+// window and ends in a posted WM_DROPFILES; everything else goes on to the
+// widget.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -59,9 +60,11 @@ public:
             return true;
         const QPoint at = window->mapFromGlobal(static_cast<QWidget*>(obj)->mapToGlobal(drop->position().toPoint())) -
                           ClientOrigin(window);
-        HWND hwnd = HandleOf(window);
-        if (HDROP h = platform::MakeDropFiles(files, POINT{at.x(), at.y()}))
-            ::SendMessage(hwnd, WM_DROPFILES, WPARAM(h), 0);
+        // Posted, as the shell does: the drag source is done before the
+        // window opens the files (and perhaps shows a message box).
+        HDROP h = platform::MakeDropFiles(files, POINT{at.x(), at.y()});
+        if (h && !::PostMessage(HandleOf(window), WM_DROPFILES, WPARAM(h), 0))
+            DragFinish(h);
         return true;
     }
 };
