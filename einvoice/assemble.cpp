@@ -6,11 +6,9 @@
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
 
-namespace einvoice
-{
+namespace einvoice {
 
-namespace
-{
+namespace {
 
 bool SameTerm(const SkontoTerm& a, const SkontoTerm& b)
 {

@@ -5,11 +5,9 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice
-{
+namespace einvoice {
 
-namespace
-{
+namespace {
 
 bool IsLeap(int y)
 {

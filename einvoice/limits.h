@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace einvoice
-{
+namespace einvoice {
 
 // The largest file read at all (XML or PDF), and the largest invoice XML.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{50} << 20;
@@ -16,12 +15,6 @@ inline constexpr int kMaxXmlDepth = 256;
 inline constexpr std::uint64_t kMaxInflatedBytes = std::uint64_t{64} << 20;
 // The longest Skonto period read from a term (TAGE, BasisPeriodMeasure).
 inline constexpr int kMaxSkontoDays = 9999;
-
-} // namespace einvoice
-
-namespace einvoice
-{
-
 // The most Skonto terms and warnings one invoice record holds; beyond them a
 // single warning says that more were left out.
 inline constexpr std::size_t kMaxTerms = 1000;

@@ -9,12 +9,7 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice
-{
-
-// The names an embedded invoice goes by, compared without regard to case, in
-// the order of preference when a file carries more than one.
-inline constexpr std::string_view kInvoiceAttachmentNames[] = {"factur-x.xml", "zugferd-invoice.xml", "xrechnung.xml"};
+namespace einvoice {
 
 // True when the bytes are a PDF file (the header "%PDF-" within the first KiB).
 bool LooksLikePdf(std::string_view bytes);

@@ -15,8 +15,7 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice
-{
+namespace einvoice {
 
 struct SkontoLine {
     int days = 0;

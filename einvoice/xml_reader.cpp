@@ -1,167 +1,23 @@
-// Elements are matched by namespace URI and local name along a fixed set of
-// paths (a trie); text is collected only inside the elements those paths end
+// Elements are matched by namespace URI and local name along the paths of
+// invoice_paths.h; text is collected only inside the elements those paths end
 // in, so the parse does little beyond what the parser itself does.
 #include "einvoice/xml_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <expat.h>
-#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
 #include "einvoice/collected.h"
+#include "einvoice/invoice_paths.h"
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
 #include "einvoice/skonto_text.h"
 
-namespace einvoice
-{
+namespace einvoice {
 
-namespace
-{
-
-#define ZALVIMO_UBL_NS                                                                                                 \
-    "urn:oasis:names:spe"                                                                                              \
-    "cification:ubl:schema:xsd:"
-constexpr const char* kUblInvoiceNs = ZALVIMO_UBL_NS "Invoice-2";
-constexpr const char* kUblCreditNoteNs = ZALVIMO_UBL_NS "CreditNote-2";
-constexpr const char* kCbcNs = ZALVIMO_UBL_NS "CommonBasicComponents-2";
-constexpr const char* kCacNs = ZALVIMO_UBL_NS "CommonAggregateComponents-2";
-#undef ZALVIMO_UBL_NS
-constexpr const char* kRsmNs = "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100";
-constexpr const char* kRamNs = "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100";
-constexpr const char* kUdtNs = "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100";
-constexpr const char* kZugferd1Ns = "urn:ferd:CrossIndustryDocument:invoice:1p0";
-
-enum class Field : std::uint8_t {
-    None,
-    Number,
-    IssueDate,
-    CiiIssueDate,
-    DueDate,
-    PaymentDueDate,
-    Currency,
-    Seller,
-    TradingName,
-    TermsNote,
-    Total,
-    AmountDue,
-    VatRate,
-    TermsBlock,
-    TermsDescription,
-    TermsDueDate,
-    DiscountBlock,
-    DiscountBasisDate,
-    DiscountPeriod,
-    DiscountBasisAmount,
-    DiscountPercent,
-    DiscountActual,
-};
-
-bool IsBlock(Field f)
-{
-    return f == Field::TermsBlock || f == Field::DiscountBlock;
-}
-
-// The paths read, as a trie of expanded names ("URI local"); node 0 is above the root.
-class Schema
-{
-public:
-    static const Schema& Get()
-    {
-        static const Schema schema;
-        return schema;
-    }
-    int Child(int node, const char* name) const
-    {
-        for (int c : m_nodes[std::size_t(node)].children)
-            if (std::strcmp(m_nodes[std::size_t(c)].name.c_str(), name) == 0)
-                return c;
-        return -1;
-    }
-    Field FieldOf(int node) const { return m_nodes[std::size_t(node)].field; }
-
-private:
-    struct Node {
-        std::string name;
-        Field field = Field::None;
-        std::vector<int> children;
-    };
-
-    Schema()
-    {
-        m_nodes.push_back({});
-        for (const char* root : {"inv:Invoice", "cn:CreditNote"}) {
-            Add({root, "cbc:ID"}, Field::Number);
-            Add({root, "cbc:IssueDate"}, Field::IssueDate);
-            Add({root, "cbc:DueDate"}, Field::DueDate);
-            Add({root, "cbc:DocumentCurrencyCode"}, Field::Currency);
-            Add({root, "cac:AccountingSupplierParty", "cac:Party", "cac:PartyLegalEntity", "cbc:RegistrationName"},
-                Field::Seller);
-            Add({root, "cac:AccountingSupplierParty", "cac:Party", "cac:PartyName", "cbc:Name"}, Field::TradingName);
-            Add({root, "cac:PaymentMeans", "cbc:PaymentDueDate"}, Field::PaymentDueDate);
-            Add({root, "cac:PaymentTerms", "cbc:Note"}, Field::TermsNote);
-            Add({root, "cac:TaxTotal", "cac:TaxSubtotal", "cac:TaxCategory", "cbc:Percent"}, Field::VatRate);
-            Add({root, "cac:LegalMonetaryTotal", "cbc:TaxInclusiveAmount"}, Field::Total);
-            Add({root, "cac:LegalMonetaryTotal", "cbc:PayableAmount"}, Field::AmountDue);
-        }
-        const char* r = "rsm:CrossIndustryInvoice";
-        const char* t = "rsm:SupplyChainTradeTransaction";
-        const char* s = "ram:ApplicableHeaderTradeSettlement";
-        const char* p = "ram:SpecifiedTradePaymentTerms";
-        const char* d = "ram:ApplicableTradePaymentDiscountTerms";
-        const char* m = "ram:SpecifiedTradeSettlementHeaderMonetarySummation";
-        Add({r, "rsm:ExchangedDocument", "ram:ID"}, Field::Number);
-        Add({r, "rsm:ExchangedDocument", "ram:IssueDateTime", "udt:DateTimeString"}, Field::CiiIssueDate);
-        Add({r, t, "ram:ApplicableHeaderTradeAgreement", "ram:SellerTradeParty", "ram:Name"}, Field::Seller);
-        Add({r, t, s, "ram:InvoiceCurrencyCode"}, Field::Currency);
-        Add({r, t, s, p}, Field::TermsBlock);
-        Add({r, t, s, p, "ram:Description"}, Field::TermsDescription);
-        Add({r, t, s, p, "ram:DueDateDateTime", "udt:DateTimeString"}, Field::TermsDueDate);
-        Add({r, t, s, p, d}, Field::DiscountBlock);
-        Add({r, t, s, p, d, "ram:BasisDateTime", "udt:DateTimeString"}, Field::DiscountBasisDate);
-        Add({r, t, s, p, d, "ram:BasisPeriodMeasure"}, Field::DiscountPeriod);
-        Add({r, t, s, p, d, "ram:BasisAmount"}, Field::DiscountBasisAmount);
-        Add({r, t, s, p, d, "ram:CalculationPercent"}, Field::DiscountPercent);
-        Add({r, t, s, p, d, "ram:ActualDiscountAmount"}, Field::DiscountActual);
-        Add({r, t, s, "ram:ApplicableTradeTax", "ram:RateApplicablePercent"}, Field::VatRate);
-        Add({r, t, s, m, "ram:GrandTotalAmount"}, Field::Total);
-        Add({r, t, s, m, "ram:DuePayableAmount"}, Field::AmountDue);
-    }
-
-    static std::string Expanded(std::string_view qname)
-    {
-        const std::size_t colon = qname.find(':');
-        const std::string_view prefix = qname.substr(0, colon);
-        const char* uri = prefix == "inv"   ? kUblInvoiceNs
-                          : prefix == "cn"  ? kUblCreditNoteNs
-                          : prefix == "cbc" ? kCbcNs
-                          : prefix == "cac" ? kCacNs
-                          : prefix == "rsm" ? kRsmNs
-                          : prefix == "ram" ? kRamNs
-                                            : kUdtNs;
-        return std::string(uri) + kNamespaceSeparator + std::string(qname.substr(colon + 1));
-    }
-
-    void Add(std::initializer_list<const char*> path, Field field)
-    {
-        int node = 0;
-        for (const char* step : path) {
-            const std::string name = Expanded(step);
-            int next = Child(node, name.c_str());
-            if (next < 0) {
-                next = int(m_nodes.size());
-                m_nodes.push_back({name, Field::None, {}});
-                m_nodes[std::size_t(node)].children.push_back(next);
-            }
-            node = next;
-        }
-        m_nodes[std::size_t(node)].field = field;
-    }
-
-    std::vector<Node> m_nodes;
-};
+namespace {
 
 std::string_view Trimmed(std::string_view s)
 {
@@ -173,15 +29,49 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
+// The parser's complaint in the reader's words.
+const char* Problem(XML_Error code)
+{
+    switch (code) {
+    case XML_ERROR_NO_MEMORY:
+        return "nicht genug Speicher";
+    case XML_ERROR_SYNTAX:
+    case XML_ERROR_INVALID_TOKEN:
+        return "unerwartetes Zeichen";
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+    case XML_ERROR_NO_ELEMENTS:
+        return "die Datei endet mitten im Text";
+    case XML_ERROR_TAG_MISMATCH:
+        return "ein Element wird mit falschem Namen geschlossen";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+        return "ein Attribut steht doppelt";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+        return "Inhalt nach dem Ende des Dokuments";
+    case XML_ERROR_UNDEFINED_ENTITY:
+        return "ein unbekannter Entity-Verweis";
+    case XML_ERROR_UNBOUND_PREFIX:
+        return "ein Namensraum-Präfix ohne Deklaration";
+    case XML_ERROR_UNKNOWN_ENCODING:
+    case XML_ERROR_INCORRECT_ENCODING:
+        return "eine unbekannte oder falsch angegebene Zeichenkodierung";
+    case XML_ERROR_BAD_CHAR_REF:
+        return "ein Zeichenverweis auf ein unzulässiges Zeichen";
+    case XML_ERROR_MISPLACED_XML_PI:
+        return "die XML-Deklaration steht nicht am Anfang";
+    default:
+        return "kein wohlgeformtes XML";
+    }
+}
+
 struct ParserDeleter {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
 
 // One parse. The handlers fill `m_collected`; a reason to stop ends the parse at once.
-class InvoiceParser
-{
+class InvoiceParser {
 public:
-    InvoiceParser(const std::string& name) : m_name(name), m_schema(Schema::Get())
+    explicit InvoiceParser(const std::string& name) : m_name(name), m_paths(InvoicePaths::Get())
     {
         m_parser.reset(XML_ParserCreateNS(nullptr, kNamespaceSeparator));
         if (!m_parser)
@@ -205,9 +95,9 @@ public:
                 return {std::nullopt, NotAnInvoiceError(m_name)};
             XML_Parser p = m_parser.get();
             return {std::nullopt,
-                    DamagedError(m_name, "kein gültiges XML in Zeile " + std::to_string(XML_GetCurrentLineNumber(p)) +
-                                             ", Spalte " + std::to_string(XML_GetCurrentColumnNumber(p) + 1) + " (" +
-                                             XML_ErrorString(XML_GetErrorCode(p)) + ")")};
+                    DamagedError(m_name, "Fehler im XML in Zeile " + std::to_string(XML_GetCurrentLineNumber(p)) +
+                                             ", Spalte " + std::to_string(XML_GetCurrentColumnNumber(p) + 1) + ": " +
+                                             Problem(XML_GetErrorCode(p)))};
         }
         if (m_collected.invoice.seller.empty())
             m_collected.invoice.seller = m_tradingName;
@@ -265,13 +155,13 @@ private:
             m_stack.push_back(-1);
             return;
         }
-        const int node = m_schema.Child(parent, name);
+        const int node = m_paths.Child(parent, name);
         m_stack.push_back(node);
         if (m_stack.size() == 1) {
             m_rootSeen = true;
             if (node < 0) {
                 const std::string_view n(name);
-                if (n.starts_with(kZugferd1Ns) && n.ends_with(" CrossIndustryDocument"))
+                if (n.starts_with(kZugferd1Ns) && n.ends_with(std::string(1, kNamespaceSeparator) + "CrossIndustryDocument"))
                     Stop({ErrorKind::NotAnInvoice, "Die Datei '" + m_name +
                                                        "' enthält eine Rechnung im älteren Format ZUGFeRD 1.0, "
                                                        "das nicht gelesen wird."});
@@ -287,7 +177,7 @@ private:
         }
         if (node < 0)
             return;
-        const Field field = m_schema.FieldOf(node);
+        const Field field = m_paths.FieldOf(node);
         if (field == Field::None)
             return;
         if (field == Field::TermsBlock) {
@@ -318,7 +208,7 @@ private:
         m_stack.pop_back();
         if (node <= 0 || m_stack.empty())
             return;
-        const Field field = m_schema.FieldOf(node);
+        const Field field = m_paths.FieldOf(node);
         if (field == Field::None)
             return;
         if (!IsBlock(field))
@@ -453,7 +343,6 @@ private:
             SetOnce(m_discount.actual, Number(text, "Der Skontobetrag"));
             break;
         case Field::DiscountBlock:
-            m_block.hasDiscount = true;
             AddTerm(m_discount);
             break;
         case Field::TermsBlock: {
@@ -478,11 +367,10 @@ private:
 
     struct Block {
         std::optional<Date> due;
-        bool hasDiscount = false;
     };
 
     std::string m_name;
-    const Schema& m_schema;
+    const InvoicePaths& m_paths;
     std::unique_ptr<XML_ParserStruct, ParserDeleter> m_parser;
     std::vector<int> m_stack; // the trie node of each open element, -1 off the paths
     std::string m_text;

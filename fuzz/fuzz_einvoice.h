@@ -13,11 +13,9 @@
 #include "einvoice/limits.h"
 #include "fuzz/fuzz_support.h"
 
-namespace zalvimo::fuzz
-{
+namespace zalvimo::fuzz {
 
-namespace detail
-{
+namespace detail {
 
 inline void CheckDecimal(const einvoice::Decimal& d)
 {

@@ -9,8 +9,7 @@
 #include "einvoice/limits.h"
 #include "support/einvoice_pdf.h"
 
-namespace
-{
+namespace {
 
 using namespace einvoice;
 using einvoice::test::MakePdf;
@@ -41,8 +40,7 @@ struct NameCase {
     const char* number;
 };
 
-class EinvoicePdfNames : public ::testing::TestWithParam<NameCase>
-{
+class EinvoicePdfNames : public ::testing::TestWithParam<NameCase> {
 };
 
 TEST_P(EinvoicePdfNames, EveryInvoiceNameInAnyCase)

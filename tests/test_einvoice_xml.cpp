@@ -11,8 +11,7 @@
 #include "einvoice/invoice.h"
 #include "einvoice/limits.h"
 
-namespace
-{
+namespace {
 
 using namespace einvoice;
 
@@ -160,8 +159,7 @@ const PrefixCase kPrefixCases[] = {
         </ApplicableHeaderTradeSettlement></SupplyChainTradeTransaction></CrossIndustryInvoice>)"},
 };
 
-class EinvoicePrefixes : public ::testing::TestWithParam<PrefixCase>
-{
+class EinvoicePrefixes : public ::testing::TestWithParam<PrefixCase> {
 };
 
 TEST_P(EinvoicePrefixes, MatchByNamespaceNotPrefix)
@@ -292,14 +290,16 @@ const Refusal kRefusals[] = {
     {"other_xml", "<html><body/></html>", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
     {"plain_text", "Rechnung Nr. 5", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
     {"empty", "", ErrorKind::NotAnInvoice, "Die Datei 'f.xml' enthält keine E-Rechnung."},
-    {"cut_off", Fixture("ubl_invoice.xml").substr(0, 900), ErrorKind::Damaged, nullptr},
+    {"cut_off", "<Invoice xmlns=\"urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2\">\n<a>x</a>\n<b",
+     ErrorKind::Damaged,
+     "Die Datei 'f.xml' ist beschädigt: Fehler im XML in Zeile 3, Spalte 1: die Datei endet mitten im Text."},
+    {"cut_off_fixture", Fixture("ubl_invoice.xml").substr(0, 900), ErrorKind::Damaged, nullptr},
     {"undefined_entity",
      R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
      ErrorKind::Damaged, nullptr},
 };
 
-class EinvoiceRefusals : public ::testing::TestWithParam<Refusal>
-{
+class EinvoiceRefusals : public ::testing::TestWithParam<Refusal> {
 };
 
 TEST_P(EinvoiceRefusals, ClearMessageNamingTheFile)

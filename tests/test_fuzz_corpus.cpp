@@ -10,8 +10,7 @@
 
 #include "fuzz/fuzz_readers.h"
 
-namespace
-{
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -21,26 +20,17 @@ struct Reader {
 };
 
 const Reader kReaders[] = {
-    {"number_text", zalvimo::fuzz::NumberText},
-    {"tokenizer", zalvimo::fuzz::Tokenizer},
-    {"banner_list", zalvimo::fuzz::BannerList},
-    {"profile", zalvimo::fuzz::Profile},
-    {"bmp", zalvimo::fuzz::Bmp},
-    {"jpeg", zalvimo::fuzz::Jpeg},
-    {"einvoice_xml", zalvimo::fuzz::EinvoiceXml},
-    {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
+    {"number_text", zalvimo::fuzz::NumberText}, {"tokenizer", zalvimo::fuzz::Tokenizer},
+    {"banner_list", zalvimo::fuzz::BannerList}, {"profile", zalvimo::fuzz::Profile},
+    {"bmp", zalvimo::fuzz::Bmp},                {"jpeg", zalvimo::fuzz::Jpeg},
+    {"einvoice_xml", zalvimo::fuzz::EinvoiceXml}, {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message
 
-void RecordFailure(const char* what)
-{
-    ADD_FAILURE() << g_input << ": " << what;
-}
+void RecordFailure(const char* what) { ADD_FAILURE() << g_input << ": " << what; }
 
-class FuzzCorpus : public ::testing::TestWithParam<Reader>
-{
-};
+class FuzzCorpus : public ::testing::TestWithParam<Reader> {};
 
 TEST_P(FuzzCorpus, EveryInputKeepsTheReadersPromises)
 {

@@ -13,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace einvoice::test
-{
+namespace einvoice::test {
 
 struct Attachment {
     std::string name;
