@@ -1,6 +1,7 @@
 #include "app/quorvel_app.h"
 
 #include "app/quorvel_dlg.h"
+#include "platform/cmdline.h"
 
 CQuorvelApp::CQuorvelApp() = default;
 
@@ -14,7 +15,11 @@ BOOL CQuorvelApp::InitInstance()
 {
     AfxEnableControlContainer();
     Enable3dControlsStatic();
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
     CQuorvelDlg dlg;
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+        dlg.m_strFileToOpen = cmdInfo.m_strFileName;
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

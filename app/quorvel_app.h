@@ -1,6 +1,7 @@
 #pragma once
-// CQuorvelApp: the application. It runs the main dialog modally and ends
-// the program when the dialog ends.
+// CQuorvelApp: the application. It runs the main dialog modally, with the
+// e-invoice named on the command line, and ends the program when the dialog
+// ends.
 
 #include "platform/app.h"
 

@@ -3,14 +3,18 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "app/about_dlg.h"
+#include "app/invoice_fill.h"
 #include "build_settings.h"
 #include "calc/discount.h"
 #include "calc/number_field.h"
+#include "einvoice/invoice.h"
 #include "image/jpeg_loader.h"
 #include "platform/app.h"
 #include "platform/environment.h"
+#include "platform/filedialog.h"
 #include "platform/shell.h"
 #include "res/resources.h"
 
@@ -21,6 +25,28 @@ constexpr const char kSection[] = "MAIN";
 constexpr const char kBannerTip[] = "Merowind's Homepage";
 constexpr int kBannerWidth = 83;
 constexpr int kBannerHeight = 554;
+// Posted by the dialog to itself: open the file named on the command line.
+constexpr UINT kOpenAtStart = WM_USER + 0x100;
+
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// Marks the program's own changes of the inputs for the time it runs.
+class ProgramEdit {
+public:
+    explicit ProgramEdit(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~ProgramEdit() { m_flag = m_old; }
+    ProgramEdit(const ProgramEdit&) = delete;
+    ProgramEdit& operator=(const ProgramEdit&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
 } // namespace
 
 CQuorvelDlg::CQuorvelDlg(CWnd* parent) : CDialog(IDD_QUORVEL_DIALOG, parent)
@@ -45,9 +71,14 @@ const MessageMap* CQuorvelDlg::GetMessageMap() const
             msgmap::Command(IDC_USE_KP, BN_CLICKED, &CQuorvelDlg::Recalculate),
             msgmap::OnDestroy(&CQuorvelDlg::OnDestroy),
             msgmap::Command(IDC_BERECHNEN, BN_CLICKED, &CQuorvelDlg::OnBerechnen),
-            msgmap::Command(IDC_BRUTTO, EN_CHANGE, &CQuorvelDlg::Recalculate),
-            msgmap::Command(IDC_SKONTO, EN_CHANGE, &CQuorvelDlg::Recalculate),
-            msgmap::Command(IDC_MWST, CBN_SELCHANGE, &CQuorvelDlg::Recalculate),
+            msgmap::Command(IDC_BRUTTO, EN_CHANGE, &CQuorvelDlg::OnAmountInputChange),
+            msgmap::Command(IDC_SKONTO, EN_CHANGE, &CQuorvelDlg::OnAmountInputChange),
+            msgmap::Command(IDC_MWST, CBN_SELCHANGE, &CQuorvelDlg::OnAmountInputChange),
+            msgmap::Command(IDC_SK, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
+            msgmap::Command(IDC_SKZ, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
+            msgmap::Command(IDC_ZZ, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
+            msgmap::OnDropFiles(&CQuorvelDlg::OnDropFiles),
+            msgmap::Raw(kOpenAtStart, &CQuorvelDlg::OnOpenAtStart),
             msgmap::Mouse(WM_LBUTTONDOWN, &CQuorvelDlg::OnLButtonDown),
             msgmap::Mouse(WM_MOUSEMOVE, &CQuorvelDlg::OnMouseMove),
             msgmap::OnSetCursor(&CQuorvelDlg::OnSetCursor),
@@ -97,13 +128,17 @@ BOOL CQuorvelDlg::OnInitDialog()
     m_linkMaker.SetToolTipText("Tennvik Gmbh");
 
     if (CMenu* sysMenu = GetSystemMenu(FALSE)) {
-        CString about;
-        about.LoadString(IDS_ABOUTBOX);
-        if (!about.IsEmpty()) {
+        const CString open = LoadText(IDS_OPEN_INVOICE);
+        const CString about = LoadText(IDS_ABOUTBOX);
+        if (!open.IsEmpty() || !about.IsEmpty())
             sysMenu->AppendMenu(MF_SEPARATOR);
+        if (!open.IsEmpty())
+            sysMenu->AppendMenu(MF_STRING, IDM_OPEN_INVOICE, open);
+        if (!about.IsEmpty())
             sysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
-        }
     }
+    GetWindowText(m_strCaption);
+    DragAcceptFiles(m_hWnd, TRUE);
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
@@ -143,6 +178,8 @@ BOOL CQuorvelDlg::OnInitDialog()
     m_pToolTip->SendMessage(TTM_ACTIVATE, TRUE);
 
     LoadBannerList(*this);
+    if (!m_strFileToOpen.IsEmpty())
+        PostMessage(kOpenAtStart);
     return TRUE;
 }
 
@@ -156,7 +193,101 @@ void CQuorvelDlg::Recalculate()
 
 void CQuorvelDlg::OnBerechnen()
 {
+    // Cleaning the inputs is no edit of the user's.
+    ProgramEdit programEdit(m_programEdit);
     RunCreditLineComparison({m_editZkk, m_editSk, m_editSkz, m_editZz, m_editZinssatz});
+}
+
+void CQuorvelDlg::OnAmountInputChange()
+{
+    OnInputEdited();
+    Recalculate();
+}
+
+void CQuorvelDlg::OnTermInputChange() { OnInputEdited(); }
+
+void CQuorvelDlg::OnInputEdited()
+{
+    if (m_programEdit || !m_invoiceCaption)
+        return;
+    m_invoiceCaption = false;
+    SetWindowText(m_strCaption);
+}
+
+void CQuorvelDlg::OpenInvoiceFile(const std::string& path)
+{
+    const einvoice::ReadResult read = einvoice::ReadInvoiceFile(path);
+    if (!read.invoice) {
+        AfxMessageBox(read.error ? read.error->message.c_str() : "", MB_ICONEXCLAMATION);
+        return;
+    }
+    const einvoice::Invoice& invoice = *read.invoice;
+    const InvoiceFill fill = FillFromInvoice(invoice);
+    {
+        ProgramEdit programEdit(m_programEdit);
+        auto put = [](CEdit& edit, const std::optional<CString>& text) {
+            if (text)
+                edit.SetWindowText(*text);
+        };
+        put(m_editBrutto, fill.gross);
+        put(m_editSkonto, fill.rate);
+        put(m_editSk, fill.rate);
+        put(m_editSkz, fill.discountDays);
+        put(m_editZz, fill.paymentDays);
+        if (fill.vatPosition)
+            m_comboMwst.SetCurSel(*fill.vatPosition);
+        Recalculate();
+
+        CString caption;
+        if (fill.deadline)
+            caption.Format(LoadText(IDS_INVOICE_CAPTION_SKONTO), m_strCaption.GetString(), invoice.number.c_str(),
+                           fill.deadline->German().c_str());
+        else
+            caption.Format(LoadText(IDS_INVOICE_CAPTION), m_strCaption.GetString(), invoice.number.c_str());
+        SetWindowText(caption);
+        m_invoiceCaption = true;
+    }
+    if (!fill.hasSkonto)
+        AfxMessageBox(einvoice::NoSkontoMessage(path).c_str(), MB_ICONINFORMATION);
+}
+
+void CQuorvelDlg::OnOpenInvoice()
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST,
+                       LoadText(IDS_OPEN_INVOICE_FILTER), this);
+    const CString title = LoadText(IDS_OPEN_INVOICE_TITLE);
+    dialog.m_ofn.lpstrTitle = title;
+    if (dialog.DoModal() == IDOK)
+        OpenInvoiceFile(dialog.GetPathName().str());
+}
+
+void CQuorvelDlg::OnDropFiles(HDROP drop)
+{
+    // Several files: the first one counts.
+    std::string path;
+    if (DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) > 0) {
+        path.resize(DragQueryFileA(drop, 0, nullptr, 0) + 1);
+        path.resize(DragQueryFileA(drop, 0, path.data(), UINT(path.size())));
+    }
+    DragFinish(drop);
+    if (!path.empty())
+        OpenInvoiceFile(path);
+}
+
+LRESULT CQuorvelDlg::OnOpenAtStart(WPARAM, LPARAM)
+{
+    // Posted during initialisation, this comes before the dialog is shown;
+    // once more through the queue, and a message box has the dialog behind it.
+    if (!IsWindowVisible() && !m_openDeferred) {
+        m_openDeferred = true;
+        PostMessage(kOpenAtStart);
+        return 0;
+    }
+    const std::string path = m_strFileToOpen.str();
+    m_strFileToOpen.Empty();
+    if (!path.empty())
+        OpenInvoiceFile(path);
+    return 0;
 }
 
 std::array<CQuorvelDlg::TextSetting, 6> CQuorvelDlg::TextSettings()
@@ -200,11 +331,14 @@ void CQuorvelDlg::OnDestroy()
 
 void CQuorvelDlg::OnSysCommand(UINT id, LPARAM lParam)
 {
-    if ((id & 0xFFF0u) == IDM_ABOUTBOX) {
+    switch (id & 0xFFF0u) {
+    case IDM_ABOUTBOX: {
         CAboutDlg about;
         about.DoModal();
-    } else {
-        Default();
+        break;
+    }
+    case IDM_OPEN_INVOICE: OnOpenInvoice(); break;
+    default: Default(); break;
     }
     (void)lParam;
 }

@@ -4,14 +4,20 @@
 // change of the gross amount, the rate and the VAT choice; "Berechnen" and
 // Enter run the credit-line comparison; the banner timer rotates the banner.
 // The inputs are restored at start and saved when the window goes.
+// An e-invoice fills the inputs from its first Skonto term, whether it is
+// dropped onto the dialog, named on the command line or chosen through the
+// system menu's "E-Rechnung öffnen…"; the caption names the invoice while its
+// values stand and returns to "Skonto-Berechnung" once the user edits one.
 
 #include <array>
+#include <string>
 
 #include "banner/banner_scheduler.h"
 #include "image/pic_static.h"
 #include "linkctrl/prax_link_ctrl.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/filedrop.h"
 #include "platform/gdi.h"
 
 class CQuorvelDlg : public CDialog, public IBannerHost {
@@ -32,6 +38,17 @@ public:
     // Handlers, public so tests can reach them the way the message map does.
     void Recalculate();
     void OnBerechnen();
+
+    // Reads the e-invoice at `path` (the name its messages show) and fills
+    // the inputs from it; a file that is no invoice is reported in a message
+    // box and changes nothing. Every way of opening ends here.
+    void OpenInvoiceFile(const std::string& path);
+    // Asks for an e-invoice with the file dialog and opens it.
+    void OnOpenInvoice();
+
+    // A file named on the command line: opened once the dialog has restored
+    // its settings and is shown.
+    CString m_strFileToOpen;
 
     CToolTipCtrl* m_pToolTip = nullptr;
     CRect m_rcBanner;
@@ -65,6 +82,10 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnTimer(UINT_PTR id);
+    void OnDropFiles(HDROP drop);
+    LRESULT OnOpenAtStart(WPARAM, LPARAM);
+    void OnAmountInputChange();
+    void OnTermInputChange();
 
 private:
     // The six input texts and their keys, in the order they are stored.
@@ -75,6 +96,13 @@ private:
     std::array<TextSetting, 6> TextSettings();
     void RestoreSettings();
     void SaveSettings();
+    // An input changed: by the user, the caption no longer names an invoice.
+    void OnInputEdited();
+
+    CString m_strCaption;             // the template's caption
+    bool m_invoiceCaption = false;    // the caption names an opened invoice
+    bool m_programEdit = false;       // the program itself is changing inputs
+    bool m_openDeferred = false;      // the start-up file waits for the window
 };
 
 // Where the mouse last moved over the dialog's own surface, in its client

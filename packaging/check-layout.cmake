@@ -124,8 +124,9 @@ else()
   list(APPEND _expected share/applications/${_id}.desktop share/metainfo/${_id}.metainfo.xml)
 
   file(STRINGS ${_desktop} _entry)
-  foreach(_want "Name=Skonto-Berechnung" "Exec=zalvimo" "TryExec=zalvimo" "Icon=${_id}"
-                "Categories=Office;Finance;")
+  # The entry offers itself for e-invoices ("Open with"); %f passes the file.
+  foreach(_want "Name=Skonto-Berechnung" "Exec=zalvimo %f" "TryExec=zalvimo" "Icon=${_id}"
+                "Categories=Office;Finance;" "MimeType=application/xml;text/xml;application/pdf;")
     list(FIND _entry "${_want}" _at)
     if(_at LESS 0)
       fail("${_id}.desktop lacks the line ${_want}")

@@ -1,7 +1,9 @@
 #pragma once
-// Seams for tests: inspect and fire window timers without waiting, and map
-// between handles and the toolkit widgets behind them.
+// Seams for tests: inspect and fire window timers without waiting, map
+// between handles and the toolkit widgets behind them, and set the command line.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -19,6 +21,10 @@ std::vector<PendingTimer> PendingTimers(HWND hwnd);
 // Delivers the timer's WM_TIMER now, as the message loop would; false when
 // no such timer is armed.
 bool FireTimer(HWND hwnd, UINT_PTR id);
+
+// Replaces the arguments CommandLineArguments reports (after the program's
+// name); nullopt returns to the real ones.
+void SetCommandLineOverride(std::optional<std::vector<std::string>> args);
 
 HWND HandleOfWidget(QWidget* widget);
 QWidget* WidgetOfHandle(HWND hwnd);

@@ -1,4 +1,4 @@
-// Dialog templates 102 (the main dialog) and 100 (About), string 101.
+// Dialog templates 102 (the main dialog) and 100 (About), and the string table.
 #include <string>
 
 #include "build_settings.h"
@@ -109,7 +109,14 @@ platform::DialogTemplate AboutDialog()
 const platform::ResourceTable& ProgramResources()
 {
     static const platform::ResourceTable table{
-        {{IDS_ABOUTBOX, "Inf&o über Zalvimo..."}},
+        {
+            {IDS_ABOUTBOX, "Inf&o über Zalvimo..."},
+            {IDS_OPEN_INVOICE, "&E-Rechnung öffnen…"},
+            {IDS_OPEN_INVOICE_TITLE, "E-Rechnung öffnen"},
+            {IDS_OPEN_INVOICE_FILTER, "E-Rechnungen (*.xml;*.pdf)|*.xml;*.pdf|Alle Dateien (*.*)|*.*||"},
+            {IDS_INVOICE_CAPTION, "%s – Rechnung %s"},
+            {IDS_INVOICE_CAPTION_SKONTO, "%s – Rechnung %s, Skonto bis %s"},
+        },
         {MainDialog(), AboutDialog()},
         {ProgramIcon()},
     };

@@ -1,6 +1,6 @@
 #pragma once
 // The program's resources: control and resource ids, and the table that
-// holds dialog templates 102 and 100, string 101 and icon 128 as data.
+// holds dialog templates 102 and 100, the strings and icon 128 as data.
 
 #include "platform/resources.h"
 
@@ -10,6 +10,16 @@ inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_QUORVEL_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+// System-menu command ids are multiples of 16: the system keeps the low four
+// bits of WM_SYSCOMMAND for itself and the dialog masks them.
+inline constexpr unsigned IDM_OPEN_INVOICE = 0x0020;
+
+// Strings of opening an e-invoice.
+inline constexpr int IDS_OPEN_INVOICE = 110;          // the system-menu item
+inline constexpr int IDS_OPEN_INVOICE_TITLE = 111;    // the file dialog's title
+inline constexpr int IDS_OPEN_INVOICE_FILTER = 112;   // its filter
+inline constexpr int IDS_INVOICE_CAPTION = 113;       // caption, invoice number
+inline constexpr int IDS_INVOICE_CAPTION_SKONTO = 114; // caption, number, Skonto deadline
 
 // Controls of the main dialog.
 inline constexpr int IDC_LINK_HOMEPAGE = 1000;

@@ -52,5 +52,6 @@ int main(int argc, char** argv)
     if (argc > 2)
         g_delay = std::atoi(argv[2]);
     platform::RegisterResources(&ProgramResources());
-    return platform::RunApplication(argc, argv);
+    // The arguments are the tool's own: the program sees none (no file to open).
+    return platform::RunApplication(1, argv);
 }

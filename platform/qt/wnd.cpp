@@ -89,7 +89,12 @@ void SetTextOf(HWND hwnd, const char* utf8)
     QString text = FromUtf8(utf8);
     w->setProperty("zalvimoText", text);
     switch (hwnd->kind) {
-    case WidgetKind::Window: w->setWindowTitle(text); break;
+    case WidgetKind::Window:
+        // Screen readers announce the name the window was created with
+        // unless it follows the title.
+        w->setWindowTitle(text);
+        w->setAccessibleName(text);
+        break;
     case WidgetKind::Edit: {
         auto* e = static_cast<QLineEdit*>(w);
         if (e->text() == text) {
