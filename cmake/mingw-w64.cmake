@@ -44,5 +44,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${_zalvimo_pc}")
 set(ENV{PKG_CONFIG_PATH} "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Some packages name their dependencies bare ("jpeg" from qpdf's): the linker
+# finds them in the sysroot as it finds the system's in the mingw-w64 folder.
+if(ZALVIMO_MINGW_SYSROOT)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -L${ZALVIMO_MINGW_SYSROOT}/lib")
+endif()
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run")
