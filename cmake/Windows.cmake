@@ -57,3 +57,8 @@ if(ZALVIMO_TESTS)
     gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endforeach()
 endif()
+
+# The floor of the start-up benchmark: a minimal Win32 dialog built the same way.
+if(ZALVIMO_BENCH)
+  add_subdirectory(bench/win32)
+endif()
