@@ -1,10 +1,9 @@
 #include "cli/walk.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -31,9 +30,9 @@ public:
 
     void Named(const std::string& path)
     {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            Folder(path, st);
+        std::error_code ec;
+        if (fs::is_directory(path, ec))
+            Folder(path);
         else
             m_list.files.push_back({path, LowerExtension(path) == ".csv"});
     }
@@ -41,11 +40,13 @@ public:
     FileList Take() { return std::move(m_list); }
 
 private:
-    void Folder(const std::string& path, const struct stat& st)
+    void Folder(const std::string& path)
     {
-        if (!m_seen.insert({st.st_dev, st.st_ino}).second)
-            return;
+        // A folder is known by its path with every link resolved.
         std::error_code ec;
+        const fs::path real = fs::canonical(path, ec);
+        if (!ec && !m_seen.insert(real.string()).second)
+            return;
         std::vector<std::string> names;
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
             names.push_back(it->path().filename().string());
@@ -57,23 +58,21 @@ private:
         const std::string prefix = path.ends_with('/') ? path : path + "/";
         for (const std::string& name : names) {
             const std::string full = prefix + name;
-            struct stat entry {};
-            if (::stat(full.c_str(), &entry) != 0)
-                continue; // a dangling link
-            if (S_ISDIR(entry.st_mode)) {
+            const fs::file_status st = fs::status(full, ec); // follows links; a dangling one is not found
+            if (fs::is_directory(st)) {
                 if (m_recursive)
-                    Folder(full, entry);
+                    Folder(full);
                 continue;
             }
             const std::string ext = LowerExtension(name);
-            if (S_ISREG(entry.st_mode) && (ext == ".xml" || ext == ".pdf" || ext == ".csv"))
+            if (fs::is_regular_file(st) && (ext == ".xml" || ext == ".pdf" || ext == ".csv"))
                 m_list.files.push_back({full, ext == ".csv"});
         }
     }
 
     bool m_recursive;
     FileList m_list;
-    std::set<std::pair<dev_t, ino_t>> m_seen;
+    std::set<std::string> m_seen;
 };
 
 } // namespace
