@@ -6,7 +6,7 @@
 
 #include "app/about_dlg.h"
 #include "build_settings.h"
-#include "calc/number_field.h"
+#include "app/number_field.h"
 #include "image/jpeg_loader.h"
 #include "platform/app.h"
 #include "platform/environment.h"

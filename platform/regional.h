@@ -13,3 +13,12 @@
 // copied instead. Names compare case-insensitively.
 DWORD GetProfileStringA(const char* section, const char* key, const char* deflt, char* out,
                         DWORD outSize);
+
+namespace platform {
+
+// The user's decimal mark as the number texts need it: the first byte of the
+// "intl" "sDecimal" setting, "," when the setting is missing, empty or longer
+// than one byte. Read once per run; later calls return the same mark.
+char DecimalMark();
+
+} // namespace platform

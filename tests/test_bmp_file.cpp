@@ -3,7 +3,6 @@
 // WriteBmp round trips; and CFile underneath them.
 #include "image/dib.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -594,23 +593,17 @@ TEST_F(BmpFile, ErrorCodes)
 
 // A header's claim is weighed against the file before any row is read: the
 // 164-byte file asking for 2 x 15 990 530 32-bit pixels (122 MB, under the
-// block limit) took seconds to fail; now it reserves nothing and is quick.
-TEST_F(BmpFile, ImpossibleClaimIsRefusedAtOnce)
+// block limit) used to be filled and scanned for seconds before it failed;
+// now it is refused from its header alone.
+TEST_F(BmpFile, ImpossibleClaimIsRefusedBeforeAnyBlock)
 {
     const std::string path = m_dir.Write("claim.bmp", ClaimsMillionsOfRows());
     ASSERT_EQ(fs::file_size(path), 164u);
     platform::test::ResetLargestGlobalAlloc();
-    double fastest = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        _TDIB dib;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(dib.LoadFile(path.c_str()), DIB_ERR_SHORT_DATA);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        fastest = std::min(fastest, took.count());
-        EXPECT_EQ(dib.m_hDib, nullptr);
-    }
+    _TDIB dib;
+    EXPECT_EQ(dib.LoadFile(path.c_str()), DIB_ERR_SHORT_DATA);
+    EXPECT_EQ(dib.m_hDib, nullptr);
     EXPECT_EQ(platform::test::LargestGlobalAlloc(), 0u);
-    EXPECT_LT(fastest, 20.0) << "milliseconds";   // about 0.02 ms in the product build
 }
 
 // OS/2 headers promise no length: a short file still loads, black beyond

@@ -281,8 +281,8 @@ TEST_F(Reliability, MegabytePasteIsBoundedEverywhere)
         EXPECT_EQ(edit->text().size(), edit->maxLength());
         EXPECT_EQ(edit->maxLength(), 32767);
         const std::string stored = Get(IDC_BRUTTO).str();
-        EXPECT_EQ(ReadNumberText(CString(stored), 2, true),
-                  ReadNumberText(CString(stored.substr(0, Utf8SafePrefixLength(stored, 127))), 2, true));
+        EXPECT_EQ(ReadNumberText(stored, 2, true),
+                  ReadNumberText(stored.substr(0, Utf8SafePrefixLength(stored, 127)), 2, true));
         for (int id : {IDC_BRUTTO_END, IDC_SKONTO_BETRAG, IDC_NETTO_END, IDC_MWST_BETRAG})
             EXPECT_FALSE(Get(id).IsEmpty()) << id;
         Close();
