@@ -253,7 +253,7 @@ BOOL CQuorvelDlg::OnSetCursor(CWnd*, UINT, UINT)
 void CQuorvelDlg::OnLButtonDown(UINT, CPoint point)
 {
     if (m_rcBanner.PtInRect(point))
-        ShellExecuteA(m_hWnd, "open", m_picBanner.m_strURL, nullptr, nullptr, SW_SHOWNORMAL);
+        OpenWebAddress(m_hWnd, m_picBanner.m_strURL);
     Default();
 }
 

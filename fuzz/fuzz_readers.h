@@ -29,6 +29,7 @@
 #include "platform/memory.h"
 #include "platform/profile.h"
 #include "platform/textcodec.h"
+#include "tests/support/layer_test.h"
 
 namespace zalvimo::fuzz {
 
@@ -307,17 +308,17 @@ inline int Profile(const std::uint8_t* data, std::size_t size)
 
     std::vector<char> buffer(1 << 16);
     const auto read = [&](const char* key) {
-        const DWORD n = GetPrivateProfileStringA("MAIN", key, kMissing, buffer.data(), DWORD(buffer.size()), file.c_str());
+        const DWORD n = LayerGetProfileString("MAIN", key, kMissing, buffer.data(), DWORD(buffer.size()), file.c_str());
         FUZZ_CHECK(n < buffer.size() && buffer[n] == '\0');
         return std::string(buffer.data(), std::min<std::size_t>(n, buffer.size()));
     };
     std::string before[8];
     for (int i = 0; i < 8; ++i) {
         before[i] = read(kKeys[i]);
-        (void)GetPrivateProfileIntA("MAIN", kKeys[i], 2, file.c_str());
+        (void)LayerGetProfileInt("MAIN", kKeys[i], 2, file.c_str());
         for (DWORD small : {1u, 2u, 3u, 4u}) {
             char tiny[4];
-            const DWORD n = GetPrivateProfileStringA("MAIN", kKeys[i], kMissing, tiny, small, file.c_str());
+            const DWORD n = LayerGetProfileString("MAIN", kKeys[i], kMissing, tiny, small, file.c_str());
             FUZZ_CHECK(n < small && tiny[n] == '\0');
             FUZZ_CHECK(before[i].compare(0, n, tiny, n) == 0);
             if (IsValidUtf8(before[i]))
@@ -330,13 +331,13 @@ inline int Profile(const std::uint8_t* data, std::size_t size)
     const std::string rawBefore = ReadBytes(file);
 
     platform::test::SetProfileWriteFailAfter(size ? data[size - 1] : 0);
-    const BOOL cut = WritePrivateProfileStringA("MAIN", kKeys[k], value.c_str(), file.c_str());
+    const BOOL cut = LayerWriteProfileString("MAIN", kKeys[k], value.c_str(), file.c_str());
     platform::test::SetProfileWriteFailAfter(-1);
     if (!cut)
         FUZZ_CHECK(ReadBytes(file) == rawBefore);
     FUZZ_CHECK(EntriesIn(dir) == 1);
 
-    FUZZ_CHECK(WritePrivateProfileStringA("MAIN", kKeys[k], value.c_str(), file.c_str()));
+    FUZZ_CHECK(LayerWriteProfileString("MAIN", kKeys[k], value.c_str(), file.c_str()));
     const std::string stored = DecodeFileText(std::string_view(value).substr(0, value.find_first_of("\r\n")));
     std::string expected = Trimmed(stored);
     if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') && expected.back() == expected.front())
@@ -352,7 +353,7 @@ inline int Profile(const std::uint8_t* data, std::size_t size)
     // Removing takes the first entry of the key; a later duplicate shows next.
     for (std::size_t n = 0, lines = std::size_t(std::count(written.begin(), written.end(), '\n')) + 1;
          n < lines && read(kKeys[k]) != kMissing; ++n)
-        FUZZ_CHECK(WritePrivateProfileStringA("MAIN", kKeys[k], nullptr, file.c_str()));
+        FUZZ_CHECK(LayerWriteProfileString("MAIN", kKeys[k], nullptr, file.c_str()));
     FUZZ_CHECK(read(kKeys[k]) == kMissing);
     for (int i = 0; i < 8; ++i)
         if (i != k)

@@ -1,4 +1,5 @@
 #include "platform/regional.h"
+#include "tests/support/layer_test.h"
 
 namespace {
 

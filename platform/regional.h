@@ -1,6 +1,7 @@
 #pragma once
 // The user's regional settings, read the way the program reads them on
-// Windows: through the profile function with section "intl".
+// Windows: through the profile function with section "intl" (there the
+// system's own).
 
 #include "platform/types.h"
 
@@ -11,8 +12,10 @@
 // LANG). When the setting is missing (no locale name, "C", "POSIX" or a name
 // the locale data does not know) or for any other section or key, `deflt` is
 // copied instead. Names compare case-insensitively.
+#ifndef _WIN32
 DWORD GetProfileStringA(const char* section, const char* key, const char* deflt, char* out,
                         DWORD outSize);
+#endif
 
 namespace platform {
 

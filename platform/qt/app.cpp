@@ -76,14 +76,14 @@ CString CWinApp::ProfilePath() const
 UINT CWinApp::GetProfileInt(const char* section, const char* key, int deflt)
 {
     CString path = ProfilePath();
-    return GetPrivateProfileIntA(section, key, deflt, path);
+    return LayerGetProfileInt(section, key, deflt, path);
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* key, const char* deflt)
 {
     CString path = ProfilePath();
     std::string buf(4096, '\0');
-    DWORD n = GetPrivateProfileStringA(section, key, deflt ? deflt : "", buf.data(), DWORD(buf.size()), path);
+    DWORD n = LayerGetProfileString(section, key, deflt ? deflt : "", buf.data(), DWORD(buf.size()), path);
     buf.resize(n);
     return CString(std::move(buf));
 }
@@ -98,7 +98,7 @@ BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value)
 BOOL CWinApp::WriteProfileString(const char* section, const char* key, const char* value)
 {
     CString path = ProfilePath();
-    return WritePrivateProfileStringA(section, key, value, path);
+    return LayerWriteProfileString(section, key, value, path);
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -26,7 +26,8 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
-#include "platform/layer_test.h"
+#include "tests/support/layer_test.h"
+#include "tests/support/qt_test.h"
 
 namespace platform::qt {
 namespace {
@@ -35,11 +36,6 @@ std::unordered_map<const QObject*, HWND>& Registry()
 {
     static std::unordered_map<const QObject*, HWND> map;
     return map;
-}
-std::unordered_set<HWND>& LiveHandles()
-{
-    static std::unordered_set<HWND> set;
-    return set;
 }
 
 // The toolkit event being dispatched as a message, so that default
@@ -142,12 +138,14 @@ UINT MouseMessageOf(const QMouseEvent* e)
 
 bool WalkPreTranslate(MSG* msg)
 {
-    for (HWND h = msg->hwnd; h && IsWindow(h); h = h->parent) {
-        CWnd* w = h->wnd;
+    for (HWND h = msg->hwnd; IsWindow(h);) {
+        CWnd* w = Rec(h)->wnd;
         if (w && w->PreTranslateMessage(msg))
             return true;
-        if (!h->parent || (h->style & WS_CHILD) == 0)
+        const platform::WindowRecord* rec = Rec(h);   // gone when the handler destroyed it
+        if (!rec || !rec->parent || (rec->style & WS_CHILD) == 0)
             break;
+        h = rec->parent;
     }
     return false;
 }
@@ -216,9 +214,9 @@ public:
             return false;
         }
         HWND hwnd = HandleOf(obj);
-        if (!hwnd || hwnd->destroying)
+        if (!hwnd || Rec(hwnd)->destroying)
             return false;
-        if (hwnd->widget && !hwnd->widget->isEnabled() &&
+        if (Nat(hwnd)->widget && !Nat(hwnd)->widget->isEnabled() &&
             (ev->type() == QEvent::MouseMove || ev->type() == QEvent::MouseButtonPress ||
              ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::MouseButtonDblClick))
             return false;   // a disabled window gets no mouse input
@@ -226,15 +224,15 @@ public:
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(ev);
             RecordMessagePos(me->globalPosition().toPoint());
-            QPoint c = me->position().toPoint() - ClientOrigin(hwnd->widget);
-            if (hwnd->hoverTimer && hwnd->hoverTimer->isActive()) {
-                QPoint d = c - hwnd->hoverOrigin;
+            QPoint c = me->position().toPoint() - ClientOrigin(Nat(hwnd)->widget);
+            if (Nat(hwnd)->hoverTimer && Nat(hwnd)->hoverTimer->isActive()) {
+                QPoint d = c - Nat(hwnd)->hoverOrigin;
                 if (std::abs(d.x()) > 2 || std::abs(d.y()) > 2) {
-                    hwnd->hoverOrigin = c;
-                    hwnd->hoverTimer->start();
+                    Nat(hwnd)->hoverOrigin = c;
+                    Nat(hwnd)->hoverTimer->start();
                 }
             }
-            if (!QWidget::mouseGrabber() || QWidget::mouseGrabber() == hwnd->widget) {
+            if (!QWidget::mouseGrabber() || QWidget::mouseGrabber() == Nat(hwnd)->widget) {
                 g_cursorTarget = hwnd;
                 ::SendMessage(hwnd, WM_SETCURSOR, WPARAM(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
                 g_cursorTarget = nullptr;
@@ -251,15 +249,15 @@ public:
             if (!msg)
                 return false;
             RecordMessagePos(me->globalPosition().toPoint());
-            QPoint c = me->position().toPoint() - ClientOrigin(hwnd->widget);
-            if (hwnd->hoverTimer)
-                hwnd->hoverTimer->stop();
-            if (msg == WM_LBUTTONDOWN && hwnd->kind == WidgetKind::Window && (hwnd->style & WS_SYSMENU)) {
+            QPoint c = me->position().toPoint() - ClientOrigin(Nat(hwnd)->widget);
+            if (Nat(hwnd)->hoverTimer)
+                Nat(hwnd)->hoverTimer->stop();
+            if (msg == WM_LBUTTONDOWN && Rec(hwnd)->kind == WidgetKind::Window && (Rec(hwnd)->style & WS_SYSMENU)) {
                 // The program icon at the top left opens the system menu.
-                for (HWND child : hwnd->children)
-                    if (child->kind == WidgetKind::Icon && child->widget && child->widget->isVisible() &&
-                        child->widget->geometry().contains(me->position().toPoint())) {
-                        ShowSystemMenu(hwnd, child->widget->mapToGlobal(QPoint(0, child->widget->height())));
+                for (HWND child : Rec(hwnd)->children)
+                    if (Rec(child)->kind == WidgetKind::Icon && Nat(child)->widget && Nat(child)->widget->isVisible() &&
+                        Nat(child)->widget->geometry().contains(me->position().toPoint())) {
+                        ShowSystemMenu(hwnd, Nat(child)->widget->mapToGlobal(QPoint(0, Nat(child)->widget->height())));
                         return true;
                     }
             }
@@ -275,9 +273,9 @@ public:
                 g_keyDown[VK_SHIFT] = true;
             if (ke->key() == Qt::Key_Space && (ke->modifiers() & Qt::AltModifier)) {
                 HWND top = hwnd;
-                while (top->parent && (top->style & WS_CHILD))
-                    top = top->parent;
-                if (QWidget* tw = top->widget) {
+                while (Rec(top)->parent && (Rec(top)->style & WS_CHILD))
+                    top = Rec(top)->parent;
+                if (QWidget* tw = Nat(top)->widget) {
                     ShowSystemMenu(top, tw->mapToGlobal(QPoint(0, 0)));
                     return true;
                 }
@@ -297,8 +295,8 @@ public:
             return true;
         }
         case QEvent::Paint: {
-            QWidget* w = hwnd->widget;
-            if (hwnd->exStyle & WS_EX_CLIENTEDGE) {
+            QWidget* w = Nat(hwnd)->widget;
+            if (Rec(hwnd)->exStyle & WS_EX_CLIENTEDGE) {
                 QPainter edge(w);
                 DrawClientEdge(w, edge);
             }
@@ -311,15 +309,15 @@ public:
             return true;
         }
         case QEvent::Leave:
-            if (hwnd->trackFlags & TME_LEAVE) {
-                hwnd->trackFlags = 0;
-                if (hwnd->hoverTimer)
-                    hwnd->hoverTimer->stop();
+            if (Rec(hwnd)->trackFlags & TME_LEAVE) {
+                Rec(hwnd)->trackFlags = 0;
+                if (Nat(hwnd)->hoverTimer)
+                    Nat(hwnd)->hoverTimer->stop();
                 ::PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
             }
             return false;
         case QEvent::EnabledChange:
-            DispatchWithEvent(hwnd, WM_ENABLE, WPARAM(hwnd->widget->isEnabled()), 0, ev);
+            DispatchWithEvent(hwnd, WM_ENABLE, WPARAM(Nat(hwnd)->widget->isEnabled()), 0, ev);
             return false;
         default:
             return false;
@@ -335,8 +333,9 @@ public:
         static const int t = QEvent::registerEventType();
         return QEvent::Type(t);
     }
-    explicit PostedMessage(const MSG& m) : QEvent(TypeId()), msg(m) {}
+    PostedMessage(const MSG& m, unsigned long long timerSerial) : QEvent(TypeId()), msg(m), serial(timerSerial) {}
     MSG msg;
+    unsigned long long serial;   // the arming a WM_TIMER belongs to
 };
 
 class Dispatcher final : public QObject {
@@ -345,13 +344,19 @@ public:
     {
         if (ev->type() != PostedMessage::TypeId())
             return;
-        MSG msg = static_cast<PostedMessage*>(ev)->msg;
-        if (!IsWindow(msg.hwnd))
+        const auto* posted = static_cast<PostedMessage*>(ev);
+        MSG msg = posted->msg;
+        // A handle is never reused: a message for a window that is gone
+        // finds no record and is dropped.
+        platform::WindowRecord* rec = Rec(msg.hwnd);
+        if (!rec)
             return;
-        if (msg.message == WM_TIMER) {
-            auto it = msg.hwnd->timers.find(UINT_PTR(msg.wParam));
-            if (it == msg.hwnd->timers.end() || !it->second.pending)
-                return;   // killed meanwhile
+        if (msg.message == WM_TIMER && posted->serial) {
+            // Dropped when the timer was killed, or killed and armed again,
+            // after this message was queued.
+            auto it = rec->timers.find(UINT_PTR(msg.wParam));
+            if (it == rec->timers.end() || !it->second.pending || it->second.serial != posted->serial)
+                return;
             it->second.pending = false;
         }
         if (WalkPreTranslate(&msg) || !IsWindow(msg.hwnd))
@@ -370,6 +375,20 @@ Dispatcher& TheDispatcher()
 
 HWND CursorTarget() { return g_cursorTarget; }
 
+void TimerElapsed(HWND hwnd, UINT_PTR id)
+{
+    platform::WindowRecord* rec = Rec(hwnd);
+    if (!rec)
+        return;
+    auto it = rec->timers.find(id);
+    // One WM_TIMER at a time in the queue, as on the original.
+    if (it == rec->timers.end() || it->second.pending)
+        return;
+    it->second.pending = true;
+    MSG m{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}};
+    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(m, it->second.serial));
+}
+
 void RecordMessagePos(const QPoint& globalPos)
 {
     g_lastMessage.pos = globalPos;
@@ -387,7 +406,11 @@ void EnsureEventFilter()
     }
 }
 
-QWidget* WidgetOf(HWND hwnd) { return IsWindow(hwnd) ? hwnd->widget.data() : nullptr; }
+QWidget* WidgetOf(HWND hwnd)
+{
+    platform::NativeWindow* n = Nat(hwnd);
+    return n ? n->widget.data() : nullptr;
+}
 
 HWND HandleOf(const QObject* widget)
 {
@@ -400,51 +423,44 @@ HWND HandleOf(const QObject* widget)
 HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle, WidgetKind kind)
 {
     EnsureEventFilter();
-    auto* h = new HWND__;
-    h->widget = widget;
-    h->parent = parent;
-    h->id = id;
-    h->style = style;
-    h->exStyle = exStyle;
-    h->kind = kind;
-    h->font = parent ? parent->font : nullptr;
+    auto* native = new platform::NativeWindow;
+    native->widget = widget;
+    HWND h = platform::RegisterWindow(parent, id, style, exStyle, kind, native);
     Registry()[widget] = h;
-    LiveHandles().insert(h);
-    if (parent)
-        parent->children.push_back(h);
     widget->setMouseTracking(true);
     return h;
 }
 
 void DestroyWindowTree(HWND hwnd)
 {
-    if (!IsWindow(hwnd) || hwnd->destroying)
+    platform::WindowRecord* rec = Rec(hwnd);
+    if (!rec || rec->destroying)
         return;
-    hwnd->destroying = true;
-    // The window hears of its end before its children, as on the original.
+    rec->destroying = true;
+    // The window hears of its end before its children, as on the original;
+    // its WM_NCDESTROY comes last, after they are gone.
     DispatchWithEvent(hwnd, WM_DESTROY, 0, 0, nullptr);
-    for (HWND child : std::vector<HWND>(hwnd->children))
+    for (HWND child : std::vector<HWND>(rec->children))
         DestroyWindowTree(child);
-    hwnd->timers.clear();
-    hwnd->hoverTimer.reset();
+    rec->timers.clear();
+    std::unique_ptr<platform::NativeWindow> native(rec->native);
+    rec->native = nullptr;
+    native->timers.clear();
+    native->hoverTimer.reset();
     DispatchWithEvent(hwnd, WM_NCDESTROY, 0, 0, nullptr);
-    if (hwnd->parent && IsWindow(hwnd->parent)) {
-        auto& siblings = hwnd->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
-    }
-    CWnd* attached = hwnd->wnd;
+    CWnd* attached = rec->wnd;
     if (attached) {
         attached->m_hWnd = nullptr;
         attached->PostNcDestroy();
     }
-    QWidget* w = hwnd->widget;
+    ForgetSystemMenu(hwnd);
+    QWidget* w = native->widget;
     Registry().erase(w);
-    LiveHandles().erase(hwnd);
+    platform::ForgetWindow(hwnd);
     if (w) {
         w->hide();
         w->deleteLater();
     }
-    delete hwnd;
 }
 
 QPoint ClientOrigin(const QWidget* w)
@@ -452,7 +468,7 @@ QPoint ClientOrigin(const QWidget* w)
     if (!w)
         return {};
     HWND h = HandleOf(w);
-    if (h && (h->exStyle & WS_EX_CLIENTEDGE))
+    if (h && (Rec(h)->exStyle & WS_EX_CLIENTEDGE))
         return {2, 2};
     return {};
 }
@@ -467,13 +483,13 @@ QRect ClientRect(const QWidget* w)
 
 void SendNotification(HWND h, UINT code)
 {
-    if (!IsWindow(h) || h->suppressNotify || !h->parent)
+    if (!IsWindow(h) || Rec(h)->suppressNotify || !Rec(h)->parent)
         return;
-    const WPARAM wp = MAKEWPARAM(WORD(h->id), WORD(code));
-    if (h->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
+    const WPARAM wp = MAKEWPARAM(WORD(Rec(h)->id), WORD(code));
+    if (Rec(h)->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
         return;
-    if (IsWindow(h) && IsWindow(h->parent))
-        ::SendMessage(h->parent, WM_COMMAND, wp, LPARAM(h));
+    if (IsWindow(h) && IsWindow(Rec(h)->parent))
+        ::SendMessage(Rec(h)->parent, WM_COMMAND, wp, LPARAM(h));
 }
 
 bool InPaintEvent(HWND hwnd)
@@ -494,7 +510,7 @@ LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EventContext& top = stack.back();
         if (top.hwnd == hwnd && top.message == message && top.event && !top.defaulted) {
             top.defaulted = true;
-            QWidget* w = hwnd->widget;
+            QWidget* w = Nat(hwnd)->widget;
             if (!w)
                 return 0;
             if (message == WM_CLOSE)
@@ -546,9 +562,6 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 using namespace platform::qt;
 
-BOOL IsWindow(HWND hwnd) { return hwnd && LiveHandles().count(hwnd) ? TRUE : FALSE; }
-
-HWND GetParent(HWND hwnd) { return IsWindow(hwnd) ? hwnd->parent : nullptr; }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -563,7 +576,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!IsWindow(hwnd))
         return FALSE;
     MSG m{hwnd, message, wParam, lParam, 0, {}};
-    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(m));
+    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(m, 0));
     return TRUE;
 }
 
@@ -620,37 +633,35 @@ HWND GetCapture() { return HandleOf(QWidget::mouseGrabber()); }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
 {
-    if (!IsWindow(hwnd))
+    platform::WindowRecord* rec = Rec(hwnd);
+    if (!rec || !rec->native)
         return 0;
     // Windows' bounds on the wait.
     if (elapse < 10)
         elapse = 10;
     if (elapse > 0x7FFFFFFFu)
         elapse = 0x7FFFFFFFu;
-    auto& t = hwnd->timers[id];
-    if (!t.timer) {
-        t.timer = std::make_unique<QTimer>();
-        QObject::connect(t.timer.get(), &QTimer::timeout, [hwnd, id] {
-            if (!IsWindow(hwnd))
-                return;
-            auto it = hwnd->timers.find(id);
-            if (it == hwnd->timers.end() || it->second.pending)
-                return;
-            it->second.pending = true;
-            ::PostMessage(hwnd, WM_TIMER, WPARAM(id), 0);
-        });
-    }
+    auto& t = rec->timers[id];
     t.elapse = elapse;
     t.pending = false;
-    t.timer->start(int(elapse));
+    t.serial = platform::NextTimerSerial();
+    auto& qt = rec->native->timers[id];
+    if (!qt) {
+        qt = std::make_unique<QTimer>();
+        QObject::connect(qt.get(), &QTimer::timeout, [hwnd, id] { TimerElapsed(hwnd, id); });
+    }
+    qt->start(int(elapse));
     return id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
-    if (!IsWindow(hwnd))
+    platform::WindowRecord* rec = Rec(hwnd);
+    if (!rec)
         return FALSE;
-    return hwnd->timers.erase(id) ? TRUE : FALSE;
+    if (rec->native)
+        rec->native->timers.erase(id);
+    return rec->timers.erase(id) ? TRUE : FALSE;
 }
 
 BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme)
@@ -659,28 +670,28 @@ BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme)
         return FALSE;
     HWND h = tme->hwndTrack;
     if (tme->dwFlags & TME_CANCEL) {
-        h->trackFlags &= ~(tme->dwFlags & (TME_HOVER | TME_LEAVE));
-        if ((tme->dwFlags & TME_HOVER) && h->hoverTimer)
-            h->hoverTimer->stop();
+        Rec(h)->trackFlags &= ~(tme->dwFlags & (TME_HOVER | TME_LEAVE));
+        if ((tme->dwFlags & TME_HOVER) && Nat(h)->hoverTimer)
+            Nat(h)->hoverTimer->stop();
         return TRUE;
     }
-    h->trackFlags |= tme->dwFlags & (TME_HOVER | TME_LEAVE);
+    Rec(h)->trackFlags |= tme->dwFlags & (TME_HOVER | TME_LEAVE);
     if (tme->dwFlags & TME_HOVER) {
-        if (!h->hoverTimer) {
-            h->hoverTimer = std::make_unique<QTimer>();
-            h->hoverTimer->setSingleShot(true);
-            QObject::connect(h->hoverTimer.get(), &QTimer::timeout, [h] {
-                if (!IsWindow(h) || !(h->trackFlags & TME_HOVER))
+        if (!Nat(h)->hoverTimer) {
+            Nat(h)->hoverTimer = std::make_unique<QTimer>();
+            Nat(h)->hoverTimer->setSingleShot(true);
+            QObject::connect(Nat(h)->hoverTimer.get(), &QTimer::timeout, [h] {
+                if (!IsWindow(h) || !(Rec(h)->trackFlags & TME_HOVER))
                     return;
-                h->trackFlags &= ~TME_HOVER;
-                ::PostMessage(h, WM_MOUSEHOVER, 0, MAKELPARAM(h->hoverOrigin.x(), h->hoverOrigin.y()));
+                Rec(h)->trackFlags &= ~TME_HOVER;
+                ::PostMessage(h, WM_MOUSEHOVER, 0, MAKELPARAM(Nat(h)->hoverOrigin.x(), Nat(h)->hoverOrigin.y()));
             });
         }
         DWORD ms = tme->dwHoverTime == HOVER_DEFAULT ? 400u : tme->dwHoverTime;
-        h->hoverTimer->setInterval(int(std::min<DWORD>(ms, 0x7FFFFFFF)));
-        if (QWidget* w = h->widget)
-            h->hoverOrigin = w->mapFromGlobal(QCursor::pos()) - ClientOrigin(w);
-        h->hoverTimer->start();
+        Nat(h)->hoverTimer->setInterval(int(std::min<DWORD>(ms, 0x7FFFFFFF)));
+        if (QWidget* w = Nat(h)->widget)
+            Nat(h)->hoverOrigin = w->mapFromGlobal(QCursor::pos()) - ClientOrigin(w);
+        Nat(h)->hoverTimer->start();
     }
     return TRUE;
 }
@@ -691,8 +702,8 @@ LONG GetWindowLong(HWND hwnd, int index)
         return 0;
     switch (index) {
     case GWL_STYLE: {
-        DWORD s = hwnd->style & ~(WS_VISIBLE | WS_DISABLED);
-        if (QWidget* w = hwnd->widget) {
+        DWORD s = Rec(hwnd)->style & ~(WS_VISIBLE | WS_DISABLED);
+        if (QWidget* w = Nat(hwnd)->widget) {
             if (!w->isHidden())
                 s |= WS_VISIBLE;
             if (!w->isEnabled())
@@ -700,8 +711,8 @@ LONG GetWindowLong(HWND hwnd, int index)
         }
         return LONG(s);
     }
-    case GWL_EXSTYLE: return LONG(hwnd->exStyle);
-    case GWL_ID: return hwnd->id;
+    case GWL_EXSTYLE: return LONG(Rec(hwnd)->exStyle);
+    case GWL_ID: return Rec(hwnd)->id;
     default: return 0;
     }
 }
@@ -713,15 +724,15 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value)
     LONG old = GetWindowLong(hwnd, index);
     switch (index) {
     case GWL_STYLE:
-        hwnd->style = DWORD(value);
-        if (QWidget* w = hwnd->widget) {
+        Rec(hwnd)->style = DWORD(value);
+        if (QWidget* w = Nat(hwnd)->widget) {
             // The disabled style is bookkeeping for the window's own paint;
             // enabling and disabling themselves go through EnableWindow.
             w->setProperty("zalvimoDisabledStyle", (DWORD(value) & WS_DISABLED) != 0);
         }
         break;
-    case GWL_EXSTYLE: hwnd->exStyle = DWORD(value); break;
-    case GWL_ID: hwnd->id = value; break;
+    case GWL_EXSTYLE: Rec(hwnd)->exStyle = DWORD(value); break;
+    case GWL_ID: Rec(hwnd)->id = value; break;
     default: break;
     }
     return old;
@@ -760,7 +771,7 @@ std::vector<PendingTimer> PendingTimers(HWND hwnd)
     std::vector<PendingTimer> out;
     if (!IsWindow(hwnd))
         return out;
-    for (auto& [id, t] : hwnd->timers)
+    for (auto& [id, t] : Rec(hwnd)->timers)
         out.push_back({id, t.elapse});
     return out;
 }
@@ -769,8 +780,8 @@ bool FireTimer(HWND hwnd, UINT_PTR id)
 {
     if (!IsWindow(hwnd))
         return false;
-    auto it = hwnd->timers.find(id);
-    if (it == hwnd->timers.end())
+    auto it = Rec(hwnd)->timers.find(id);
+    if (it == Rec(hwnd)->timers.end())
         return false;
     it->second.pending = false;
     MSG msg{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}};
@@ -779,6 +790,8 @@ bool FireTimer(HWND hwnd, UINT_PTR id)
     ::SendMessage(hwnd, WM_TIMER, WPARAM(id), 0);
     return true;
 }
+
+void ExpireTimer(HWND hwnd, UINT_PTR id) { TimerElapsed(hwnd, id); }
 
 HWND HandleOfWidget(QWidget* widget) { return HandleOf(widget); }
 QWidget* WidgetOfHandle(HWND hwnd) { return WidgetOf(hwnd); }

@@ -6,6 +6,9 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/controls.h"
@@ -23,7 +26,7 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
     b->setAutoDefault(false);
     b->setProperty("zalvimoText", text);
     b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setFont(FontFromHandle(parent->m_hWnd->font));
+    b->setFont(FontFromHandle(Rec(parent->m_hWnd)->font));
     b->setGeometry(QRect(QPoint(rect.left, rect.top) + ClientOrigin(pw),
                          QSize(rect.right - rect.left, rect.bottom - rect.top)));
     b->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -32,7 +35,7 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
     HWND h = RegisterWindow(b, parent->m_hWnd, int(id), style | WS_CHILD, 0, WidgetKind::PushButton);
     QObject::connect(b, &QAbstractButton::clicked, [h] { SendNotification(h, BN_CLICKED); });
     m_hWnd = h;
-    h->wnd = this;
+    Rec(h)->wnd = this;
     return TRUE;
 }
 
@@ -210,46 +213,80 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---------------------------------------------------------------------------
 
-struct HMENU__ {
-    struct Item {
-        UINT flags;
-        UINT_PTR id;
-        CString text;
-    };
-    std::vector<Item> items;
+namespace {
+
+struct MenuItem {
+    UINT flags;
+    UINT_PTR id;
+    CString text;
 };
+
+// System menus by handle. Like windows, menus get handles counted up from 1
+// and never reused, so a menu handle of a window that is gone finds nothing.
+struct MenuTable {
+    std::map<std::uintptr_t, std::vector<MenuItem>> menus;
+    std::map<HWND, std::uintptr_t> ofWindow;
+    std::map<std::uintptr_t, std::unique_ptr<CMenu>> wrappers;
+    std::uintptr_t nextKey = 1;
+};
+
+MenuTable& Menus()
+{
+    static MenuTable t;
+    return t;
+}
+
+std::vector<MenuItem>* ItemsOf(HMENU menu)
+{
+    auto& menus = Menus().menus;
+    auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
+    return it == menus.end() ? nullptr : &it->second;
+}
+
+} // namespace
 
 namespace platform::qt {
 
 HMENU SystemMenuOf(HWND hwnd, bool create)
 {
-    if (!IsWindow(hwnd) || !(hwnd->style & WS_SYSMENU))
+    if (!IsWindow(hwnd) || !(Rec(hwnd)->style & WS_SYSMENU))
         return nullptr;
-    static std::map<HWND, std::unique_ptr<HMENU__>> menus;
-    for (auto it = menus.begin(); it != menus.end();)
-        it = IsWindow(it->first) ? std::next(it) : menus.erase(it);
-    auto it = menus.find(hwnd);
-    if (it != menus.end())
-        return it->second.get();
+    MenuTable& t = Menus();
+    auto it = t.ofWindow.find(hwnd);
+    if (it != t.ofWindow.end())
+        return reinterpret_cast<HMENU>(it->second);
     if (!create)
         return nullptr;
-    auto m = std::make_unique<HMENU__>();
-    m->items = {{MF_STRING, SC_RESTORE, "Wiederherstellen"},
-                {MF_STRING, SC_MOVE, "Verschieben"},
-                {MF_STRING, SC_MINIMIZE, "Minimieren"},
-                {MF_SEPARATOR, 0, ""},
-                {MF_STRING, SC_CLOSE, "Schließen\tAlt+F4"}};
-    return menus.emplace(hwnd, std::move(m)).first->second.get();
+    const std::uintptr_t key = t.nextKey++;
+    t.menus[key] = {{MF_STRING, SC_RESTORE, "Wiederherstellen"},
+                    {MF_STRING, SC_MOVE, "Verschieben"},
+                    {MF_STRING, SC_MINIMIZE, "Minimieren"},
+                    {MF_SEPARATOR, 0, ""},
+                    {MF_STRING, SC_CLOSE, "Schließen\tAlt+F4"}};
+    t.ofWindow[hwnd] = key;
+    return reinterpret_cast<HMENU>(key);
+}
+
+void ForgetSystemMenu(HWND hwnd)
+{
+    MenuTable& t = Menus();
+    auto it = t.ofWindow.find(hwnd);
+    if (it == t.ofWindow.end())
+        return;
+    t.menus.erase(it->second);
+    t.wrappers.erase(it->second);
+    t.ofWindow.erase(it);
 }
 
 void ShowSystemMenu(HWND hwnd, const QPoint& globalPos)
 {
     HMENU menu = SystemMenuOf(hwnd, true);
     QWidget* w = WidgetOf(hwnd);
-    if (!menu || !w)
+    const std::vector<MenuItem>* items = ItemsOf(menu);
+    if (!items || !w)
         return;
     QMenu popup(w);
-    for (const auto& item : menu->items) {
+    for (const auto& item : *items) {
         if (item.flags & MF_SEPARATOR) {
             popup.addSeparator();
             continue;
@@ -281,8 +318,7 @@ CMenu* CWnd::GetSystemMenu(BOOL) const
     HMENU h = SystemMenuOf(m_hWnd, true);
     if (!h)
         return nullptr;
-    static std::map<HMENU, std::unique_ptr<CMenu>> wrappers;
-    auto& slot = wrappers[h];
+    auto& slot = Menus().wrappers[reinterpret_cast<std::uintptr_t>(h)];
     if (!slot)
         slot = std::make_unique<CMenu>(h);
     return slot.get();
@@ -290,23 +326,30 @@ CMenu* CWnd::GetSystemMenu(BOOL) const
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text)
 {
-    if (!menu)
+    std::vector<MenuItem>* items = ItemsOf(menu);
+    if (!items)
         return FALSE;
-    menu->items.push_back({flags, id, CString(text)});
+    items->push_back({flags, id, CString(text)});
     return TRUE;
 }
 
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* text) { return AppendMenuA(m_hMenu, flags, id, text); }
-int CMenu::GetMenuItemCount() const { return m_hMenu ? int(m_hMenu->items.size()) : -1; }
+int CMenu::GetMenuItemCount() const
+{
+    const std::vector<MenuItem>* items = ItemsOf(m_hMenu);
+    return items ? int(items->size()) : -1;
+}
 UINT CMenu::GetMenuItemID(int pos) const
 {
-    if (!m_hMenu || pos < 0 || std::size_t(pos) >= m_hMenu->items.size())
+    const std::vector<MenuItem>* items = ItemsOf(m_hMenu);
+    if (!items || pos < 0 || std::size_t(pos) >= items->size())
         return UINT(-1);
-    return UINT(m_hMenu->items[std::size_t(pos)].id);
+    return UINT((*items)[std::size_t(pos)].id);
 }
 CString CMenu::GetMenuString(int pos) const
 {
-    if (!m_hMenu || pos < 0 || std::size_t(pos) >= m_hMenu->items.size())
+    const std::vector<MenuItem>* items = ItemsOf(m_hMenu);
+    if (!items || pos < 0 || std::size_t(pos) >= items->size())
         return {};
-    return m_hMenu->items[std::size_t(pos)].text;
+    return (*items)[std::size_t(pos)].text;
 }

@@ -24,8 +24,8 @@ constexpr UINT kShowDialog = 0x8001;
 
 bool IsTabStop(HWND h, QWidget* dialog)
 {
-    QWidget* w = h->widget;
-    return w && (h->style & WS_TABSTOP) && w->isVisibleTo(dialog) && w->isEnabled();
+    QWidget* w = Nat(h)->widget;
+    return w && (Rec(h)->style & WS_TABSTOP) && w->isVisibleTo(dialog) && w->isEnabled();
 }
 
 QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKind& kind)
@@ -102,9 +102,9 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
 
 void ConnectNotifications(HWND h)
 {
-    QWidget* w = h->widget;
+    QWidget* w = Nat(h)->widget;
     auto notify = [h](UINT code) { SendNotification(h, code); };
-    switch (h->kind) {
+    switch (Rec(h)->kind) {
     case WidgetKind::Edit:
         QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, [notify] { notify(EN_CHANGE); });
         break;
@@ -144,7 +144,7 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
     }
 
     HWND h = RegisterWindow(top, nullptr, 0, tpl.style, tpl.exStyle, WidgetKind::Window);
-    h->font = DialogFontHandle();
+    Rec(h)->font = DialogFontHandle();
     dialog->SubclassWindow(h);
 
     std::vector<QWidget*> widgets;
@@ -197,8 +197,8 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
             }
     }
     for (const auto& [id, items] : tpl.listItems)
-        for (HWND c : h->children)
-            if (c->id == id)
+        for (HWND c : Rec(h)->children)
+            if (Rec(c)->id == id)
                 for (const char* s : items)
                     ::SendMessage(c, CB_ADDSTRING, 0, LPARAM(s));
     return h;
@@ -318,9 +318,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         w->activateWindow();
         QApplication::setActiveWindow(w);
         if (wParam) {
-            for (HWND c : m_hWnd->children)
+            for (HWND c : Rec(m_hWnd)->children)
                 if (IsTabStop(c, w)) {
-                    c->widget->setFocus(Qt::TabFocusReason);
+                    Nat(c)->widget->setFocus(Qt::TabFocusReason);
                     break;
                 }
         }
@@ -340,7 +340,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
         return FALSE;
     // Only messages for this dialog or its own controls.
     HWND target = msg->hwnd;
-    if (target != m_hWnd && (!IsWindow(target) || target->parent != m_hWnd))
+    if (target != m_hWnd && (!IsWindow(target) || Rec(target)->parent != m_hWnd))
         return FALSE;
     QWidget* top = WidgetOf(m_hWnd);
     const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
@@ -351,7 +351,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
             return FALSE;
         const bool back = GetAsyncKeyState(VK_SHIFT) < 0;
         std::vector<HWND> stops;
-        for (HWND c : m_hWnd->children)
+        for (HWND c : Rec(m_hWnd)->children)
             if (IsTabStop(c, top))
                 stops.push_back(c);
         if (stops.empty())
@@ -365,33 +365,33 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
             std::size_t cur = std::size_t(it - stops.begin());
             i = back ? (cur + stops.size() - 1) % stops.size() : (cur + 1) % stops.size();
         }
-        stops[i]->widget->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        WidgetOf(stops[i])->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return TRUE;
     }
     case VK_RETURN: {
         if (alt)
             return FALSE;
         HWND focus = ::GetFocus();
-        if (IsWindow(focus) && focus->parent == m_hWnd && focus->kind == WidgetKind::PushButton) {
+        if (IsWindow(focus) && Rec(focus)->parent == m_hWnd && Rec(focus)->kind == WidgetKind::PushButton) {
             // A control that asks for the key keeps it; a push button is pressed.
             LRESULT code = ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
             if (code & DLGC_WANTMESSAGE)
                 return FALSE;
-            if (auto* b = qobject_cast<QAbstractButton*>(focus->widget.data()))
+            if (auto* b = qobject_cast<QAbstractButton*>(Nat(focus)->widget.data()))
                 b->click();
             return TRUE;
         }
         HWND ok = nullptr;
-        for (HWND c : m_hWnd->children)
-            if (c->id == IDOK)
+        for (HWND c : Rec(m_hWnd)->children)
+            if (Rec(c)->id == IDOK)
                 ok = c;
         ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(ok));
         return TRUE;
     }
     case VK_ESCAPE: {
         HWND cancel = nullptr;
-        for (HWND c : m_hWnd->children)
-            if (c->id == IDCANCEL)
+        for (HWND c : Rec(m_hWnd)->children)
+            if (Rec(c)->id == IDCANCEL)
                 cancel = c;
         ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(cancel));
         return TRUE;

@@ -66,7 +66,7 @@ QByteArray TextOf(HWND hwnd)
     QWidget* w = WidgetOf(hwnd);
     if (!w)
         return {};
-    switch (hwnd->kind) {
+    switch (Rec(hwnd)->kind) {
     case WidgetKind::Window: return w->windowTitle().toUtf8();
     case WidgetKind::Edit: return static_cast<QLineEdit*>(w)->text().toUtf8();
     case WidgetKind::ComboBox: return static_cast<QComboBox*>(w)->currentText().toUtf8();
@@ -88,7 +88,7 @@ void SetTextOf(HWND hwnd, const char* utf8)
         return;
     QString text = FromUtf8(utf8);
     w->setProperty("zalvimoText", text);
-    switch (hwnd->kind) {
+    switch (Rec(hwnd)->kind) {
     case WidgetKind::Window: w->setWindowTitle(text); break;
     case WidgetKind::Edit: {
         auto* e = static_cast<QLineEdit*>(w);
@@ -134,17 +134,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         return TextOf(hwnd).size();
     case WM_GETFONT:
-        return LRESULT(hwnd->font);
+        return LRESULT(Rec(hwnd)->font);
     case WM_SETFONT:
-        hwnd->font = reinterpret_cast<HFONT>(wParam);
-        w->setFont(FontFromHandle(hwnd->font));
+        Rec(hwnd)->font = reinterpret_cast<HFONT>(wParam);
+        w->setFont(FontFromHandle(Rec(hwnd)->font));
         return 0;
     case WM_SETICON: {
-        HICON old = wParam == ICON_BIG ? hwnd->bigIcon : hwnd->smallIcon;
+        HICON old = wParam == ICON_BIG ? Rec(hwnd)->bigIcon : Rec(hwnd)->smallIcon;
         HICON icon = reinterpret_cast<HICON>(lParam);
-        (wParam == ICON_BIG ? hwnd->bigIcon : hwnd->smallIcon) = icon;
+        (wParam == ICON_BIG ? Rec(hwnd)->bigIcon : Rec(hwnd)->smallIcon) = icon;
         QIcon qi;
-        for (HICON h : {hwnd->bigIcon, hwnd->smallIcon})
+        for (HICON h : {Rec(hwnd)->bigIcon, Rec(hwnd)->smallIcon})
             if (h)
                 for (const QSize& sz : IconFromHandle(h).availableSizes())
                     qi.addPixmap(IconFromHandle(h).pixmap(sz));
@@ -152,12 +152,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return LRESULT(old);
     }
     case WM_SETCURSOR: {
-        if (hwnd->parent && ::SendMessage(hwnd->parent, WM_SETCURSOR, wParam, lParam))
+        if (Rec(hwnd)->parent && ::SendMessage(Rec(hwnd)->parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
         if (LOWORD(std::uintptr_t(lParam)) == HTCLIENT) {
             HWND target = reinterpret_cast<HWND>(wParam);
             if (QWidget* tw = WidgetOf(target))
-                tw->setCursor(target->kind == WidgetKind::Edit ? Qt::IBeamCursor : Qt::ArrowCursor);
+                tw->setCursor(Rec(target)->kind == WidgetKind::Edit ? Qt::IBeamCursor : Qt::ArrowCursor);
             return TRUE;
         }
         return FALSE;
@@ -169,7 +169,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         switch (UINT(wParam) & 0xFFF0u) {
         case SC_CLOSE:
             // A dialog turns close into its cancel command; other windows go.
-            if (hwnd->kind == WidgetKind::Window)
+            if (Rec(hwnd)->kind == WidgetKind::Window)
                 ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
             return 0;
         case SC_MINIMIZE: w->showMinimized(); return 0;
@@ -184,7 +184,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ICONERASEBKGND:
         return 1;
     case EM_SETSEL:
-        if (hwnd->kind == WidgetKind::Edit) {
+        if (Rec(hwnd)->kind == WidgetKind::Edit) {
             auto* e = static_cast<QLineEdit*>(w);
             int start = int(wParam), end = int(lParam);
             if (start == 0 && end == -1)
@@ -196,51 +196,51 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case EM_SETREADONLY:
-        if (hwnd->kind == WidgetKind::Edit)
+        if (Rec(hwnd)->kind == WidgetKind::Edit)
             static_cast<QLineEdit*>(w)->setReadOnly(wParam != 0);
         return TRUE;
     case CB_ADDSTRING:
-        if (hwnd->kind == WidgetKind::ComboBox) {
+        if (Rec(hwnd)->kind == WidgetKind::ComboBox) {
             auto* c = static_cast<QComboBox*>(w);
-            hwnd->suppressNotify = true;
+            Rec(hwnd)->suppressNotify = true;
             int cur = c->currentIndex();
             c->addItem(FromUtf8(reinterpret_cast<const char*>(lParam)));
             c->setCurrentIndex(cur);
-            hwnd->suppressNotify = false;
+            Rec(hwnd)->suppressNotify = false;
             return c->count() - 1;
         }
         return CB_ERR;
     case CB_GETCOUNT:
-        return hwnd->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->count() : 0;
+        return Rec(hwnd)->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->count() : 0;
     case CB_GETCURSEL:
-        return hwnd->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->currentIndex() : CB_ERR;
+        return Rec(hwnd)->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->currentIndex() : CB_ERR;
     case CB_SETCURSEL:
-        if (hwnd->kind == WidgetKind::ComboBox) {
+        if (Rec(hwnd)->kind == WidgetKind::ComboBox) {
             auto* c = static_cast<QComboBox*>(w);
             int i = int(wParam);
             bool valid = i >= 0 && i < c->count();
-            hwnd->suppressNotify = true;
+            Rec(hwnd)->suppressNotify = true;
             c->setCurrentIndex(valid ? i : -1);
-            hwnd->suppressNotify = false;
+            Rec(hwnd)->suppressNotify = false;
             return valid ? i : CB_ERR;
         }
         return CB_ERR;
     case CB_RESETCONTENT:
-        if (hwnd->kind == WidgetKind::ComboBox) {
-            hwnd->suppressNotify = true;
+        if (Rec(hwnd)->kind == WidgetKind::ComboBox) {
+            Rec(hwnd)->suppressNotify = true;
             static_cast<QComboBox*>(w)->clear();
-            hwnd->suppressNotify = false;
+            Rec(hwnd)->suppressNotify = false;
         }
         return 0;
     case BM_GETCHECK:
-        if (hwnd->kind == WidgetKind::CheckBox)
+        if (Rec(hwnd)->kind == WidgetKind::CheckBox)
             return static_cast<QCheckBox*>(w)->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         return BST_UNCHECKED;
     case BM_SETCHECK:
-        if (hwnd->kind == WidgetKind::CheckBox) {
-            hwnd->suppressNotify = true;
+        if (Rec(hwnd)->kind == WidgetKind::CheckBox) {
+            Rec(hwnd)->suppressNotify = true;
             static_cast<QCheckBox*>(w)->setChecked(wParam == BST_CHECKED);
-            hwnd->suppressNotify = false;
+            Rec(hwnd)->suppressNotify = false;
         }
         return 0;
     case BM_CLICK:
@@ -257,8 +257,8 @@ CWnd::CWnd() = default;
 CWnd::~CWnd()
 {
     if (m_hWnd && IsWindow(m_hWnd)) {
-        if (m_hWnd->wnd == this)
-            m_hWnd->wnd = nullptr;
+        if (Rec(m_hWnd)->wnd == this)
+            Rec(m_hWnd)->wnd = nullptr;
     }
 }
 
@@ -266,13 +266,13 @@ CWnd* CWnd::FromHandle(HWND hwnd)
 {
     if (!IsWindow(hwnd))
         return nullptr;
-    if (hwnd->wnd)
-        return hwnd->wnd;
-    if (!hwnd->temp) {
-        hwnd->temp = std::make_unique<CWnd>();
-        hwnd->temp->m_hWnd = hwnd;
+    if (Rec(hwnd)->wnd)
+        return Rec(hwnd)->wnd;
+    if (!Rec(hwnd)->temp) {
+        Rec(hwnd)->temp = std::make_unique<CWnd>();
+        Rec(hwnd)->temp->m_hWnd = hwnd;
     }
-    return hwnd->temp.get();
+    return Rec(hwnd)->temp.get();
 }
 
 const MessageMap* CWnd::GetMessageMap() const
@@ -332,10 +332,10 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
 {
     if (!IsWindow(hwnd) || m_hWnd)
         return FALSE;
-    if (hwnd->wnd && hwnd->wnd != this)
+    if (Rec(hwnd)->wnd && Rec(hwnd)->wnd != this)
         return FALSE;
     m_hWnd = hwnd;
-    hwnd->wnd = this;
+    Rec(hwnd)->wnd = this;
     PreSubclassWindow();
     return TRUE;
 }
@@ -344,8 +344,8 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {
     if (!parent || !IsWindow(parent->m_hWnd))
         return FALSE;
-    for (HWND child : parent->m_hWnd->children)
-        if (child->id == int(id))
+    for (HWND child : Rec(parent->m_hWnd)->children)
+        if (Rec(child)->id == int(id))
             return SubclassWindow(child);
     return FALSE;
 }
@@ -353,8 +353,8 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 HWND CWnd::UnsubclassWindow()
 {
     HWND h = m_hWnd;
-    if (IsWindow(h) && h->wnd == this)
-        h->wnd = nullptr;
+    if (IsWindow(h) && Rec(h)->wnd == this)
+        Rec(h)->wnd = nullptr;
     m_hWnd = nullptr;
     return h;
 }
@@ -504,14 +504,14 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
     return TRUE;
 }
 
-int CWnd::GetDlgCtrlID() const { return IsWindow(m_hWnd) ? m_hWnd->id : 0; }
+int CWnd::GetDlgCtrlID() const { return IsWindow(m_hWnd) ? Rec(m_hWnd)->id : 0; }
 
 CWnd* CWnd::GetDlgItem(int id) const
 {
     if (!IsWindow(m_hWnd))
         return nullptr;
-    for (HWND child : m_hWnd->children)
-        if (child->id == id)
+    for (HWND child : Rec(m_hWnd)->children)
+        if (Rec(child)->id == id)
             return FromHandle(child);
     return nullptr;
 }
