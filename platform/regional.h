@@ -19,9 +19,23 @@ DWORD GetProfileStringA(const char* section, const char* key, const char* deflt,
 
 namespace platform {
 
+namespace detail {
+inline char decimalMarkCache = '\0';   // '\0': not read yet
+} // namespace detail
+
 // The user's decimal mark as the number texts need it: the first byte of the
 // "intl" "sDecimal" setting, "," when the setting is missing, empty or longer
-// than one byte. Read once per run; later calls return the same mark.
-char DecimalMark();
+// than one byte (room for one byte: a longer mark arrives empty). Read once
+// per run; later calls return the same mark.
+inline char DecimalMark()
+{
+    char& mark = detail::decimalMarkCache;
+    if (mark == '\0') {
+        char setting[2] = {};
+        GetProfileStringA("intl", "sDecimal", ",", setting, sizeof setting);
+        mark = setting[0] != '\0' ? setting[0] : ',';
+    }
+    return mark;
+}
 
 } // namespace platform
