@@ -136,20 +136,6 @@ UINT MouseMessageOf(const QMouseEvent* e)
     }
 }
 
-bool WalkPreTranslate(MSG* msg)
-{
-    for (HWND h = msg->hwnd; IsWindow(h);) {
-        CWnd* w = Rec(h)->wnd;
-        if (w && w->PreTranslateMessage(msg))
-            return true;
-        const platform::WindowRecord* rec = Rec(h);   // gone when the handler destroyed it
-        if (!rec || !rec->parent || (rec->style & WS_CHILD) == 0)
-            break;
-        h = rec->parent;
-    }
-    return false;
-}
-
 LRESULT DispatchWithEvent(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent* ev)
 {
     EventStack().push_back({hwnd, message, ev, false});
@@ -164,7 +150,7 @@ LRESULT DispatchWithEvent(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent*
 bool DispatchInput(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent* ev)
 {
     MSG msg{hwnd, message, wp, lp, g_lastMessage.time, {g_lastMessage.pos.x(), g_lastMessage.pos.y()}};
-    if (WalkPreTranslate(&msg)) {
+    if (platform::PreTranslate(&msg)) {
         ev->accept();
         return true;
     }
@@ -345,23 +331,7 @@ public:
         if (ev->type() != PostedMessage::TypeId())
             return;
         const auto* posted = static_cast<PostedMessage*>(ev);
-        MSG msg = posted->msg;
-        // A handle is never reused: a message for a window that is gone
-        // finds no record and is dropped.
-        platform::WindowRecord* rec = Rec(msg.hwnd);
-        if (!rec)
-            return;
-        if (msg.message == WM_TIMER && posted->serial) {
-            // Dropped when the timer was killed, or killed and armed again,
-            // after this message was queued.
-            auto it = rec->timers.find(UINT_PTR(msg.wParam));
-            if (it == rec->timers.end() || !it->second.pending || it->second.serial != posted->serial)
-                return;
-            it->second.pending = false;
-        }
-        if (WalkPreTranslate(&msg) || !IsWindow(msg.hwnd))
-            return;
-        ::SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        platform::DeliverPosted(posted->msg, posted->serial);
     }
 };
 
@@ -375,19 +345,6 @@ Dispatcher& TheDispatcher()
 
 HWND CursorTarget() { return g_cursorTarget; }
 
-void TimerElapsed(HWND hwnd, UINT_PTR id)
-{
-    platform::WindowRecord* rec = Rec(hwnd);
-    if (!rec)
-        return;
-    auto it = rec->timers.find(id);
-    // One WM_TIMER at a time in the queue, as on the original.
-    if (it == rec->timers.end() || it->second.pending)
-        return;
-    it->second.pending = true;
-    MSG m{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}};
-    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(m, it->second.serial));
-}
 
 void RecordMessagePos(const QPoint& globalPos)
 {
@@ -481,17 +438,6 @@ QRect ClientRect(const QWidget* w)
     return QRect(QPoint(0, 0), w->size() - QSize(2 * o.x(), 2 * o.y()));
 }
 
-void SendNotification(HWND h, UINT code)
-{
-    if (!IsWindow(h) || Rec(h)->suppressNotify || !Rec(h)->parent)
-        return;
-    const WPARAM wp = MAKEWPARAM(WORD(Rec(h)->id), WORD(code));
-    if (Rec(h)->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
-        return;
-    if (IsWindow(h) && IsWindow(Rec(h)->parent))
-        ::SendMessage(Rec(h)->parent, WM_COMMAND, wp, LPARAM(h));
-}
-
 bool InPaintEvent(HWND hwnd)
 {
     auto& stack = EventStack();
@@ -563,22 +509,21 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 using namespace platform::qt;
 
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace platform::backend {
+
+void QueueMessage(const MSG& msg, unsigned long long timerSerial)
 {
-    if (!IsWindow(hwnd))
-        return 0;
-    CWnd* w = CWnd::FromHandle(hwnd);
-    return w ? w->WindowProc(message, wParam, lParam) : 0;
+    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(msg, timerSerial));
 }
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsWindow(hwnd))
-        return FALSE;
-    MSG m{hwnd, message, wParam, lParam, 0, {}};
-    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(m, 0));
-    return TRUE;
+    return platform::qt::DefaultProc(hwnd, message, wParam, lParam);
 }
+
+void DestroyWindowTree(HWND hwnd) { platform::qt::DestroyWindowTree(hwnd); }
+
+} // namespace platform::backend
 
 DWORD GetMessagePos()
 {
@@ -765,33 +710,6 @@ BOOL UpdateWindow(HWND hwnd)
 BOOL ValidateRect(HWND, const RECT*) { return TRUE; }
 
 namespace platform::test {
-
-std::vector<PendingTimer> PendingTimers(HWND hwnd)
-{
-    std::vector<PendingTimer> out;
-    if (!IsWindow(hwnd))
-        return out;
-    for (auto& [id, t] : Rec(hwnd)->timers)
-        out.push_back({id, t.elapse});
-    return out;
-}
-
-bool FireTimer(HWND hwnd, UINT_PTR id)
-{
-    if (!IsWindow(hwnd))
-        return false;
-    auto it = Rec(hwnd)->timers.find(id);
-    if (it == Rec(hwnd)->timers.end())
-        return false;
-    it->second.pending = false;
-    MSG msg{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}};
-    if (WalkPreTranslate(&msg) || !IsWindow(hwnd))
-        return true;
-    ::SendMessage(hwnd, WM_TIMER, WPARAM(id), 0);
-    return true;
-}
-
-void ExpireTimer(HWND hwnd, UINT_PTR id) { TimerElapsed(hwnd, id); }
 
 HWND HandleOfWidget(QWidget* widget) { return HandleOf(widget); }
 QWidget* WidgetOfHandle(HWND hwnd) { return WidgetOf(hwnd); }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/resources.h"
 #include "platform/window_tree.h"
 #include "platform/wnd.h"
@@ -49,9 +50,8 @@ HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exS
 void DestroyWindowTree(HWND hwnd);
 void EnsureEventFilter();
 
-// A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
-// to its parent unless it handled it. Program-made changes report nothing.
-void SendNotification(HWND hwnd, UINT code);
+using platform::SendNotification;
+using platform::TimerElapsed;
 
 // Default processing: the toolkit's own handling of the event being
 // dispatched, or the layer's generic behaviour for program-sent messages.
@@ -80,8 +80,7 @@ QPainter* PainterOf(HDC dc);
 HMENU SystemMenuOf(HWND hwnd, bool create);
 // Frees the window's system menu; its handle is dead from then on.
 void ForgetSystemMenu(HWND hwnd);
-// A window timer's wait is over: queues its WM_TIMER unless one is queued.
-void TimerElapsed(HWND hwnd, UINT_PTR id);
+
 void ShowSystemMenu(HWND hwnd, const QPoint& globalPos);
 
 // Records the screen position and time of the input message being handled

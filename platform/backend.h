@@ -1,0 +1,62 @@
+#pragma once
+// The seam between the layer and a toolkit. The layer's toolkit-free logic
+// (platform/*.cpp: the window tree and its handles, message maps and their
+// dispatch, posted messages and timers, reflection of notifications, the
+// application object, the INI code, the number and image cores) calls a
+// backend only through the functions of platform::backend below; a backend
+// (platform/qt/ today) implements them, and hands toolkit events to the layer
+// through the entry points of namespace platform at the end.
+//
+// Besides this interface a backend implements the toolkit-bound functions the
+// public headers declare: the drawing of platform/gdi.h, the window state and
+// geometry of platform/wnd.h (focus, capture, visibility, repainting,
+// positions), dialog windows built from templates, OpenWebAddress, the
+// regional "intl" setting, and the program's start (platform::RunApplication).
+// On Windows most of those are the system's own functions.
+
+#include "platform/cstring.h"
+#include "platform/messages.h"
+#include "platform/types.h"
+
+namespace platform::backend {
+
+// Default processing of `message` for `hwnd`: when it is the toolkit event
+// being dispatched as that message, the toolkit's own handling of that event;
+// otherwise the layer's generic behaviour (::DefWindowProc).
+LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Destroys `hwnd` and its children: WM_DESTROY to the window before its
+// children, each child's whole destruction, WM_NCDESTROY to the window last;
+// then the window leaves the tree and its toolkit part goes.
+void DestroyWindowTree(HWND hwnd);
+
+// Queues `msg` in the toolkit's event queue; when it comes out, the backend
+// hands it to platform::DeliverPosted with the same `timerSerial`.
+void QueueMessage(const MSG& msg, unsigned long long timerSerial);
+
+// The toolkit's own modal message box; returns the button pressed (IDOK).
+int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
+
+} // namespace platform::backend
+
+namespace platform {
+
+// Every queued or input message passes the PreTranslateMessage of its window
+// and of the parents it is a child of, nearest first; true when one of them
+// consumed it.
+bool PreTranslate(MSG* msg);
+
+// A queued message comes out of the toolkit's queue: dropped when its window
+// is gone (handles are never reused) or, for a WM_TIMER, when its timer was
+// killed or armed again after it was queued; otherwise pretranslated and
+// dispatched.
+void DeliverPosted(const MSG& msg, unsigned long long timerSerial);
+
+// A window timer's wait is over: queues its WM_TIMER unless one is queued.
+void TimerElapsed(HWND hwnd, UINT_PTR id);
+
+// A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
+// to its parent unless it handled it. Program-made changes report nothing.
+void SendNotification(HWND hwnd, UINT code);
+
+} // namespace platform
