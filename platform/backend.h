@@ -37,6 +37,13 @@ void QueueMessage(const MSG& msg, unsigned long long timerSerial);
 // The toolkit's own modal message box; returns the button pressed (IDOK).
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
 
+// The tooltip control: a window of its own below `owner` (hidden, carrying
+// the control's state), and the toolkit's tip shown for the tool area `area`
+// (client coordinates of `tool`) near the screen point `screenPos`, or hidden.
+HWND CreateToolTipWindow(HWND owner);
+void ShowToolTip(HWND tool, const RECT& area, POINT screenPos, const CString& text);
+void HideToolTip();
+
 } // namespace platform::backend
 
 namespace platform {
