@@ -25,10 +25,9 @@ namespace platform::backend {
 // otherwise the layer's generic behaviour (::DefWindowProc).
 LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Destroys `hwnd` and its children: WM_DESTROY to the window before its
-// children, each child's whole destruction, WM_NCDESTROY to the window last;
-// then the window leaves the tree and its toolkit part goes.
-void DestroyWindowTree(HWND hwnd);
+// The window is being destroyed (its WM_NCDESTROY is done): its toolkit
+// part and everything the backend keeps for it go.
+void ReleaseWindow(HWND hwnd);
 
 // Queues `msg` in the toolkit's event queue; when it comes out, the backend
 // hands it to platform::DeliverPosted with the same `timerSerial`.
@@ -61,6 +60,11 @@ void DeliverPosted(const MSG& msg, unsigned long long timerSerial);
 
 // A window timer's wait is over: queues its WM_TIMER unless one is queued.
 void TimerElapsed(HWND hwnd, UINT_PTR id);
+
+// Destroys `hwnd` and its children: WM_DESTROY to the window before its
+// children, each child's whole destruction, WM_NCDESTROY to the window last,
+// after its children are gone; then the window leaves the tree for good.
+void DestroyWindowTree(HWND hwnd);
 
 // A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
 // to its parent unless it handled it. Program-made changes report nothing.

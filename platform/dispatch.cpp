@@ -71,6 +71,31 @@ void SendNotification(HWND h, UINT code)
         ::SendMessage(rec->parent, WM_COMMAND, wp, LPARAM(h));
 }
 
+void DestroyWindowTree(HWND hwnd)
+{
+    WindowRecord* rec = WindowOf(hwnd);
+    if (!rec || rec->destroying)
+        return;
+    rec->destroying = true;
+    // The window hears of its end before its children, as on the original;
+    // its WM_NCDESTROY comes last, after they are gone.
+    ::SendMessage(hwnd, WM_DESTROY, 0, 0);
+    for (HWND child : std::vector<HWND>(rec->children))
+        DestroyWindowTree(child);
+    std::vector<UINT_PTR> timers;
+    for (const auto& entry : rec->timers)
+        timers.push_back(entry.first);
+    for (UINT_PTR id : timers)
+        ::KillTimer(hwnd, id);
+    ::SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    if (CWnd* attached = rec->wnd) {
+        attached->m_hWnd = nullptr;
+        attached->PostNcDestroy();
+    }
+    backend::ReleaseWindow(hwnd);
+    ForgetWindow(hwnd);
+}
+
 namespace test {
 
 std::vector<PendingTimer> PendingTimers(HWND hwnd)

@@ -209,6 +209,6 @@ BOOL CWnd::DestroyWindow()
 {
     if (!IsWindow(m_hWnd))
         return FALSE;
-    platform::backend::DestroyWindowTree(m_hWnd);
+    platform::DestroyWindowTree(m_hWnd);
     return TRUE;
 }

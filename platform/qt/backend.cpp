@@ -388,38 +388,6 @@ HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exS
     return h;
 }
 
-void DestroyWindowTree(HWND hwnd)
-{
-    platform::WindowRecord* rec = Rec(hwnd);
-    if (!rec || rec->destroying)
-        return;
-    rec->destroying = true;
-    // The window hears of its end before its children, as on the original;
-    // its WM_NCDESTROY comes last, after they are gone.
-    DispatchWithEvent(hwnd, WM_DESTROY, 0, 0, nullptr);
-    for (HWND child : std::vector<HWND>(rec->children))
-        DestroyWindowTree(child);
-    rec->timers.clear();
-    std::unique_ptr<platform::NativeWindow> native(rec->native);
-    rec->native = nullptr;
-    native->timers.clear();
-    native->hoverTimer.reset();
-    DispatchWithEvent(hwnd, WM_NCDESTROY, 0, 0, nullptr);
-    CWnd* attached = rec->wnd;
-    if (attached) {
-        attached->m_hWnd = nullptr;
-        attached->PostNcDestroy();
-    }
-    ForgetSystemMenu(hwnd);
-    QWidget* w = native->widget;
-    Registry().erase(w);
-    platform::ForgetWindow(hwnd);
-    if (w) {
-        w->hide();
-        w->deleteLater();
-    }
-}
-
 QPoint ClientOrigin(const QWidget* w)
 {
     if (!w)
@@ -521,7 +489,23 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return platform::qt::DefaultProc(hwnd, message, wParam, lParam);
 }
 
-void DestroyWindowTree(HWND hwnd) { platform::qt::DestroyWindowTree(hwnd); }
+void ReleaseWindow(HWND hwnd)
+{
+    platform::WindowRecord* rec = Rec(hwnd);
+    if (!rec)
+        return;
+    std::unique_ptr<platform::NativeWindow> native(rec->native);
+    rec->native = nullptr;
+    platform::qt::ForgetSystemMenu(hwnd);
+    if (!native)
+        return;
+    QWidget* w = native->widget;
+    Registry().erase(w);
+    if (w) {
+        w->hide();
+        w->deleteLater();
+    }
+}
 
 } // namespace platform::backend
 

@@ -47,7 +47,6 @@ inline platform::NativeWindow* Nat(HWND hwnd)
 QWidget* WidgetOf(HWND hwnd);
 HWND HandleOf(const QObject* widget);
 HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle, WidgetKind kind);
-void DestroyWindowTree(HWND hwnd);
 void EnsureEventFilter();
 
 using platform::SendNotification;
