@@ -16,7 +16,10 @@
 
 #include "platform/cstring.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/types.h"
+
+class CWnd;
 
 namespace platform::backend {
 
@@ -35,6 +38,19 @@ void QueueMessage(const MSG& msg, unsigned long long timerSerial);
 
 // The toolkit's own modal message box; returns the button pressed (IDOK).
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
+
+// Dialogs: the window and its controls built from `tpl` (positions in dialog
+// units of the dialog font) with `dialog` attached to it; the modal loop that
+// runs until EndModalLoop; showing the dialog with the keyboard focus on
+// `focus` (may be null); whether a control can take the focus by Tab (shown
+// and enabled), moving it there, and pressing a push button.
+HWND CreateDialogWindow(CWnd* dialog, const DialogTemplate& tpl, HWND owner, bool modal);
+void RunModalLoop(HWND dialog);
+void EndModalLoop(HWND dialog);
+void ShowDialog(HWND dialog, HWND focus);
+bool CanTakeTabFocus(HWND control);
+void FocusByTab(HWND control, bool backwards);
+void ClickButton(HWND button);
 
 // The tooltip control: a window of its own below `owner` (hidden, carrying
 // the control's state), and the toolkit's tip shown for the tool area `area`
