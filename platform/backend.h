@@ -14,6 +14,8 @@
 // regional "intl" setting, and the program's start (platform::RunApplication).
 // On Windows most of those are the system's own functions.
 
+#include <string>
+
 #include "platform/cstring.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
@@ -27,6 +29,19 @@ namespace platform::backend {
 // being dispatched as that message, the toolkit's own handling of that event;
 // otherwise the layer's generic behaviour (::DefWindowProc).
 LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A window's toolkit state behind the layer's default processing: its text
+// as the user sees it (UTF-8; set without any notification), font, icons, the
+// default cursor shape over it (an I-beam over edits), the system commands
+// minimize, restore and move, and the control messages (EM_SETSEL,
+// EM_SETREADONLY, CB_*, BM_*) applied to the toolkit's control.
+std::string GetText(HWND hwnd);
+void SetText(HWND hwnd, const char* text);
+void SetFont(HWND hwnd, HFONT font);
+void SetIcons(HWND hwnd, HICON big, HICON small_);
+void SetDefaultCursor(HWND target);
+void SystemCommand(HWND hwnd, UINT command);
+LRESULT ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The window is being destroyed (its WM_NCDESTROY is done): its toolkit
 // part and everything the backend keeps for it go.

@@ -24,31 +24,6 @@ namespace {
 
 QString FromUtf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
-// Longest prefix of at most `max` bytes that does not end inside a UTF-8
-// sequence.
-std::size_t Utf8Prefix(std::string_view s, std::size_t max)
-{
-    if (s.size() <= max)
-        return s.size();
-    std::size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-        --n;
-    return n;
-}
-
-// Copies text into a caller's buffer of `max` bytes, terminator included,
-// never cutting a UTF-8 sequence. Returns the bytes copied.
-int CopyOut(const QByteArray& text, char* buffer, int max)
-{
-    if (!buffer || max <= 0)
-        return 0;
-    std::string_view sv(text.constData(), std::size_t(text.size()));
-    std::size_t n = Utf8Prefix(sv, std::size_t(max - 1));
-    std::memcpy(buffer, sv.data(), n);
-    buffer[n] = '\0';
-    return int(n);
-}
-
 QByteArray TextOf(HWND hwnd)
 {
     QWidget* w = WidgetOf(hwnd);
@@ -80,12 +55,7 @@ void SetTextOf(HWND hwnd, const char* utf8)
     case WidgetKind::Window: w->setWindowTitle(text); break;
     case WidgetKind::Edit: {
         auto* e = static_cast<QLineEdit*>(w);
-        if (e->text() == text) {
-            // The edit reports every WM_SETTEXT, changed or not.
-            SendNotification(hwnd, EN_CHANGE);
-        } else {
-            e->setText(text);
-        }
+        e->setText(text);
         e->setCursorPosition(0);
         break;
     }
@@ -108,69 +78,59 @@ void SetTextOf(HWND hwnd, const char* utf8)
 
 } // namespace
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace platform::backend {
+
+std::string GetText(HWND hwnd) { return TextOf(hwnd).toStdString(); }
+
+void SetText(HWND hwnd, const char* text) { SetTextOf(hwnd, text); }
+
+void SetFont(HWND hwnd, HFONT font)
+{
+    if (QWidget* w = WidgetOf(hwnd))
+        w->setFont(FontFromHandle(font));
+}
+
+void SetIcons(HWND hwnd, HICON big, HICON small_)
+{
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return;
+    QIcon qi;
+    for (HICON h : {big, small_})
+        if (h)
+            for (const QSize& sz : IconFromHandle(h).availableSizes())
+                qi.addPixmap(IconFromHandle(h).pixmap(sz));
+    w->setWindowIcon(qi);
+}
+
+void SetDefaultCursor(HWND target)
+{
+    if (QWidget* tw = WidgetOf(target))
+        tw->setCursor(Rec(target)->kind == WidgetKind::Edit ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void SystemCommand(HWND hwnd, UINT command)
+{
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return;
+    switch (command) {
+    case SC_MINIMIZE: w->showMinimized(); break;
+    case SC_RESTORE: w->showNormal(); break;
+    case SC_MOVE:
+        if (QWindow* win = w->windowHandle())
+            win->startSystemMove();
+        break;
+    default: break;
+    }
+}
+
+LRESULT ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QWidget* w = WidgetOf(hwnd);
     if (!w)
         return 0;
     switch (message) {
-    case WM_SETTEXT:
-        SetTextOf(hwnd, reinterpret_cast<const char*>(lParam));
-        return TRUE;
-    case WM_GETTEXT:
-        return CopyOut(TextOf(hwnd), reinterpret_cast<char*>(lParam), int(wParam));
-    case WM_GETTEXTLENGTH:
-        return TextOf(hwnd).size();
-    case WM_GETFONT:
-        return LRESULT(Rec(hwnd)->font);
-    case WM_SETFONT:
-        Rec(hwnd)->font = reinterpret_cast<HFONT>(wParam);
-        w->setFont(FontFromHandle(Rec(hwnd)->font));
-        return 0;
-    case WM_SETICON: {
-        HICON old = wParam == ICON_BIG ? Rec(hwnd)->bigIcon : Rec(hwnd)->smallIcon;
-        HICON icon = reinterpret_cast<HICON>(lParam);
-        (wParam == ICON_BIG ? Rec(hwnd)->bigIcon : Rec(hwnd)->smallIcon) = icon;
-        QIcon qi;
-        for (HICON h : {Rec(hwnd)->bigIcon, Rec(hwnd)->smallIcon})
-            if (h)
-                for (const QSize& sz : IconFromHandle(h).availableSizes())
-                    qi.addPixmap(IconFromHandle(h).pixmap(sz));
-        w->setWindowIcon(qi);
-        return LRESULT(old);
-    }
-    case WM_SETCURSOR: {
-        if (Rec(hwnd)->parent && ::SendMessage(Rec(hwnd)->parent, WM_SETCURSOR, wParam, lParam))
-            return TRUE;
-        if (LOWORD(std::uintptr_t(lParam)) == HTCLIENT) {
-            HWND target = reinterpret_cast<HWND>(wParam);
-            if (QWidget* tw = WidgetOf(target))
-                tw->setCursor(Rec(target)->kind == WidgetKind::Edit ? Qt::IBeamCursor : Qt::ArrowCursor);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_CLOSE:
-        ::SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    case WM_SYSCOMMAND:
-        switch (UINT(wParam) & 0xFFF0u) {
-        case SC_CLOSE:
-            // A dialog turns close into its cancel command; other windows go.
-            if (Rec(hwnd)->kind == WidgetKind::Window)
-                ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-            return 0;
-        case SC_MINIMIZE: w->showMinimized(); return 0;
-        case SC_RESTORE: w->showNormal(); return 0;
-        case SC_MOVE:
-            if (QWindow* win = w->windowHandle())
-                win->startSystemMove();
-            return 0;
-        default: return 0;
-        }
-    case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND:
-        return 1;
     case EM_SETSEL:
         if (Rec(hwnd)->kind == WidgetKind::Edit) {
             auto* e = static_cast<QLineEdit*>(w);
@@ -190,11 +150,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_ADDSTRING:
         if (Rec(hwnd)->kind == WidgetKind::ComboBox) {
             auto* c = static_cast<QComboBox*>(w);
-            Rec(hwnd)->suppressNotify = true;
             int cur = c->currentIndex();
             c->addItem(FromUtf8(reinterpret_cast<const char*>(lParam)));
             c->setCurrentIndex(cur);
-            Rec(hwnd)->suppressNotify = false;
             return c->count() - 1;
         }
         return CB_ERR;
@@ -207,29 +165,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             auto* c = static_cast<QComboBox*>(w);
             int i = int(wParam);
             bool valid = i >= 0 && i < c->count();
-            Rec(hwnd)->suppressNotify = true;
             c->setCurrentIndex(valid ? i : -1);
-            Rec(hwnd)->suppressNotify = false;
             return valid ? i : CB_ERR;
         }
         return CB_ERR;
     case CB_RESETCONTENT:
-        if (Rec(hwnd)->kind == WidgetKind::ComboBox) {
-            Rec(hwnd)->suppressNotify = true;
+        if (Rec(hwnd)->kind == WidgetKind::ComboBox)
             static_cast<QComboBox*>(w)->clear();
-            Rec(hwnd)->suppressNotify = false;
-        }
         return 0;
     case BM_GETCHECK:
         if (Rec(hwnd)->kind == WidgetKind::CheckBox)
             return static_cast<QCheckBox*>(w)->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         return BST_UNCHECKED;
     case BM_SETCHECK:
-        if (Rec(hwnd)->kind == WidgetKind::CheckBox) {
-            Rec(hwnd)->suppressNotify = true;
+        if (Rec(hwnd)->kind == WidgetKind::CheckBox)
             static_cast<QCheckBox*>(w)->setChecked(wParam == BST_CHECKED);
-            Rec(hwnd)->suppressNotify = false;
-        }
         return 0;
     case BM_CLICK:
         if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -239,6 +189,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
 }
+
+} // namespace platform::backend
 
 void CWnd::GetClientRect(RECT* rc) const
 {
