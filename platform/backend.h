@@ -18,6 +18,7 @@
 
 #include "platform/cstring.h"
 #include "platform/messages.h"
+#include "platform/ole.h"
 #include "platform/resources.h"
 #include "platform/types.h"
 
@@ -66,6 +67,12 @@ void ShowDialog(HWND dialog, HWND focus);
 bool CanTakeTabFocus(HWND control);
 void FocusByTab(HWND control, bool backwards);
 void ClickButton(HWND button);
+
+// Drag and drop: whether the toolkit can run a drag now (a graphical
+// application exists), and the toolkit's drag loop for a request; returns the
+// effect the drop target chose.
+bool CanDrag();
+DROPEFFECT RunDrag(const DragRequest& request);
 
 // The tooltip control: a window of its own below `owner` (hidden, carrying
 // the control's state), and the toolkit's tip shown for the tool area `area`
