@@ -44,6 +44,16 @@ void SetDefaultCursor(HWND target);
 void SystemCommand(HWND hwnd, UINT command);
 LRESULT ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Whether the window is hidden explicitly (not merely below a hidden
+// parent), and whether it takes input.
+bool IsHidden(HWND hwnd);
+bool IsEnabled(HWND hwnd);
+
+// The toolkit timer behind window timer `id` of `hwnd`: started (or started
+// again) to fire every `elapse` ms with platform::TimerElapsed, or stopped.
+void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse);
+void StopTimer(HWND hwnd, UINT_PTR id);
+
 // The window is being destroyed (its WM_NCDESTROY is done): its toolkit
 // part and everything the backend keeps for it go.
 void ReleaseWindow(HWND hwnd);

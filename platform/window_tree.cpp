@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/backend.h"
 #include "platform/wnd.h"
 
 namespace platform {
@@ -82,4 +83,71 @@ HWND GetParent(HWND hwnd)
 {
     const platform::WindowRecord* rec = platform::WindowOf(hwnd);
     return rec ? rec->parent : nullptr;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
+{
+    platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec || !rec->native)
+        return 0;
+    // Windows' bounds on the wait.
+    if (elapse < 10)
+        elapse = 10;
+    if (elapse > 0x7FFFFFFFu)
+        elapse = 0x7FFFFFFFu;
+    auto& t = rec->timers[id];
+    t.elapse = elapse;
+    t.pending = false;
+    t.serial = platform::NextTimerSerial();   // a tick queued before is stale now
+    platform::backend::StartTimer(hwnd, id, elapse);
+    return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec)
+        return FALSE;
+    platform::backend::StopTimer(hwnd, id);
+    return rec->timers.erase(id) ? TRUE : FALSE;
+}
+
+LONG GetWindowLong(HWND hwnd, int index)
+{
+    const platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec)
+        return 0;
+    switch (index) {
+    case GWL_STYLE: {
+        // Visible and disabled are the window's state, not what was set.
+        DWORD s = rec->style & ~(WS_VISIBLE | WS_DISABLED);
+        if (rec->native) {
+            if (!platform::backend::IsHidden(hwnd))
+                s |= WS_VISIBLE;
+            if (!platform::backend::IsEnabled(hwnd))
+                s |= WS_DISABLED;
+        }
+        return LONG(s);
+    }
+    case GWL_EXSTYLE: return LONG(rec->exStyle);
+    case GWL_ID: return rec->id;
+    default: return 0;
+    }
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value)
+{
+    platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec)
+        return 0;
+    const LONG old = GetWindowLong(hwnd, index);
+    switch (index) {
+    // The disabled style is bookkeeping for the window's own paint; enabling
+    // and disabling themselves go through EnableWindow.
+    case GWL_STYLE: rec->style = DWORD(value); break;
+    case GWL_EXSTYLE: rec->exStyle = DWORD(value); break;
+    case GWL_ID: rec->id = value; break;
+    default: break;
+    }
+    return old;
 }

@@ -489,6 +489,37 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return platform::qt::DefaultProc(hwnd, message, wParam, lParam);
 }
 
+void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse)
+{
+    platform::NativeWindow* native = Nat(hwnd);
+    if (!native)
+        return;
+    auto& timer = native->timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [hwnd, id] { TimerElapsed(hwnd, id); });
+    }
+    timer->start(int(elapse));
+}
+
+void StopTimer(HWND hwnd, UINT_PTR id)
+{
+    if (platform::NativeWindow* native = Nat(hwnd))
+        native->timers.erase(id);
+}
+
+bool IsHidden(HWND hwnd)
+{
+    QWidget* w = WidgetOf(hwnd);
+    return !w || w->isHidden();
+}
+
+bool IsEnabled(HWND hwnd)
+{
+    QWidget* w = WidgetOf(hwnd);
+    return w && w->isEnabled();
+}
+
 void ReleaseWindow(HWND hwnd)
 {
     platform::WindowRecord* rec = Rec(hwnd);
@@ -560,38 +591,7 @@ BOOL ReleaseCapture()
 
 HWND GetCapture() { return HandleOf(QWidget::mouseGrabber()); }
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
-{
-    platform::WindowRecord* rec = Rec(hwnd);
-    if (!rec || !rec->native)
-        return 0;
-    // Windows' bounds on the wait.
-    if (elapse < 10)
-        elapse = 10;
-    if (elapse > 0x7FFFFFFFu)
-        elapse = 0x7FFFFFFFu;
-    auto& t = rec->timers[id];
-    t.elapse = elapse;
-    t.pending = false;
-    t.serial = platform::NextTimerSerial();
-    auto& qt = rec->native->timers[id];
-    if (!qt) {
-        qt = std::make_unique<QTimer>();
-        QObject::connect(qt.get(), &QTimer::timeout, [hwnd, id] { TimerElapsed(hwnd, id); });
-    }
-    qt->start(int(elapse));
-    return id;
-}
 
-BOOL KillTimer(HWND hwnd, UINT_PTR id)
-{
-    platform::WindowRecord* rec = Rec(hwnd);
-    if (!rec)
-        return FALSE;
-    if (rec->native)
-        rec->native->timers.erase(id);
-    return rec->timers.erase(id) ? TRUE : FALSE;
-}
 
 BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme)
 {
@@ -625,47 +625,7 @@ BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme)
     return TRUE;
 }
 
-LONG GetWindowLong(HWND hwnd, int index)
-{
-    if (!IsWindow(hwnd))
-        return 0;
-    switch (index) {
-    case GWL_STYLE: {
-        DWORD s = Rec(hwnd)->style & ~(WS_VISIBLE | WS_DISABLED);
-        if (QWidget* w = Nat(hwnd)->widget) {
-            if (!w->isHidden())
-                s |= WS_VISIBLE;
-            if (!w->isEnabled())
-                s |= WS_DISABLED;
-        }
-        return LONG(s);
-    }
-    case GWL_EXSTYLE: return LONG(Rec(hwnd)->exStyle);
-    case GWL_ID: return Rec(hwnd)->id;
-    default: return 0;
-    }
-}
 
-LONG SetWindowLong(HWND hwnd, int index, LONG value)
-{
-    if (!IsWindow(hwnd))
-        return 0;
-    LONG old = GetWindowLong(hwnd, index);
-    switch (index) {
-    case GWL_STYLE:
-        Rec(hwnd)->style = DWORD(value);
-        if (QWidget* w = Nat(hwnd)->widget) {
-            // The disabled style is bookkeeping for the window's own paint;
-            // enabling and disabling themselves go through EnableWindow.
-            w->setProperty("zalvimoDisabledStyle", (DWORD(value) & WS_DISABLED) != 0);
-        }
-        break;
-    case GWL_EXSTYLE: Rec(hwnd)->exStyle = DWORD(value); break;
-    case GWL_ID: Rec(hwnd)->id = value; break;
-    default: break;
-    }
-    return old;
-}
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
 {
