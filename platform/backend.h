@@ -15,6 +15,7 @@
 // On Windows most of those are the system's own functions.
 
 #include <string>
+#include <vector>
 
 #include "platform/cstring.h"
 #include "platform/messages.h"
@@ -84,6 +85,16 @@ void ClickButton(HWND button);
 bool CanDrag();
 DROPEFFECT RunDrag(const DragRequest& request);
 
+// A popup menu of `items` for `owner` at `screenPos`, run until the user
+// chooses (the item's id) or leaves it (0).
+struct PopupItem {
+    bool separator;
+    UINT_PTR id;
+    CString text;   // a tab separates the shortcut shown
+    bool enabled;
+};
+UINT_PTR TrackPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINT screenPos);
+
 // The tooltip control: a window of its own below `owner` (hidden, carrying
 // the control's state), and the toolkit's tip shown for the tool area `area`
 // (client coordinates of `tool`) near the screen point `screenPos`, or hidden.
@@ -113,6 +124,13 @@ void TimerElapsed(HWND hwnd, UINT_PTR id);
 // children, each child's whole destruction, WM_NCDESTROY to the window last,
 // after its children are gone; then the window leaves the tree for good.
 void DestroyWindowTree(HWND hwnd);
+
+// The window's system menu (created with its standard items on first use;
+// null without WS_SYSMENU), forgetting it when the window goes, and opening
+// it at a screen point; the command chosen arrives as WM_SYSCOMMAND.
+HMENU SystemMenuOf(HWND hwnd, bool create);
+void ForgetSystemMenu(HWND hwnd);
+void ShowSystemMenu(HWND hwnd, POINT screenPos);
 
 // A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
 // to its parent unless it handled it. Program-made changes report nothing.

@@ -92,6 +92,7 @@ void DestroyWindowTree(HWND hwnd)
         attached->m_hWnd = nullptr;
         attached->PostNcDestroy();
     }
+    ForgetSystemMenu(hwnd);
     backend::ReleaseWindow(hwnd);
     ForgetWindow(hwnd);
 }

@@ -243,7 +243,8 @@ public:
                 for (HWND child : Rec(hwnd)->children)
                     if (Rec(child)->kind == WidgetKind::Icon && Nat(child)->widget && Nat(child)->widget->isVisible() &&
                         Nat(child)->widget->geometry().contains(me->position().toPoint())) {
-                        ShowSystemMenu(hwnd, Nat(child)->widget->mapToGlobal(QPoint(0, Nat(child)->widget->height())));
+                        const QPoint at = Nat(child)->widget->mapToGlobal(QPoint(0, Nat(child)->widget->height()));
+                        platform::ShowSystemMenu(hwnd, POINT{at.x(), at.y()});
                         return true;
                     }
             }
@@ -262,7 +263,8 @@ public:
                 while (Rec(top)->parent && (Rec(top)->style & WS_CHILD))
                     top = Rec(top)->parent;
                 if (QWidget* tw = Nat(top)->widget) {
-                    ShowSystemMenu(top, tw->mapToGlobal(QPoint(0, 0)));
+                    const QPoint at = tw->mapToGlobal(QPoint(0, 0));
+                    platform::ShowSystemMenu(top, POINT{at.x(), at.y()});
                     return true;
                 }
             }
@@ -527,7 +529,6 @@ void ReleaseWindow(HWND hwnd)
         return;
     std::unique_ptr<platform::NativeWindow> native(rec->native);
     rec->native = nullptr;
-    platform::qt::ForgetSystemMenu(hwnd);
     if (!native)
         return;
     QWidget* w = native->widget;

@@ -76,11 +76,8 @@ QRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 // The window whose WM_SETCURSOR is being answered: SetCursor shapes it.
 HWND CursorTarget();
 QPainter* PainterOf(HDC dc);
-HMENU SystemMenuOf(HWND hwnd, bool create);
-// Frees the window's system menu; its handle is dead from then on.
-void ForgetSystemMenu(HWND hwnd);
 
-void ShowSystemMenu(HWND hwnd, const QPoint& globalPos);
+
 
 // Records the screen position and time of the input message being handled
 // (what GetMessagePos answers).

@@ -6,9 +6,6 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include <cstdint>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "platform/controls.h"
@@ -72,81 +69,16 @@ HWND CreateToolTipWindow(HWND owner)
 
 // ---------------------------------------------------------------------------
 
-namespace {
+namespace platform::backend {
 
-struct MenuItem {
-    UINT flags;
-    UINT_PTR id;
-    CString text;
-};
-
-// System menus by handle. Like windows, menus get handles counted up from 1
-// and never reused, so a menu handle of a window that is gone finds nothing.
-struct MenuTable {
-    std::map<std::uintptr_t, std::vector<MenuItem>> menus;
-    std::map<HWND, std::uintptr_t> ofWindow;
-    std::map<std::uintptr_t, std::unique_ptr<CMenu>> wrappers;
-    std::uintptr_t nextKey = 1;
-};
-
-MenuTable& Menus()
+UINT_PTR TrackPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINT screenPos)
 {
-    static MenuTable t;
-    return t;
-}
-
-std::vector<MenuItem>* ItemsOf(HMENU menu)
-{
-    auto& menus = Menus().menus;
-    auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
-    return it == menus.end() ? nullptr : &it->second;
-}
-
-} // namespace
-
-namespace platform::qt {
-
-HMENU SystemMenuOf(HWND hwnd, bool create)
-{
-    if (!IsWindow(hwnd) || !(Rec(hwnd)->style & WS_SYSMENU))
-        return nullptr;
-    MenuTable& t = Menus();
-    auto it = t.ofWindow.find(hwnd);
-    if (it != t.ofWindow.end())
-        return reinterpret_cast<HMENU>(it->second);
-    if (!create)
-        return nullptr;
-    const std::uintptr_t key = t.nextKey++;
-    t.menus[key] = {{MF_STRING, SC_RESTORE, "Wiederherstellen"},
-                    {MF_STRING, SC_MOVE, "Verschieben"},
-                    {MF_STRING, SC_MINIMIZE, "Minimieren"},
-                    {MF_SEPARATOR, 0, ""},
-                    {MF_STRING, SC_CLOSE, "Schließen\tAlt+F4"}};
-    t.ofWindow[hwnd] = key;
-    return reinterpret_cast<HMENU>(key);
-}
-
-void ForgetSystemMenu(HWND hwnd)
-{
-    MenuTable& t = Menus();
-    auto it = t.ofWindow.find(hwnd);
-    if (it == t.ofWindow.end())
-        return;
-    t.menus.erase(it->second);
-    t.wrappers.erase(it->second);
-    t.ofWindow.erase(it);
-}
-
-void ShowSystemMenu(HWND hwnd, const QPoint& globalPos)
-{
-    HMENU menu = SystemMenuOf(hwnd, true);
-    QWidget* w = WidgetOf(hwnd);
-    const std::vector<MenuItem>* items = ItemsOf(menu);
-    if (!items || !w)
-        return;
+    QWidget* w = WidgetOf(owner);
+    if (!w)
+        return 0;
     QMenu popup(w);
-    for (const auto& item : *items) {
-        if (item.flags & MF_SEPARATOR) {
+    for (const auto& item : items) {
+        if (item.separator) {
             popup.addSeparator();
             continue;
         }
@@ -160,55 +92,10 @@ void ShowSystemMenu(HWND hwnd, const QPoint& globalPos)
         if (!shortcut.isEmpty())
             a->setShortcut(QKeySequence(shortcut));
         a->setData(QVariant::fromValue<qulonglong>(item.id));
-        const UINT cmd = UINT(item.id);
-        const bool minimized = w->isMinimized();
-        if ((cmd == SC_RESTORE && !minimized) || (cmd == SC_MINIMIZE && minimized) || (item.flags & MF_GRAYED))
-            a->setEnabled(false);
+        a->setEnabled(item.enabled);
     }
-    QAction* chosen = popup.exec(globalPos);
-    if (chosen && IsWindow(hwnd))
-        ::PostMessage(hwnd, WM_SYSCOMMAND, WPARAM(chosen->data().toULongLong()), 0);
+    QAction* chosen = popup.exec(QPoint(screenPos.x, screenPos.y));
+    return chosen ? UINT_PTR(chosen->data().toULongLong()) : 0;
 }
 
-} // namespace platform::qt
-
-CMenu* CWnd::GetSystemMenu(BOOL) const
-{
-    HMENU h = SystemMenuOf(m_hWnd, true);
-    if (!h)
-        return nullptr;
-    auto& slot = Menus().wrappers[reinterpret_cast<std::uintptr_t>(h)];
-    if (!slot)
-        slot = std::make_unique<CMenu>(h);
-    return slot.get();
-}
-
-BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text)
-{
-    std::vector<MenuItem>* items = ItemsOf(menu);
-    if (!items)
-        return FALSE;
-    items->push_back({flags, id, CString(text)});
-    return TRUE;
-}
-
-BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* text) { return AppendMenuA(m_hMenu, flags, id, text); }
-int CMenu::GetMenuItemCount() const
-{
-    const std::vector<MenuItem>* items = ItemsOf(m_hMenu);
-    return items ? int(items->size()) : -1;
-}
-UINT CMenu::GetMenuItemID(int pos) const
-{
-    const std::vector<MenuItem>* items = ItemsOf(m_hMenu);
-    if (!items || pos < 0 || std::size_t(pos) >= items->size())
-        return UINT(-1);
-    return UINT((*items)[std::size_t(pos)].id);
-}
-CString CMenu::GetMenuString(int pos) const
-{
-    const std::vector<MenuItem>* items = ItemsOf(m_hMenu);
-    if (!items || pos < 0 || std::size_t(pos) >= items->size())
-        return {};
-    return (*items)[std::size_t(pos)].text;
-}
+} // namespace platform::backend
