@@ -5,10 +5,15 @@
 
 #include "calc/discount.h"
 #include "calc/number_text.h"
+#include "platform/regional.h"
 
 namespace {
 
-CString Amount(const einvoice::Decimal& d) { return FormatNumber(d.ToDouble(), 2, true, true); }
+// Written as the dialog writes its numbers: the user's decimal mark, grouped.
+CString Amount(const einvoice::Decimal& d)
+{
+    return CString(FormatNumber(d.ToDouble(), 2, true, true, platform::DecimalMark()).c_str());
+}
 CString Days(int days) { return CString(std::to_string(days)); }
 
 // The VAT list's rates, by position.

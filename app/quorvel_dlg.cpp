@@ -7,9 +7,9 @@
 
 #include "app/about_dlg.h"
 #include "app/invoice_fill.h"
+#include "app/number_field.h"
 #include "build_settings.h"
 #include "calc/discount.h"
-#include "calc/number_field.h"
 #include "einvoice/invoice.h"
 #include "image/jpeg_loader.h"
 #include "platform/app.h"
@@ -264,14 +264,10 @@ void CQuorvelDlg::OnOpenInvoice()
 void CQuorvelDlg::OnDropFiles(HDROP drop)
 {
     // Several files: the first one counts.
-    std::string path;
-    if (DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) > 0) {
-        path.resize(DragQueryFileA(drop, 0, nullptr, 0) + 1);
-        path.resize(DragQueryFileA(drop, 0, path.data(), UINT(path.size())));
-    }
+    const std::vector<std::string> names = platform::DroppedFileNames(drop);
     DragFinish(drop);
-    if (!path.empty())
-        OpenInvoiceFile(path);
+    if (!names.empty() && !names.front().empty())
+        OpenInvoiceFile(names.front());
 }
 
 LRESULT CQuorvelDlg::OnOpenAtStart(WPARAM, LPARAM)
@@ -388,7 +384,7 @@ BOOL CQuorvelDlg::OnSetCursor(CWnd*, UINT, UINT)
 void CQuorvelDlg::OnLButtonDown(UINT, CPoint point)
 {
     if (m_rcBanner.PtInRect(point))
-        ShellExecuteA(m_hWnd, "open", m_picBanner.m_strURL, nullptr, nullptr, SW_SHOWNORMAL);
+        OpenWebAddress(m_hWnd, m_picBanner.m_strURL);
     Default();
 }
 

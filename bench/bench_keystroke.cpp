@@ -12,7 +12,8 @@
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "platform/environment.h"
-#include "platform/layer_test.h"
+#include "tests/support/layer_test.h"
+#include "tests/support/qt_test.h"
 #include "platform/resources.h"
 #include "res/resources.h"
 

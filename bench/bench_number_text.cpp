@@ -33,7 +33,7 @@ const Sample kSamples[] = {
 void BM_ReadNumberText(benchmark::State& state)
 {
     const Sample& s = kSamples[std::size_t(state.range(0))];
-    const CString text(s.text);
+    const std::string text(s.text);
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadNumberText(text, 2, true));
     state.SetLabel(s.label);
@@ -43,7 +43,7 @@ void BM_FormatNumberGrouped(benchmark::State& state)
 {
     const Sample& s = kSamples[std::size_t(state.range(0))];
     for (auto _ : state)
-        benchmark::DoNotOptimize(FormatNumber(s.value, 2, true, true));
+        benchmark::DoNotOptimize(FormatNumber(s.value, 2, true, true, ','));
     state.SetLabel(s.label);
 }
 
@@ -51,9 +51,9 @@ void BM_FormatNumberGrouped(benchmark::State& state)
 void BM_ReadThenFormat(benchmark::State& state)
 {
     const Sample& s = kSamples[std::size_t(state.range(0))];
-    const CString text(s.text);
+    const std::string text(s.text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(FormatNumber(ReadNumberText(text, 2, true), 2, true, true));
+        benchmark::DoNotOptimize(FormatNumber(ReadNumberText(text, 2, true), 2, true, true, ','));
     state.SetLabel(s.label);
 }
 

@@ -1,13 +1,25 @@
 #include "calc/credit_line.h"
 
+#include <algorithm>
+
 #include "calc/number_text.h"
 
-bool CleanComparisonText(CString& s)
+namespace {
+bool IsSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+} // namespace
+
+bool CleanComparisonText(std::string& s)
 {
-    s.TrimLeft();
-    s.TrimRight();
-    const int removed = s.Remove('-');
-    const int replaced = s.Replace('.', ',');
+    const auto first = std::find_if_not(s.begin(), s.end(), IsSpace);
+    const auto last = std::find_if_not(s.rbegin(), s.rend(), IsSpace).base();
+    s = first < last ? std::string(first, last) : std::string();
+    const auto removed = std::erase(s, '-');
+    std::size_t replaced = 0;
+    for (char& c : s)
+        if (c == '.') {
+            c = ',';
+            ++replaced;
+        }
     return removed + replaced > 0;
 }
 
@@ -17,14 +29,14 @@ double AnnualRate(double S, double a, double b)
     return interest / (b - a);
 }
 
-CreditLineOutcome EvaluateCreditLine(const std::array<CString, kCreditLineInputs>& texts)
+CreditLineOutcome EvaluateCreditLine(const std::array<std::string, kCreditLineInputs>& texts, char decimalMark)
 {
     CreditLineOutcome out;
     bool anyEmpty = false;
     for (std::size_t i = 0; i < kCreditLineInputs; ++i) {
         out.cleaned[i] = texts[i];
         out.rewrite[i] = CleanComparisonText(out.cleaned[i]);
-        anyEmpty = anyEmpty || out.cleaned[i].IsEmpty();
+        anyEmpty = anyEmpty || out.cleaned[i].empty();
     }
     if (anyEmpty) {
         out.message = kMsgFillAll;
@@ -32,7 +44,7 @@ CreditLineOutcome EvaluateCreditLine(const std::array<CString, kCreditLineInputs
     }
 
     // The numbers come from what the fields hold now.
-    auto field = [&](std::size_t i) -> const CString& {
+    auto field = [&](std::size_t i) -> const std::string& {
         return out.rewrite[i] ? out.cleaned[i] : texts[i];
     };
     const double Z = ReadNumberText(field(kCreditRate), 2, false);
@@ -46,7 +58,7 @@ CreditLineOutcome EvaluateCreditLine(const std::array<CString, kCreditLineInputs
 
     out.rate = AnnualRate(S, a, b);
     out.setRate = true;
-    out.rateText = FormatNumber(out.rate, 2, true, false);
+    out.rateText = FormatNumber(out.rate, 2, true, false, decimalMark);
     out.message = out.rate > Z ? kMsgWorthIt : kMsgNotWorthIt;
     return out;
 }

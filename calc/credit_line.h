@@ -5,8 +5,7 @@
 
 #include <array>
 #include <cstddef>
-
-#include "platform/cstring.h"
+#include <string>
 
 inline constexpr const char kMsgFillAll[] = "Bitte füllen Sie zuerst alle Eingabefelder aus!";
 inline constexpr const char kMsgNetAfterDiscount[] =
@@ -27,12 +26,12 @@ enum CreditLineInput : std::size_t {
     kCreditLineInputs
 };
 
-// Cleans one input text: trims white space at both ends, then removes every
+// Cleans one input text: trims white space (bytes 9-13 and 32) at both ends, then removes every
 // "-" and replaces every "." by ",". `s` always ends up trimmed and cleaned
 // (that is the text tested for emptiness). Returns true when the "-"/"." step
 // changed something: only then is the cleaned text written back into its
 // field; trimming alone leaves the field as typed, blanks included.
-bool CleanComparisonText(CString& s);
+bool CleanComparisonText(std::string& s);
 
 // The discount S (percent) for paying after a instead of b days, as an annual
 // rate on 360 days: (S × 360) ÷ (b − a), in this order.
@@ -42,10 +41,10 @@ double AnnualRate(double S, double a, double b);
 struct CreditLineOutcome {
     // rewrite[i]: set input i's text to cleaned[i] (before anything is read).
     std::array<bool, kCreditLineInputs> rewrite {};
-    std::array<CString, kCreditLineInputs> cleaned;
+    std::array<std::string, kCreditLineInputs> cleaned;
     // setRate: set the rate output's text to rateText; otherwise leave it.
     bool setRate = false;
-    CString rateText;
+    std::string rateText;   // the rate with two decimals and `decimalMark`
     double rate = 0.0;
     // The notice to show; always one of the four kMsg texts.
     const char* message = kMsgFillAll;
@@ -54,4 +53,4 @@ struct CreditLineOutcome {
 // The whole comparison over the texts as the fields hold them (index by
 // CreditLineInput): cleaning, the empty test, reading the numbers from the
 // fields' resulting texts, the day test, the rate and the verdict.
-CreditLineOutcome EvaluateCreditLine(const std::array<CString, kCreditLineInputs>& texts);
+CreditLineOutcome EvaluateCreditLine(const std::array<std::string, kCreditLineInputs>& texts, char decimalMark);

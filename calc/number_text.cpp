@@ -10,8 +10,6 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/regional.h"
-
 namespace {
 
 constexpr int kSignificantDigits = 17;
@@ -93,12 +91,15 @@ void IncrementDigits(std::string& digits)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// White space of the program's texts: the bytes 9-13 and 32; bytes >= 128 never.
+bool IsSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
 // Parses the longest leading number of `s` ("." as the decimal point). Empty
 // when there is none or it is too large for a double; too small reads as 0.
 std::optional<double> ParseLeadingNumber(std::string_view s)
 {
     std::size_t i = 0;
-    while (i < s.size() && CString::IsSpace(s[i]))
+    while (i < s.size() && IsSpace(s[i]))
         ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
@@ -162,21 +163,6 @@ std::string WithoutDots(std::string s)
     return s;
 }
 
-// The cached first character of the regional decimal mark; '\0' = not read yet.
-char g_decimalSeparator = '\0';
-
-char DecimalSeparator()
-{
-    if (g_decimalSeparator == '\0') {
-        // Room for one byte: a mark of more than one byte arrives empty, and an
-        // empty setting, like a missing one, means ",".
-        char setting[2] = {};
-        GetProfileStringA("intl", "sDecimal", ",", setting, sizeof setting);
-        g_decimalSeparator = setting[0] != '\0' ? setting[0] : ',';
-    }
-    return g_decimalSeparator;
-}
-
 } // namespace
 
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
@@ -233,9 +219,9 @@ std::string FixedText(double value, int precision)
     return out;
 }
 
-double ReadNumberText(const CString& text, int precision, bool stripDots)
+double ReadNumberText(std::string_view text, int precision, bool stripDots)
 {
-    std::string s(Utf8Prefix(text.str(), kNumberFieldMaxBytes));
+    std::string s(Utf8Prefix(text, kNumberFieldMaxBytes));
     if (stripDots)
         s.erase(std::remove(s.begin(), s.end(), '.'), s.end());
     std::replace(s.begin(), s.end(), ',', '.');
@@ -249,39 +235,39 @@ double ReadNumberText(const CString& text, int precision, bool stripDots)
     return ec == std::errc() ? result : 0.0;
 }
 
-CString FormatNumber(double value, int precision, bool localize, bool group)
+std::string FormatNumber(double value, int precision, bool localize, bool group, char decimalMark)
 {
     std::string text = FixedText(value, precision);
     if (!localize || text.empty())
-        return CString(std::move(text));
+        return text;
 
-    const char separator = DecimalSeparator();
+    const char separator = decimalMark;
     if (!group) {
         std::replace(text.begin(), text.end(), '.', separator);
-        return CString(std::move(text));
+        return text;
     }
     // Grouping works on the German form; the separators are then mapped to the
-    // user's: "." as decimal mark swaps the two, any other mark takes ",".
+    // given ones: "." as decimal mark swaps the two, any other mark takes ",".
     std::replace(text.begin(), text.end(), '.', ',');
-    CString grouped(std::move(text));
-    GroupThousands(grouped);
-    std::string& g = grouped.str();
+    GroupThousands(text);
     if (separator == '.') {
-        for (char& c : g)
+        for (char& c : text)
             c = c == '.' ? ',' : c == ',' ? '.' : c;
     } else if (separator != ',') {
-        std::replace(g.begin(), g.end(), ',', separator);
+        std::replace(text.begin(), text.end(), ',', separator);
     }
-    return grouped;
+    return text;
 }
 
-void GroupThousands(CString& text)
+void GroupThousands(std::string& text)
 {
     try {
-        text.Trim();
-        if (text.IsEmpty())
+        const auto first = std::find_if_not(text.begin(), text.end(), IsSpace);
+        const auto last = std::find_if_not(text.rbegin(), text.rend(), IsSpace).base();
+        text = first < last ? std::string(first, last) : std::string();
+        if (text.empty())
             return;
-        const std::string original = text.str();
+        const std::string original = text;
 
         const std::size_t comma = original.find(',');
         std::string integer = original.substr(0, comma);
@@ -307,15 +293,10 @@ void GroupThousands(CString& text)
 
         // Grouping must only add dots; anything else keeps the original digits.
         if (WithoutDots(original) != WithoutDots(grouped))
-            text = CString(WithoutDots(original));
+            text = WithoutDots(original);
         else
-            text = CString(std::move(grouped));
+            text = std::move(grouped);
     } catch (const std::bad_alloc&) {
         // Out of memory: the text stays as far as it got.
     }
-}
-
-void ResetDecimalSeparatorCacheForTesting()
-{
-    g_decimalSeparator = '\0';
 }

@@ -1,14 +1,12 @@
 #pragma once
 // Amount texts: the conversion between a field's text and a double with the
 // program's German conventions. Everything here is independent of the C
-// library's locale; only the decimal mark shown on output follows the user's
-// regional setting, read once per run.
+// library's locale and of any window or toolkit; the decimal mark shown on
+// output is an argument (the dialog passes the user's regional setting).
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "platform/cstring.h"
 
 // Longest a field's text may be when it is read, in bytes.
 inline constexpr std::size_t kNumberFieldMaxBytes = 127;
@@ -31,21 +29,18 @@ std::string FixedText(double value, int precision);
 // number is read (sign, digits, "." and fraction, exponent e/E/d/D) and the
 // rest ignored. Text without a number, and a number beyond the range of a
 // double, give 0.
-double ReadNumberText(const CString& text, int precision, bool stripDots);
+double ReadNumberText(std::string_view text, int precision, bool stripDots);
 
 // The text of `value` with `precision` decimals. Without `localize`: fixed()
-// with "." as is. With it: the user's decimal mark, and with `group` thousands
-// separators as well ("." between groups and "," before the decimals; under a
-// "." decimal mark "," between groups). A value that is not finite gives an
-// empty text.
-CString FormatNumber(double value, int precision, bool localize, bool group);
+// with "." as is (`decimalMark` unused). With it: `decimalMark` before the
+// decimals, and with `group` thousands separators as well ("." between groups;
+// under a "." decimal mark "," between groups). A value that is not finite
+// gives an empty text.
+std::string FormatNumber(double value, int precision, bool localize, bool group, char decimalMark);
 
 // Inserts "." between groups of three integer digits of a text such as
 // "-1234567,89" (digits, optional leading "-", at most one "," before the
 // decimals). The text is trimmed first; when the grouped text would differ
 // from the original in anything but dots, the original without dots is kept.
-void GroupThousands(CString& text);
-
-// Empties the decimal-mark cache so the next localized format reads the
-// regional setting again. For tests only: the program reads it once per run.
-void ResetDecimalSeparatorCacheForTesting();
+// White space is the bytes 9-13 and 32.
+void GroupThousands(std::string& text);

@@ -70,23 +70,17 @@ bool IsGermanNumber(std::string_view text)
 
 double ReadAmount(std::string_view text, int precision)
 {
-    return ReadNumberText(CString(text), precision, true);
+    return ReadNumberText(text, precision, true);
 }
 
 std::string GermanNumber(double value, int precision, bool group)
 {
-    std::string text = FormatNumber(value, precision, false, false).str();
-    std::replace(text.begin(), text.end(), '.', ',');
-    if (!group)
-        return text;
-    CString grouped(std::move(text));
-    GroupThousands(grouped);
-    return grouped.str();
+    return FormatNumber(value, precision, true, group, ',');
 }
 
 std::string PlainNumber(double value, int precision)
 {
-    return FormatNumber(value, precision, false, false).str();
+    return FormatNumber(value, precision, false, false, ',');
 }
 
 SimpleDiscount ComputeSimpleDiscount(double gross, double ratePercent, int vatPercent)
@@ -98,10 +92,10 @@ SimpleDiscount ComputeSimpleDiscount(double gross, double ratePercent, int vatPe
 DialogComparison CompareLikeDialog(std::optional<std::string_view> creditRate, std::string_view discount,
                                    std::string_view discountDays, std::string_view paymentDays)
 {
-    const std::array<CString, kCreditLineInputs> texts{
-        CString(WithoutDots(creditRate.value_or("0"))), CString(WithoutDots(discount)),
-        CString(WithoutDots(discountDays)), CString(WithoutDots(paymentDays))};
-    const CreditLineOutcome outcome = EvaluateCreditLine(texts);
+    const std::array<std::string, kCreditLineInputs> texts{WithoutDots(creditRate.value_or("0")),
+                                                           WithoutDots(discount), WithoutDots(discountDays),
+                                                           WithoutDots(paymentDays)};
+    const CreditLineOutcome outcome = EvaluateCreditLine(texts, ',');
     auto read = [&](std::size_t i, int precision) {
         return ReadNumberText(outcome.rewrite[i] ? outcome.cleaned[i] : texts[i], precision, false);
     };

@@ -31,6 +31,7 @@
 #include "platform/memory.h"
 #include "platform/profile.h"
 #include "platform/textcodec.h"
+#include "tests/support/layer_test.h"
 
 namespace zalvimo::fuzz {
 
@@ -47,46 +48,21 @@ inline std::string WithoutDots(std::string s)
     return s;
 }
 
+// Without white space (bytes 9-13 and 32) at both ends.
 inline std::string Trimmed(std::string_view s)
 {
-    CString c{s};
-    c.Trim();
-    return c.str();
+    const auto space = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
+    return std::string(s);
 }
 
 inline std::size_t OpenDescriptors()
 {
     return EntriesIn("/proc/self/fd");
 }
-
-// LC_ALL for the regional decimal mark, with the mark cache emptied; the
-// previous value comes back at the end of the scope.
-class DecimalLocale {
-public:
-    explicit DecimalLocale(const char* name)
-    {
-        if (const char* old = std::getenv("LC_ALL")) {
-            m_had = true;
-            m_old = old;
-        }
-        ::setenv("LC_ALL", name, 1);
-        ResetDecimalSeparatorCacheForTesting();
-    }
-    ~DecimalLocale()
-    {
-        if (m_had)
-            ::setenv("LC_ALL", m_old.c_str(), 1);
-        else
-            ::unsetenv("LC_ALL");
-        ResetDecimalSeparatorCacheForTesting();
-    }
-    DecimalLocale(const DecimalLocale&) = delete;
-    DecimalLocale& operator=(const DecimalLocale&) = delete;
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 // fixed(): optional "-", digits, and for p > 0 a "." with exactly p digits.
 inline bool IsFixedShape(std::string_view s, int p)
@@ -182,65 +158,53 @@ inline int NumberText(const std::uint8_t* data, std::size_t size)
     const std::string_view in = AsText(data, size);
     for (bool strip : {false, true}) {
         for (int p : {0, 2}) {
-            double r = 0;
-            std::string fixed;
-            CString grouped[2];
-            {
-                const DecimalLocale comma("C"); // no regional setting: ","
-                r = ReadNumberText(CString(in), p, strip);
-                FUZZ_CHECK(std::isfinite(r));
-                fixed = FixedText(r, p);
-                FUZZ_CHECK(IsFixedShape(fixed, p));
-                // Reading rounds: a rounded value reads back as itself.
-                if (fixed.size() <= kNumberFieldMaxBytes)
-                    FUZZ_CHECK(ReadNumberText(CString(fixed), p, false) == r);
-                FUZZ_CHECK(FormatNumber(r, p, false, true).str() == fixed);
-                std::string german = fixed;
-                std::replace(german.begin(), german.end(), '.', ',');
-                for (bool group : {false, true}) {
-                    grouped[group] = FormatNumber(r, p, true, group);
-                    const std::string& shown = grouped[group].str();
-                    FUZZ_CHECK((group ? WithoutDots(shown) : shown) == german);
-                    // What is shown reads back as the value (dots as thousands marks).
-                    if (shown.size() <= kNumberFieldMaxBytes)
-                        FUZZ_CHECK(ReadNumberText(CString(shown), p, group) == r);
-                }
-            }
-            {
-                const DecimalLocale point("en_US.UTF-8");
-                for (bool group : {false, true}) {
-                    std::string swapped = grouped[group].str();
-                    for (char& c : swapped)
-                        c = c == '.' ? ',' : c == ',' ? '.' : c;
-                    FUZZ_CHECK(FormatNumber(r, p, true, group).str() == swapped);
-                }
+            const double r = ReadNumberText(in, p, strip);
+            FUZZ_CHECK(std::isfinite(r));
+            const std::string fixed = FixedText(r, p);
+            FUZZ_CHECK(IsFixedShape(fixed, p));
+            // Reading rounds: a rounded value reads back as itself.
+            if (fixed.size() <= kNumberFieldMaxBytes)
+                FUZZ_CHECK(ReadNumberText(fixed, p, false) == r);
+            FUZZ_CHECK(FormatNumber(r, p, false, true, ',') == fixed);
+            std::string german = fixed;
+            std::replace(german.begin(), german.end(), '.', ',');
+            for (bool group : {false, true}) {
+                const std::string shown = FormatNumber(r, p, true, group, ',');
+                FUZZ_CHECK((group ? WithoutDots(shown) : shown) == german);
+                // What is shown reads back as the value (dots as thousands marks).
+                if (shown.size() <= kNumberFieldMaxBytes)
+                    FUZZ_CHECK(ReadNumberText(shown, p, group) == r);
+                // Under "." as the decimal mark the two separators swap.
+                std::string swapped = shown;
+                for (char& c : swapped)
+                    c = c == '.' ? ',' : c == ',' ? '.' : c;
+                FUZZ_CHECK(FormatNumber(r, p, true, group, '.') == swapped);
             }
         }
     }
 
     {
         // The comparison's four inputs: the lines of the text.
-        std::array<CString, kCreditLineInputs> inputs;
+        std::array<std::string, kCreditLineInputs> inputs;
         std::size_t start = 0;
         for (std::size_t i = 0; i < kCreditLineInputs && start <= in.size(); ++i) {
             const std::size_t end = std::min(in.find('\n', start), in.size());
-            inputs[i] = CString(in.substr(start, end - start));
+            inputs[i] = std::string(in.substr(start, end - start));
             start = end + 1;
         }
-        const DecimalLocale comma("C");
-        const CreditLineOutcome out = EvaluateCreditLine(inputs);
+        const CreditLineOutcome out = EvaluateCreditLine(inputs, ',');
         FUZZ_CHECK(out.message == kMsgFillAll || out.message == kMsgNetAfterDiscount || out.message == kMsgWorthIt ||
                    out.message == kMsgNotWorthIt);
         for (std::size_t i = 0; i < kCreditLineInputs; ++i)
             if (out.rewrite[i])
-                FUZZ_CHECK(out.cleaned[i].str().find_first_of("-.") == std::string::npos);
+                FUZZ_CHECK(out.cleaned[i].find_first_of("-.") == std::string::npos);
         if (out.setRate)
-            FUZZ_CHECK(out.rateText == FormatNumber(out.rate, 2, true, false));
+            FUZZ_CHECK(out.rateText == FormatNumber(out.rate, 2, true, false, ','));
     }
 
-    CString text{in};
+    std::string text{in};
     GroupThousands(text);
-    FUZZ_CHECK(WithoutDots(text.str()) == WithoutDots(Trimmed(in)));
+    FUZZ_CHECK(WithoutDots(text) == WithoutDots(Trimmed(in)));
 
     if (size >= sizeof(double)) {
         double v;
@@ -346,17 +310,17 @@ inline int Profile(const std::uint8_t* data, std::size_t size)
 
     std::vector<char> buffer(1 << 16);
     const auto read = [&](const char* key) {
-        const DWORD n = GetPrivateProfileStringA("MAIN", key, kMissing, buffer.data(), DWORD(buffer.size()), file.c_str());
+        const DWORD n = LayerGetProfileString("MAIN", key, kMissing, buffer.data(), DWORD(buffer.size()), file.c_str());
         FUZZ_CHECK(n < buffer.size() && buffer[n] == '\0');
         return std::string(buffer.data(), std::min<std::size_t>(n, buffer.size()));
     };
     std::string before[8];
     for (int i = 0; i < 8; ++i) {
         before[i] = read(kKeys[i]);
-        (void)GetPrivateProfileIntA("MAIN", kKeys[i], 2, file.c_str());
+        (void)LayerGetProfileInt("MAIN", kKeys[i], 2, file.c_str());
         for (DWORD small : {1u, 2u, 3u, 4u}) {
             char tiny[4];
-            const DWORD n = GetPrivateProfileStringA("MAIN", kKeys[i], kMissing, tiny, small, file.c_str());
+            const DWORD n = LayerGetProfileString("MAIN", kKeys[i], kMissing, tiny, small, file.c_str());
             FUZZ_CHECK(n < small && tiny[n] == '\0');
             FUZZ_CHECK(before[i].compare(0, n, tiny, n) == 0);
             if (IsValidUtf8(before[i]))
@@ -369,13 +333,13 @@ inline int Profile(const std::uint8_t* data, std::size_t size)
     const std::string rawBefore = ReadBytes(file);
 
     platform::test::SetProfileWriteFailAfter(size ? data[size - 1] : 0);
-    const BOOL cut = WritePrivateProfileStringA("MAIN", kKeys[k], value.c_str(), file.c_str());
+    const BOOL cut = LayerWriteProfileString("MAIN", kKeys[k], value.c_str(), file.c_str());
     platform::test::SetProfileWriteFailAfter(-1);
     if (!cut)
         FUZZ_CHECK(ReadBytes(file) == rawBefore);
     FUZZ_CHECK(EntriesIn(dir) == 1);
 
-    FUZZ_CHECK(WritePrivateProfileStringA("MAIN", kKeys[k], value.c_str(), file.c_str()));
+    FUZZ_CHECK(LayerWriteProfileString("MAIN", kKeys[k], value.c_str(), file.c_str()));
     const std::string stored = DecodeFileText(std::string_view(value).substr(0, value.find_first_of("\r\n")));
     std::string expected = Trimmed(stored);
     if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') && expected.back() == expected.front())
@@ -391,7 +355,7 @@ inline int Profile(const std::uint8_t* data, std::size_t size)
     // Removing takes the first entry of the key; a later duplicate shows next.
     for (std::size_t n = 0, lines = std::size_t(std::count(written.begin(), written.end(), '\n')) + 1;
          n < lines && read(kKeys[k]) != kMissing; ++n)
-        FUZZ_CHECK(WritePrivateProfileStringA("MAIN", kKeys[k], nullptr, file.c_str()));
+        FUZZ_CHECK(LayerWriteProfileString("MAIN", kKeys[k], nullptr, file.c_str()));
     FUZZ_CHECK(read(kKeys[k]) == kMissing);
     for (int i = 0; i < 8; ++i)
         if (i != k)

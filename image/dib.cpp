@@ -446,6 +446,19 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
     m_nYPelsPerMeter = yPels;
     m_nClrImportant = clrImportant;
     ComputeSizes();
+
+    // A Windows header promises its plain rows: when the file cannot hold
+    // them, the image is refused now, before a block for them is reserved.
+    // A block the header asks too much for is Load's to refuse (code 1).
+    const std::int64_t rows = m_bTopDown ? -height : height;
+    const bool plain = compression == BI_RGB || compression == BI_BITFIELDS;
+    if (m_kind == HeaderKind::Windows && plain &&
+        BlockBytesNeeded(width, rows, bitCount, colors, masks) <= kMaxDibBlockBytes) {
+        const std::uint64_t length = file.GetLength();
+        const std::uint64_t needed = Stride(std::uint64_t(width), bitCount) * std::uint64_t(rows);
+        if (length < m_nBitsOffset || length - m_nBitsOffset < needed)
+            return DIB_ERR_SHORT_DATA;
+    }
     return DIB_OK;
 }
 
@@ -480,11 +493,18 @@ int _TDIB::ReadBits(CFile& file, BYTE* bits)
         return DIB_OK;
     if (m_bHasMasks && m_pMasks)
         std::memcpy(m_pMasks, m_dwMasks, sizeof m_dwMasks);
-    const int rc = (m_nCompression == BI_RLE8 || m_nCompression == BI_RLE4) ? ReadRle(file, bits)
-                                                                          : ReadPlain(file, bits);
-    if (rc == DIB_OK && m_bInvertBits)
+    const bool rle = m_nCompression == BI_RLE8 || m_nCompression == BI_RLE4;
+    m_nRowsRead = 0;
+    const int rc = rle ? ReadRle(file, bits) : ReadPlain(file, bits);
+    // The block came zero-filled and RLE never writes past a row's pixels:
+    // only rows taken from the file whole, and inverted rows, carry pads to
+    // clear, so the work follows the file's bytes, not the header's claim.
+    if (rc == DIB_OK && m_bInvertBits) {
         InvertBits(bits);
-    ClearPads(bits);
+        ClearPads(bits, 0, std::uint32_t(m_nHeight));
+    } else if (!rle) {
+        ClearPads(bits, m_nFirstRowRead, m_nRowsRead);
+    }
     return rc;
 }
 
@@ -505,6 +525,12 @@ int _TDIB::ReadPlain(CFile& file, BYTE* bits)
             }
         }
     }
+    // Rows that received bytes: from the bottom of the block upwards, or
+    // for top-down files from its top downwards.
+    const std::uint32_t touched =
+        stride ? std::uint32_t(std::min<std::uint64_t>((got + stride - 1) / stride, rows)) : 0;
+    m_nRowsRead = touched;
+    m_nFirstRowRead = m_bTopDown ? rows - touched : 0;
     // Only the Windows header promises its data's length.
     if (got < m_nImageSize && m_kind == HeaderKind::Windows)
         return DIB_ERR_SHORT_DATA;
@@ -595,13 +621,13 @@ int _TDIB::ReadRle(CFile& file, BYTE* bits)
 
 // Pads (and the unused bits of a row's last byte) carry whatever the writer
 // left there; the block keeps them zero.
-void _TDIB::ClearPads(BYTE* bits) const
+void _TDIB::ClearPads(BYTE* bits, std::uint32_t firstRow, std::uint32_t count) const
 {
     const std::uint64_t rowBits = std::uint64_t(std::uint32_t(m_nWidth)) * m_nBitCount;
     const std::size_t stride = std::size_t(Stride(std::uint32_t(m_nWidth), m_nBitCount));
     const std::size_t fullBytes = std::size_t(rowBits / 8);
     const unsigned spareBits = unsigned(rowBits % 8);
-    for (std::int32_t r = 0; r < m_nHeight; ++r) {
+    for (std::uint32_t r = firstRow; r < firstRow + count; ++r) {
         BYTE* row = bits + std::size_t(r) * stride;
         std::size_t from = fullBytes;
         if (spareBits) {

@@ -110,7 +110,8 @@ private:
     int ReadRle(CFile& file, BYTE* bits);
     int ReadPlain(CFile& file, BYTE* bits);
     void InvertBits(BYTE* bits) const;
-    void ClearPads(BYTE* bits) const;
+    // Zeroes the pads of `count` rows of the block from row `firstRow` on.
+    void ClearPads(BYTE* bits, std::uint32_t firstRow, std::uint32_t count) const;
 
     bool m_bInvert = false;       // "inv": swap the two entries of a 1-bit palette
     bool m_bInvertBits = false;   // "invb": invert the pixel bytes
@@ -122,4 +123,6 @@ private:
     std::uint32_t m_nDataSize = 0;       // biSizeImage: bytes of RLE data, 0 = to the end
     bool m_bTopDown = false;             // rows stored top row first in the file
     DWORD m_dwMasks[3] = {};
+    std::uint32_t m_nFirstRowRead = 0;   // block rows ReadPlain filled from the file
+    std::uint32_t m_nRowsRead = 0;
 };

@@ -21,8 +21,7 @@ constexpr UINT_PTR kToolId = 1;
 HCURSOR CPraxLinkCtrl::s_hCursorHand = nullptr;
 
 CPraxLinkCtrl::CPraxLinkCtrl()
-    : m_sei{},
-      m_crBackground(GetSysColor(COLOR_BTNFACE)),
+    : m_crBackground(GetSysColor(COLOR_BTNFACE)),
       m_crLink(GetSysColor(COLOR_HIGHLIGHT)),
       m_crDisabled(GetSysColor(COLOR_GRAYTEXT)),
       m_crVisited(RGB(128, 0, 128)),
@@ -449,16 +448,10 @@ void CPraxLinkCtrl::FollowLink()
         return;
     m_dwFlags |= kVisited;
     Invalidate(FALSE);
-    if (m_dwFlags & kUrlSet) {
-        m_sei = SHELLEXECUTEINFOA{};
-        m_sei.cbSize = sizeof(m_sei);
-        m_sei.hwnd = m_hWnd;
-        m_sei.lpVerb = "open";
-        m_sei.lpFile = m_strURL.IsEmpty() ? m_strLinkText.GetString() : m_strURL.GetString();
-        m_sei.nShow = SW_SHOWNORMAL;
-    }
-    // Neither outcome is shown: a refused or failed open stays silent.
-    ShellExecuteExA(&m_sei);
+    // Without an address ever set there is nothing to open. Neither outcome
+    // is shown: a refused or failed open stays silent.
+    if (m_dwFlags & kUrlSet)
+        OpenWebAddress(m_hWnd, m_strURL.IsEmpty() ? m_strLinkText.GetString() : m_strURL.GetString());
 }
 
 void CPraxLinkCtrl::DragIfMoved(CPoint point)

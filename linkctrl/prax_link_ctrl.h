@@ -131,7 +131,6 @@ private:
     void DragIfMoved(CPoint point);
     void RunDrag();
 
-    SHELLEXECUTEINFOA m_sei;   // the request of the last activation
     CToolTipCtrl m_ToolTip;
     COLORREF m_crBackground;
     COLORREF m_crLink;

@@ -1,6 +1,6 @@
 #pragma once
 // Device-independent bitmap records with the exact little-endian layout of the
-// BMP file format and of a packed DIB block. The records are read in place
+// BMP file format and of a packed DIB block (on Windows the system's own). The records are read in place
 // from a locked block, so their sizes are fixed below; file code decodes the
 // bytes field by field and does not depend on these layouts.
 //
@@ -14,6 +14,8 @@
 
 static_assert(std::endian::native == std::endian::little,
               "DIB blocks are read in place; the host must be little-endian");
+
+#ifndef _WIN32
 
 inline constexpr DWORD BI_RGB = 0;
 inline constexpr DWORD BI_RLE8 = 1;
@@ -65,6 +67,8 @@ struct BITMAPFILEHEADER {
     DWORD bfOffBits;
 };
 #pragma pack(pop)
+
+#endif // _WIN32
 
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(RGBQUAD) == 4);

@@ -38,8 +38,10 @@ class CStatic : public CWnd {
 // sees the mouse only through the messages relayed to it (TTM_RELAYEVENT), shows
 // after the usual delay while relayed moves stay in a tool's rectangle and
 // hides when they leave it or a button goes down.
+#ifndef _WIN32
 inline constexpr UINT TTM_ACTIVATE = WM_USER + 1;
 inline constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
+#endif
 
 class CToolTipCtrl : public CWnd {
 public:
@@ -74,4 +76,6 @@ public:
     CString GetMenuString(int pos) const;
     HMENU m_hMenu;
 };
+#ifndef _WIN32
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+#endif

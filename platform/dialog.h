@@ -48,7 +48,7 @@ private:
     UINT m_templateId;
     int m_result = 0;
     bool m_ended = false;
-    void* m_loop = nullptr;   // the running modal loop, owned by DoModal
+    bool m_inModalLoop = false;   // DoModal is running the backend's modal loop
 };
 
 // Data exchange: binds template controls to member objects.

@@ -1,4 +1,5 @@
 #include "platform/environment.h"
+#include "tests/support/layer_test.h"
 
 #include <algorithm>
 #include <cerrno>

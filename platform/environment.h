@@ -34,10 +34,4 @@ namespace platform {
 // reading in a way that could block).
 bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bool* truncated = nullptr);
 
-namespace test {
-// Pretend the executable is `path` (symlinks in it are still resolved when it
-// exists); null returns to /proc/self/exe.
-void SetExecutablePathOverride(const char* path);
-} // namespace test
-
 } // namespace platform

@@ -21,7 +21,7 @@ std::vector<std::string> Split(std::string_view text, char sep)
 }
 } // namespace
 
-CFileDialog::CFileDialog(BOOL, LPCSTR, LPCSTR, DWORD flags, LPCSTR filter, CWnd* parent) : m_filter(filter)
+CFileDialog::CFileDialog(BOOL, LPCSTR, LPCSTR, DWORD flags, LPCSTR filter, CWnd* parent) : m_ofn{}, m_filter(filter)
 {
     m_ofn.hwndOwner = parent ? parent->m_hWnd : nullptr;
     m_ofn.Flags = flags;

@@ -14,6 +14,9 @@
 
 #include "platform/wnd.h"
 
+#ifdef _WIN32
+#include <commdlg.h>
+#else
 inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
@@ -24,6 +27,7 @@ struct OPENFILENAMEA {
     LPCSTR lpstrTitle = nullptr;   // null: the toolkit's own title
     DWORD Flags = 0;
 };
+#endif
 
 class CFileDialog {
 public:

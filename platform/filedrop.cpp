@@ -77,6 +77,18 @@ BOOL DragQueryPoint(HDROP drop, POINT* pt)
 
 void DragFinish(HDROP drop) { GlobalFree(BlockOf(drop)); }
 
+std::vector<std::string> platform::DroppedFileNames(HDROP drop)
+{
+    std::vector<std::string> names;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::string name(DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
+        name.resize(DragQueryFileA(drop, i, name.data(), UINT(name.size())));
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 namespace platform {
 
 HDROP MakeDropFiles(const std::vector<std::string>& files, POINT pt)

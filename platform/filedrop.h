@@ -16,6 +16,10 @@
 #include "platform/types.h"
 #include "platform/wnd.h"
 
+#ifdef _WIN32
+#include <shellapi.h>
+#include <shlobj.h>
+#else
 inline constexpr UINT WM_DROPFILES = 0x0233;
 
 struct HDROP__;
@@ -41,6 +45,7 @@ UINT DragQueryFileA(HDROP drop, UINT file, LPSTR buffer, UINT size);
 BOOL DragQueryPoint(HDROP drop, POINT* pt);
 // Frees the handle.
 void DragFinish(HDROP drop);
+#endif
 
 namespace msgmap {
 template <class T>
@@ -54,6 +59,11 @@ MessageMapEntry OnDropFiles(void (T::*fn)(HDROP))
 } // namespace msgmap
 
 namespace platform {
+
+// The dropped files' names, UTF-8, in the order they came. The program reads
+// them through this call on every system (the system's own DragQueryFileA
+// would give the Windows code page).
+std::vector<std::string> DroppedFileNames(HDROP drop);
 
 // A new HDROP for `files` dropped at `pt`; null when the block cannot be
 // made. The backend builds one per drop; tests may too.

@@ -7,6 +7,7 @@
 #include "platform/types.h"
 #include "platform/wnd.h"
 
+#ifndef _WIN32
 struct LOGFONT {
     LONG lfHeight = 0;
     LONG lfWidth = 0;
@@ -25,6 +26,29 @@ HFONT CreateFontIndirectA(const LOGFONT* lf);
 int GetObjectA(HFONT font, int size, void* out);
 BOOL DeleteObject(HFONT font);
 
+COLORREF GetSysColor(int index);
+int GetSystemMetrics(int index);
+
+inline constexpr int IDC_ARROW = 32512;
+inline constexpr int IDC_HAND = 32649;
+HCURSOR SetCursor(HCURSOR cursor);
+inline constexpr UINT IMAGE_CURSOR = 2;
+inline constexpr UINT LR_DEFAULTSIZE = 0x40;
+inline constexpr UINT LR_SHARED = 0x8000;
+HCURSOR LoadImageA(void* module, int systemCursorId, UINT type, int cx, int cy, UINT flags);
+
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
+struct BITMAPINFO;
+#endif // _WIN32
+
+// The program's icon `resourceId` from the layer's resource table, and the
+// system cursor `systemCursorId` (IDC_ARROW, IDC_HAND), on every system.
+HICON LoadIconA(int resourceId);
+HCURSOR LoadCursorA(int systemCursorId);
+
 class CFont {
 public:
     CFont() = default;
@@ -38,25 +62,6 @@ public:
     HFONT m_hObject = nullptr;
     operator HFONT() const { return m_hObject; }
 };
-
-COLORREF GetSysColor(int index);
-int GetSystemMetrics(int index);
-
-HICON LoadIconA(int resourceId);
-inline constexpr int IDC_ARROW = 32512;
-inline constexpr int IDC_HAND = 32649;
-HCURSOR LoadCursorA(int systemCursorId);
-HCURSOR SetCursor(HCURSOR cursor);
-inline constexpr UINT IMAGE_CURSOR = 2;
-inline constexpr UINT LR_DEFAULTSIZE = 0x40;
-inline constexpr UINT LR_SHARED = 0x8000;
-HCURSOR LoadImageA(void* module, int systemCursorId, UINT type, int cx, int cy, UINT flags);
-
-inline constexpr UINT ETO_OPAQUE = 0x0002;
-inline constexpr DWORD SRCCOPY = 0x00CC0020;
-inline constexpr UINT DIB_RGB_COLORS = 0;
-
-struct BITMAPINFO;
 
 // A device context over a painter. A CPaintDC exists only during WM_PAINT.
 class CDC {
@@ -95,6 +100,8 @@ private:
     CWnd* m_wnd;
 };
 
+// Drawing through a handle: on Windows the system's own.
+#ifndef _WIN32
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rc, const char* text, UINT length, const int* dx);
 BOOL DrawFocusRect(HDC dc, const RECT* rc);
@@ -104,3 +111,4 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                   DWORD rop);
+#endif // _WIN32

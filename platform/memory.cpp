@@ -1,4 +1,5 @@
 #include "platform/memory.h"
+#include "tests/support/layer_test.h"
 
 #include <cstdint>
 #include <cstdlib>

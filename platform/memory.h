@@ -1,5 +1,5 @@
 #pragma once
-// Global memory blocks known by handle, the way the program's packed DIBs and
+// Global memory blocks known by handle (on Windows the system's own), the way the program's packed DIBs and
 // drag payloads are passed around. A handle names an entry in a process-wide
 // table of byte blocks with lock counts. Handles are never reused, so a freed
 // or made-up handle is refused (null / FALSE / 0) and never touches memory.
@@ -13,14 +13,16 @@
 
 #include "platform/types.h"
 
+// The largest block a 32-bit program could ever hold in one piece.
+inline constexpr std::size_t kGlobalAllocLimit = 0x7FFFFFFF;
+
+#ifndef _WIN32
+
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
 inline constexpr UINT GMEM_ZEROINIT = 0x0040;
 inline constexpr UINT GMEM_DDESHARE = 0x2000;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
-
-// The largest block a 32-bit program could ever hold in one piece.
-inline constexpr std::size_t kGlobalAllocLimit = 0x7FFFFFFF;
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
 // Address of the block, lock count + 1; null for an invalid handle or an
@@ -35,17 +37,4 @@ HGLOBAL GlobalFree(HGLOBAL block);
 // Bytes of the block as requested; 0 for an invalid handle.
 std::size_t GlobalSize(HGLOBAL block);
 
-namespace platform::test {
-
-// While set, the next GlobalAlloc fails (then the flag clears itself).
-void SetGlobalAllocFailure(bool fail);
-// While set, the next GlobalLock of a valid block fails (then clears itself).
-void SetGlobalLockFailure(bool fail);
-// Number of blocks allocated and not yet freed.
-std::size_t LiveGlobalBlocks();
-// Largest size requested from GlobalAlloc since the last reset, refused
-// requests included: shows that nobody asked for an absurd block.
-std::size_t LargestGlobalAlloc();
-void ResetLargestGlobalAlloc();
-
-}  // namespace platform::test
+#endif // _WIN32

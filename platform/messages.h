@@ -1,8 +1,14 @@
 #pragma once
 // Message numbers, notification codes, styles and other numeric values the
-// program relies on. Defined once here, for just the names in use.
+// program relies on. On Windows they are the system's (<windows.h> and
+// <commctrl.h>); elsewhere they are defined once here, for just the names in
+// use. The few the system lacks follow at the end, on every system.
 
 #include "platform/types.h"
+
+#ifdef _WIN32
+#include <commctrl.h>
+#else
 
 // Window messages.
 inline constexpr UINT WM_CREATE = 0x0001;
@@ -48,10 +54,6 @@ inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
-// A control's own notification sent back to it first ("reflected"); a
-// non-zero answer means the control handled it and the parent hears nothing.
-inline constexpr UINT WM_REFLECT_BASE = 0xBC00;
-inline constexpr UINT OCM_COMMAND = WM_REFLECT_BASE + 0x0111;
 
 // WM_GETDLGCODE answers.
 inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
@@ -69,7 +71,6 @@ inline constexpr UINT HTCLIENT = 1;
 // Command ids.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
-inline constexpr int IDC_STATIC = -1;
 
 // Control notifications (WM_COMMAND, high word of wParam).
 inline constexpr UINT BN_CLICKED = 0;
@@ -203,8 +204,6 @@ inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
 
-// Help command of the application.
-inline constexpr UINT ID_HELP = 57670;
 
 // A message as it comes out of the queue.
 struct MSG {
@@ -215,3 +214,20 @@ struct MSG {
     DWORD time = 0;
     POINT pt{};
 };
+
+#endif // _WIN32
+
+// What the system's headers lack. A control's own notification sent back to
+// it first ("reflected"); a non-zero answer means the control handled it and
+// the parent hears nothing.
+inline constexpr UINT WM_REFLECT_BASE = 0xBC00;
+#ifndef OCM_COMMAND
+inline constexpr UINT OCM_COMMAND = WM_REFLECT_BASE + 0x0111;
+#endif
+#ifndef IDC_STATIC
+inline constexpr int IDC_STATIC = -1;
+#endif
+// Help command of the application.
+#ifndef ID_HELP
+inline constexpr UINT ID_HELP = 57670;
+#endif

@@ -7,8 +7,10 @@
 
 #include "platform/types.h"
 
+#ifndef _WIN32
 // Sounds the beep for `type` (an MB_ICON* value). Always TRUE.
 BOOL MessageBeep(UINT type);
+#endif
 
 namespace platform {
 

@@ -20,8 +20,14 @@
 #include "platform/memory.h"
 #include "platform/types.h"
 
-using CLIPFORMAT = WORD;
+#ifdef _WIN32
+#include <ole2.h>   // CLIPFORMAT, DROPEFFECT_*, RegisterClipboardFormatA
+#endif
+
 using DROPEFFECT = DWORD;
+
+#ifndef _WIN32
+using CLIPFORMAT = WORD;
 
 inline constexpr DROPEFFECT DROPEFFECT_NONE = 0;
 inline constexpr DROPEFFECT DROPEFFECT_COPY = 1;
@@ -33,6 +39,7 @@ inline constexpr DROPEFFECT DROPEFFECT_SCROLL = 0x80000000u;
 // without regard to case); the same name always gives the same id. 0 for a
 // null or empty name. Needs no toolkit, so it may run before main.
 UINT RegisterClipboardFormatA(LPCSTR name);
+#endif
 
 // Makes drag and drop available on the calling (user-interface) thread.
 // Idempotent; FALSE while there is no graphical application object.

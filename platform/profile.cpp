@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "tests/support/layer_test.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -298,7 +299,7 @@ void UseLfLineEnds(std::string& text)
 
 } // namespace
 
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file)
+DWORD LayerGetProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file)
 {
     if (!out || size == 0)
         return 0;
@@ -313,7 +314,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR o
     return DWORD(n);
 }
 
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int deflt, LPCSTR file)
+UINT LayerGetProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file)
 {
     const auto value = ReadValue(section, key, file);
     if (!value || value->empty())
@@ -334,7 +335,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int deflt, LPCSTR file)
     return negative ? 0u - n : n;
 }
 
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
+BOOL LayerWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
 {
     if (!section || !file || !*file)
         return FALSE;

@@ -1,5 +1,8 @@
 #pragma once
-// Private-profile (INI) files with the Windows rules the program relies on:
+// Private-profile (INI) files with the Windows rules the program relies on,
+// under the layer's own names on every system (the same INI code writes the
+// settings file on Windows too, so the system's profile functions are never
+// reached by accident):
 // section and key names compare case-insensitively (ASCII), a value read
 // loses its surrounding blanks and one pair of matching quotes, everything
 // not touched by a write keeps its place. Files are read as UTF-8 or, when
@@ -19,13 +22,13 @@ inline constexpr std::size_t kMaxProfileBytes = std::size_t(16) << 20;
 // `out`, cut to size-1 bytes on a UTF-8 boundary, and returns the bytes
 // copied. A null section or key gets an empty result: the listing forms of
 // the Windows function are not offered.
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file);
+DWORD LayerGetProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file);
 
 // The value read as a decimal integer (leading blanks, optional sign, digits
 // up to the first other character; no digits gives 0). A missing key or an
 // empty value gives `deflt`. Negative values come back as their unsigned
 // 32-bit form, so "-1" read into an int is -1.
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int deflt, LPCSTR file);
+UINT LayerGetProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file);
 
 // Sets section/key to value ("KEY=" for an empty value). A new key goes to the
 // end of its section, a new section to the end of the file. A null value
@@ -34,14 +37,8 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int deflt, LPCSTR file);
 // structure (containing CR/LF, "=" in a key, "]" in a section, a key opening
 // with "[") are refused. FALSE, with the old file left whole, on any failure,
 // also when an existing file cannot be read.
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+BOOL LayerWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
 // $XDG_CONFIG_HOME (when absolute), else $HOME/.config, + "/" + baseName +
 // ".INI". The directory is created when missing.
 CString SettingsFilePath(const CString& baseName);
-
-namespace platform::test {
-// Lets every later profile write fail (as a full disk would) once `bytes`
-// bytes of the new file are written; a negative count turns this off.
-void SetProfileWriteFailAfter(long long bytes);
-} // namespace platform::test

@@ -1,10 +1,26 @@
 #pragma once
 // Windows-style scalar types, handles and geometry records used by the program.
-// Handles are opaque pointers; the records keep the Windows field layout so
-// code written against them reads the same.
+// On Windows they are the system's own, from <windows.h>. Elsewhere they are
+// defined here: handles are opaque pointers, the records keep the Windows
+// field layout so code written against them reads the same. The class-library
+// records (CPoint, CSize, CRect) are the layer's on every system.
 
 #include <cstdint>
 
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef STRICT
+#define STRICT
+#endif
+#include <windows.h>
+
+#else
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -58,37 +74,6 @@ inline BOOL PtInRect(const RECT* rc, POINT pt)
     return rc && pt.x >= rc->left && pt.x < rc->right && pt.y >= rc->top && pt.y < rc->bottom;
 }
 
-class CPoint : public POINT {
-public:
-    CPoint() = default;
-    CPoint(LONG x_, LONG y_) { x = x_; y = y_; }
-    CPoint(POINT p) : POINT(p) {}
-    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
-};
-
-class CSize : public SIZE {
-public:
-    CSize() = default;
-    CSize(LONG cx_, LONG cy_) { cx = cx_; cy = cy_; }
-};
-
-class CRect : public RECT {
-public:
-    CRect() = default;
-    CRect(LONG l, LONG t, LONG r, LONG b) { left = l; top = t; right = r; bottom = b; }
-    CRect(const RECT& r) : RECT(r) {}
-    LONG Width() const { return right - left; }
-    LONG Height() const { return bottom - top; }
-    bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    bool PtInRect(POINT p) const { return ::PtInRect(this, p) != 0; }
-    operator RECT*() { return this; }
-    operator const RECT*() const { return this; }
-    bool operator==(const CRect& o) const
-    {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
-
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
@@ -104,5 +89,43 @@ constexpr LPARAM MAKELPARAM(int lo, int hi)
 {
     return LPARAM(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16));
 }
+
+#endif // _WIN32
+
+// Signed coordinates packed in an LPARAM (<windowsx.h> has them on Windows,
+// with macros the layer does not want; they are defined here on every system).
+#ifndef GET_X_LPARAM
 constexpr int GET_X_LPARAM(LPARAM lp) { return int(std::int16_t(LOWORD(std::uintptr_t(lp)))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return int(std::int16_t(HIWORD(std::uintptr_t(lp)))); }
+#endif
+
+class CPoint : public POINT {
+public:
+    CPoint() : POINT{} {}
+    CPoint(LONG x_, LONG y_) { x = x_; y = y_; }
+    CPoint(POINT p) : POINT(p) {}
+    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
+};
+
+class CSize : public SIZE {
+public:
+    CSize() : SIZE{} {}
+    CSize(LONG cx_, LONG cy_) { cx = cx_; cy = cy_; }
+};
+
+class CRect : public RECT {
+public:
+    CRect() : RECT{} {}
+    CRect(LONG l, LONG t, LONG r, LONG b) { left = l; top = t; right = r; bottom = b; }
+    CRect(const RECT& r) : RECT(r) {}
+    LONG Width() const { return right - left; }
+    LONG Height() const { return bottom - top; }
+    bool IsRectEmpty() const { return right <= left || bottom <= top; }
+    bool PtInRect(POINT p) const { return ::PtInRect(this, p) != 0; }
+    operator RECT*() { return this; }
+    operator const RECT*() const { return this; }
+    bool operator==(const CRect& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};

@@ -118,14 +118,10 @@ public:
 
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
     BOOL DestroyWindow();
-
-protected:
-    // Called by the layer when the window goes away.
-    friend struct HWND__;
-    friend class WindowRegistry;
 };
 
-// Free Windows-style functions over handles.
+// Free Windows-style functions over handles: on Windows the system's own.
+#ifndef _WIN32
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -167,6 +163,7 @@ BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme);
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
+#endif // _WIN32
 
 // Typed builders of message-map entries. Each checks the handler's signature
 // at compile time and unpacks wParam/lParam the way the message defines them.

@@ -21,6 +21,7 @@
 #include "platform/memory.h"
 
 #include "support/temp_dir.h"
+#include "support/layer_test.h"
 
 namespace {
 
@@ -486,6 +487,18 @@ Bytes Patched(Bmp b, const std::function<void(Bmp&)>& change)
     return MakeBmp(b);
 }
 
+// 2 x 15 990 530 pixels of 32 bits claimed by a Windows header in a file
+// of 164 bytes.
+Bytes ClaimsMillionsOfRows()
+{
+    Bmp b;
+    b.width = 2;
+    b.height = 15'990'530;
+    b.bitCount = 32;
+    b.pixels = Bytes(164 - 14 - 40, 0x5A);
+    return MakeBmp(b);
+}
+
 struct ErrorCase {
     const char* name;
     std::function<Bytes()> file;
@@ -543,6 +556,19 @@ const ErrorCase kErrors[] = {
      nullptr, DIB_ERR_COMPRESSION},
     {"plain data cut short", [] { return Patched(Solid24(0), [](Bmp& b) { b.height = 2; }); }, nullptr,
      DIB_ERR_SHORT_DATA},
+    {"top-down plain data cut short", [] { return Patched(Solid24(0), [](Bmp& b) { b.height = -2; }); }, nullptr,
+     DIB_ERR_SHORT_DATA},
+    {"bit fields data cut short",
+     [] {
+         return Patched(Solid24(0), [](Bmp& b) {
+             b.bitCount = 16;
+             b.compression = BI_BITFIELDS;
+             b.masks = {0xF800, 0x07E0, 0x001F};
+             b.height = 3;
+         });
+     },
+     nullptr, DIB_ERR_SHORT_DATA},
+    {"164 bytes claiming 2 x 15 990 530 pixels", ClaimsMillionsOfRows, nullptr, DIB_ERR_SHORT_DATA},
     {"header claims 4 GB", [] { return Patched(Solid24(0), [](Bmp& b) { b.width = b.height = 0x7FFF; b.bitCount = 32; }); },
      nullptr, DIB_ERR_MEMORY},
     {"header size wraps 32 bits to 40 bytes",
@@ -559,12 +585,51 @@ TEST_F(BmpFile, ErrorCodes)
         platform::test::ResetLargestGlobalAlloc();
         Loaded l = LoadBytes(m_dir, c.file(), c.options);
         EXPECT_EQ(l.rc, c.rc);
-        if (c.rc != DIB_ERR_SHORT_DATA) {
-            EXPECT_EQ(l.dib->m_hDib, nullptr);
-            EXPECT_EQ(l.dib->m_pBits, nullptr);
-            EXPECT_LE(platform::test::LargestGlobalAlloc(), 1024u) << "reserved memory for a refused header";
-        }
+        // Every refusal, short data included, comes before the pixel block.
+        EXPECT_EQ(l.dib->m_hDib, nullptr);
+        EXPECT_EQ(l.dib->m_pBits, nullptr);
+        EXPECT_LE(platform::test::LargestGlobalAlloc(), 1024u) << "reserved memory for a refused header";
     }
+}
+
+// A header's claim is weighed against the file before any row is read: the
+// 164-byte file asking for 2 x 15 990 530 32-bit pixels (122 MB, under the
+// block limit) used to be filled and scanned for seconds before it failed;
+// now it is refused from its header alone.
+TEST_F(BmpFile, ImpossibleClaimIsRefusedBeforeAnyBlock)
+{
+    const std::string path = m_dir.Write("claim.bmp", ClaimsMillionsOfRows());
+    ASSERT_EQ(fs::file_size(path), 164u);
+    platform::test::ResetLargestGlobalAlloc();
+    _TDIB dib;
+    EXPECT_EQ(dib.LoadFile(path.c_str()), DIB_ERR_SHORT_DATA);
+    EXPECT_EQ(dib.m_hDib, nullptr);
+    EXPECT_EQ(platform::test::LargestGlobalAlloc(), 0u);
+}
+
+// OS/2 headers promise no length: a short file still loads, black beyond
+// its bytes, and only the rows it holds are worked on.
+TEST_F(BmpFile, ShortOs2FileLoadsWithBlackRowsBeyondItsData)
+{
+    Bmp b;
+    b.headerSize = 64;   // OS/2 2.x
+    b.width = 3;
+    b.height = 4;
+    b.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE, 11, 12, 13};   // a row and a part
+    Loaded l = LoadBytes(m_dir, MakeBmp(b));
+    ASSERT_EQ(l.rc, DIB_OK);
+    Bytes expected(48, 0);
+    const Bytes first = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13};
+    std::copy(first.begin(), first.end(), expected.begin());
+    EXPECT_EQ(l.Bits(), expected);
+
+    b.height = -4;   // top-down: the rows it holds are the top ones
+    Loaded top = LoadBytes(m_dir, MakeBmp(b));
+    ASSERT_EQ(top.rc, DIB_OK);
+    Bytes expectedTop(48, 0);
+    std::copy(first.begin(), first.begin() + 12, expectedTop.begin() + 36);
+    std::copy(first.begin() + 12, first.end(), expectedTop.begin() + 24);
+    EXPECT_EQ(top.Bits(), expectedTop);
 }
 
 TEST_F(BmpFile, BlockThatCannotBeReservedGivesCode1)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cmdline.h"
-#include "platform/layer_test.h"
+#include "support/layer_test.h"
 
 namespace {
 

@@ -28,22 +28,22 @@ class CreditLineTable : public ::testing::TestWithParam<ComparisonCase> {};
 TEST_P(CreditLineTable, Evaluates)
 {
     const ComparisonCase& c = GetParam();
-    std::array<CString, kCreditLineInputs> texts;
+    std::array<std::string, kCreditLineInputs> texts;
     for (std::size_t i = 0; i < kCreditLineInputs; ++i)
         texts[i] = c.typed[i];
 
-    const CreditLineOutcome out = EvaluateCreditLine(texts);
+    const CreditLineOutcome out = EvaluateCreditLine(texts, ',');
 
     for (std::size_t i = 0; i < kCreditLineInputs; ++i) {
-        const CString& after = out.rewrite[i] ? out.cleaned[i] : texts[i];
-        EXPECT_EQ(after.str(), c.fieldsAfter[i]) << "field " << i;
+        const std::string& after = out.rewrite[i] ? out.cleaned[i] : texts[i];
+        EXPECT_EQ(after, c.fieldsAfter[i]) << "field " << i;
         if (out.rewrite[i]) {
             EXPECT_NE(out.cleaned[i], texts[i]) << "field " << i << " rewritten unchanged";
         }
     }
     EXPECT_EQ(out.setRate, c.rateText != nullptr);
     if (c.rateText) {
-        EXPECT_EQ(out.rateText.str(), c.rateText);
+        EXPECT_EQ(out.rateText, c.rateText);
     }
     EXPECT_STREQ(out.message, c.message);
 }
@@ -70,6 +70,13 @@ const ComparisonCase kComparisonCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Worked, CreditLineTable, ::testing::ValuesIn(kComparisonCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CreditLine, RateTextTakesTheGivenDecimalMark)
+{
+    const std::array<std::string, kCreditLineInputs> texts{"12", "2", "10", "30"};
+    EXPECT_EQ(EvaluateCreditLine(texts, '.').rateText, "36.00");
+    EXPECT_EQ(EvaluateCreditLine(texts, ',').rateText, "36,00");
+}
 
 TEST(CreditLine, NoticeTextsAreUtf8)
 {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory.h"
+#include "support/layer_test.h"
 
 namespace {
 

@@ -34,10 +34,10 @@ TEST_P(DiscountTable, FromTypedTextsToShownTexts)
     const double G = ReadNumberText(c.gross, 2, true);
     const double R = ReadNumberText(c.rate, 2, true);
     const DiscountResult r = ComputeDiscount(G, R, c.vatPosition);
-    EXPECT_EQ(FormatNumber(r.grossAfter, 2, true, true).str(), c.grossAfter);
-    EXPECT_EQ(FormatNumber(r.discount, 2, true, true).str(), c.discount);
-    EXPECT_EQ(FormatNumber(r.net, 2, true, true).str(), c.net);
-    EXPECT_EQ(FormatNumber(r.vat, 2, true, true).str(), c.vat);
+    EXPECT_EQ(FormatNumber(r.grossAfter, 2, true, true, ','), c.grossAfter);
+    EXPECT_EQ(FormatNumber(r.discount, 2, true, true, ','), c.discount);
+    EXPECT_EQ(FormatNumber(r.net, 2, true, true, ','), c.net);
+    EXPECT_EQ(FormatNumber(r.vat, 2, true, true, ','), c.vat);
 }
 
 const DiscountCase kDiscountCases[] = {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/environment.h"
+#include "support/layer_test.h"
 
 namespace fs = std::filesystem;
 

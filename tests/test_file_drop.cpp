@@ -8,6 +8,7 @@
 
 #include "platform/filedrop.h"
 #include "platform/memory.h"
+#include "support/layer_test.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/memory.h"
 
 #include "support/temp_dir.h"
+#include "support/layer_test.h"
 
 namespace {
 

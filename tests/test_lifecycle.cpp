@@ -11,6 +11,7 @@
 #include "banner/banner_scheduler.h"
 #include "platform/profile.h"
 #include "support/dialog_fixture.h"
+#include "support/layer_test.h"
 
 namespace {
 

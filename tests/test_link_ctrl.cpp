@@ -24,7 +24,7 @@
 
 #include "linkctrl/prax_link_ctrl.h"
 #include "platform/dialog.h"
-#include "platform/layer_test.h"
+#include "support/qt_test.h"
 #include "platform/ole.h"
 #include "platform/resources.h"
 

@@ -16,7 +16,8 @@
 
 #include "linkctrl/prax_link_ctrl.h"
 #include "platform/dialog.h"
-#include "platform/layer_test.h"
+#include "support/layer_test.h"
+#include "support/qt_test.h"
 #include "platform/memory.h"
 #include "platform/misc.h"
 #include "platform/ole.h"

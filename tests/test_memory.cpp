@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <gtest/gtest.h>
+#include "support/layer_test.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/regional.h"
 
 #include "support/german_locale.h"
+#include "support/layer_test.h"
 
 namespace {
 
@@ -33,13 +34,13 @@ public:
         Apply(0, lcAll);
         Apply(1, lcNumeric);
         Apply(2, lang);
-        ResetDecimalSeparatorCacheForTesting();
+        platform::test::ResetDecimalMarkCache();
     }
     ~ScopedLocaleVars()
     {
         for (int i = 0; i < 3; ++i)
             Apply(i, m_saved[i] ? m_saved[i]->c_str() : nullptr);
-        ResetDecimalSeparatorCacheForTesting();
+        platform::test::ResetDecimalMarkCache();
     }
     ScopedLocaleVars(const ScopedLocaleVars&) = delete;
     ScopedLocaleVars& operator=(const ScopedLocaleVars&) = delete;
@@ -179,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Part, ReadNumberTable, ::testing::ValuesIn(kReadCases),
 TEST(ReadNumberText, ReadsOnlyTheFirst127Bytes)
 {
     const std::string digits128 = "1" + std::string(127, '0');
-    EXPECT_EQ(ReadNumberText(CString(digits128), 2, true), 1e126);
-    EXPECT_EQ(ReadNumberText(CString(digits128.substr(0, 127)), 2, true), 1e126);
+    EXPECT_EQ(ReadNumberText(digits128, 2, true), 1e126);
+    EXPECT_EQ(ReadNumberText(digits128.substr(0, 127), 2, true), 1e126);
 }
 
 struct PrefixCase {
@@ -220,9 +221,9 @@ class GroupThousandsTable : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupThousandsTable, Groups)
 {
-    CString text(GetParam().text);
+    std::string text(GetParam().text);
     GroupThousands(text);
-    EXPECT_EQ(text.str(), GetParam().expected);
+    EXPECT_EQ(text, GetParam().expected);
 }
 
 const GroupCase kGroupCases[] = {
@@ -257,8 +258,7 @@ class FormatNumberTable : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(FormatNumberTable, FormatsWithGermanMark)
 {
     const FormatCase& c = GetParam();
-    ScopedLocaleVars german("de_DE.UTF-8", nullptr, nullptr);
-    EXPECT_EQ(FormatNumber(c.value, c.precision, c.localize, c.group).str(), c.expected);
+    EXPECT_EQ(FormatNumber(c.value, c.precision, c.localize, c.group, ','), c.expected);
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -285,17 +285,29 @@ INSTANTIATE_TEST_SUITE_P(Part, FormatNumberTable, ::testing::ValuesIn(kFormatCas
 
 TEST(FormatNumber, GroupsBeyondFormerBufferLimit)
 {
-    ScopedLocaleVars german("de_DE.UTF-8", nullptr, nullptr);
     // The nearest double is 1.00000000000000005978…e130: 17 digits end in 1.
     std::string expected = "10.000.000.000.000.001";
     for (int i = 0; i < 38; ++i)
         expected += ".000";
     expected += ",00";
-    EXPECT_EQ(FormatNumber(1e130, 2, true, true).str(), expected);
+    EXPECT_EQ(FormatNumber(1e130, 2, true, true, ','), expected);
 }
 
-// The decimal mark by locale: "." swaps the separators; a mark of more than one
-// byte, a missing setting and "C" all mean ",".
+// The decimal mark given: "." swaps the separators, any other mark takes the
+// place of ",".
+TEST(FormatNumber, TakesTheGivenDecimalMark)
+{
+    EXPECT_EQ(FormatNumber(1234567.891, 2, true, true, ','), "1.234.567,89");
+    EXPECT_EQ(FormatNumber(1234567.891, 2, true, true, '.'), "1,234,567.89");
+    EXPECT_EQ(FormatNumber(1234567.891, 2, true, true, '\''), "1.234.567'89");
+    EXPECT_EQ(FormatNumber(-1234.5, 2, true, false, '.'), "-1234.50");
+    EXPECT_EQ(FormatNumber(-1234.5, 2, true, false, '\''), "-1234'50");
+    EXPECT_EQ(FormatNumber(-1234.5, 2, false, true, ','), "-1234.50");
+}
+
+// The regional decimal mark by locale, as the dialog passes it on: "." swaps
+// the separators; a mark of more than one byte, a missing setting and "C" all
+// mean ",".
 struct MarkCase {
     const char* name;
     const char* lcAll;
@@ -309,8 +321,8 @@ TEST_P(DecimalMarkTable, FollowsRegionalSetting)
 {
     const MarkCase& c = GetParam();
     ScopedLocaleVars vars(c.lcAll, nullptr, nullptr);
-    EXPECT_EQ(FormatNumber(1234567.891, 2, true, true).str(), c.grouped);
-    EXPECT_EQ(FormatNumber(-1234.5, 2, true, false).str(), c.ungrouped);
+    EXPECT_EQ(FormatNumber(1234567.891, 2, true, true, platform::DecimalMark()), c.grouped);
+    EXPECT_EQ(FormatNumber(-1234.5, 2, true, false, platform::DecimalMark()), c.ungrouped);
 }
 
 const MarkCase kMarkCases[] = {
@@ -322,14 +334,14 @@ const MarkCase kMarkCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Regional, DecimalMarkTable, ::testing::ValuesIn(kMarkCases), CaseName<MarkCase>);
 
-TEST(FormatNumber, DecimalMarkIsReadOncePerRun)
+TEST(RegionalDecimalMark, IsReadOncePerRun)
 {
     ScopedLocaleVars english("en_US.UTF-8", nullptr, nullptr);
-    EXPECT_EQ(FormatNumber(1.5, 2, true, false).str(), "1.50");
+    EXPECT_EQ(platform::DecimalMark(), '.');
     ::setenv("LC_ALL", "de_DE.UTF-8", 1);
-    EXPECT_EQ(FormatNumber(1.5, 2, true, false).str(), "1.50");
-    ResetDecimalSeparatorCacheForTesting();
-    EXPECT_EQ(FormatNumber(1.5, 2, true, false).str(), "1,50");
+    EXPECT_EQ(platform::DecimalMark(), '.');
+    platform::test::ResetDecimalMarkCache();
+    EXPECT_EQ(platform::DecimalMark(), ',');
 }
 
 // ---- GetProfileStringA("intl", "sDecimal") ---------------------------------

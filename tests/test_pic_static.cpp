@@ -9,6 +9,7 @@
 #include "platform/bitmap_info.h"
 #include "platform/memory.h"
 #include "support/dialog_fixture.h"
+#include "support/layer_test.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "platform/profile.h"
 #include "platform/textcodec.h"
+#include "support/layer_test.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -48,17 +49,17 @@ protected:
     std::string Read(const char* section, const char* key, const char* deflt = "<default>", DWORD size = 4096) const
     {
         std::string buf(size, '#');
-        const DWORD n = GetPrivateProfileStringA(section, key, deflt, buf.data(), size, m_file.c_str());
+        const DWORD n = LayerGetProfileString(section, key, deflt, buf.data(), size, m_file.c_str());
         EXPECT_EQ(buf[n], '\0');
         return buf.substr(0, n);
     }
     int ReadInt(const char* key, int deflt = 2) const
     {
-        return int(GetPrivateProfileIntA("MAIN", key, deflt, m_file.c_str()));
+        return int(LayerGetProfileInt("MAIN", key, deflt, m_file.c_str()));
     }
     BOOL Write(const char* section, const char* key, const char* value) const
     {
-        return WritePrivateProfileStringA(section, key, value, m_file.c_str());
+        return LayerWriteProfileString(section, key, value, m_file.c_str());
     }
     std::size_t FilesInDir() const
     {
@@ -149,7 +150,7 @@ TEST_F(ProfileTest, IntegerReading)
         Put("[MAIN]\n"s + c.line + "\n");
         EXPECT_EQ(ReadInt("MWST"), c.expected) << c.name;
     }
-    EXPECT_EQ(int(GetPrivateProfileIntA("MAIN", "MWST", 2, (m_dir + "/none.INI").c_str())), 2);
+    EXPECT_EQ(int(LayerGetProfileInt("MAIN", "MWST", 2, (m_dir + "/none.INI").c_str())), 2);
 }
 
 TEST_F(ProfileTest, ResultCutToBufferOnUtf8Boundary)
@@ -166,7 +167,7 @@ TEST_F(ProfileTest, ResultCutToBufferOnUtf8Boundary)
     EXPECT_EQ(Read("MAIN", "MISSING", "Gr\xC3\xBC\xC3\x9F", 4), "Gr");
 
     char untouched = '#';
-    EXPECT_EQ(GetPrivateProfileStringA("MAIN", "BRUTTO", "", &untouched, 0, m_file.c_str()), 0u);
+    EXPECT_EQ(LayerGetProfileString("MAIN", "BRUTTO", "", &untouched, 0, m_file.c_str()), 0u);
     EXPECT_EQ(untouched, '#');
 }
 
@@ -246,7 +247,7 @@ TEST_F(ProfileTest, NamesThatWouldBreakTheFileAreRefused)
     };
     for (const auto& c : cases)
         EXPECT_FALSE(Write(c.section, c.key, "v")) << c.name;
-    EXPECT_FALSE(WritePrivateProfileStringA("MAIN", "K", "v", nullptr));
+    EXPECT_FALSE(LayerWriteProfileString("MAIN", "K", "v", nullptr));
     EXPECT_EQ(Get(), "[MAIN]\nZKK=1\n");
 }
 
@@ -300,7 +301,7 @@ TEST_F(ProfileTest, FailsWithoutTouchingWhatItCannotHandle)
     EXPECT_TRUE(fs::is_directory(m_file));
 
     // A missing directory.
-    EXPECT_FALSE(WritePrivateProfileStringA("MAIN", "ZKK", "1", (m_dir + "/no/such/Z.INI").c_str()));
+    EXPECT_FALSE(LayerWriteProfileString("MAIN", "ZKK", "1", (m_dir + "/no/such/Z.INI").c_str()));
 }
 
 TEST_F(ProfileTest, UnreadableFileAndReadOnlyDirectory)

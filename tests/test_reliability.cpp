@@ -35,6 +35,8 @@
 
 // After the layer's headers: jpeglib.h defines TRUE and FALSE.
 #include <jpeglib.h>
+#include "support/layer_test.h"
+#include "support/qt_test.h"
 
 namespace {
 
@@ -281,8 +283,8 @@ TEST_F(Reliability, MegabytePasteIsBoundedEverywhere)
         EXPECT_EQ(edit->text().size(), edit->maxLength());
         EXPECT_EQ(edit->maxLength(), 32767);
         const std::string stored = Get(IDC_BRUTTO).str();
-        EXPECT_EQ(ReadNumberText(CString(stored), 2, true),
-                  ReadNumberText(CString(stored.substr(0, Utf8SafePrefixLength(stored, 127))), 2, true));
+        EXPECT_EQ(ReadNumberText(stored, 2, true),
+                  ReadNumberText(stored.substr(0, Utf8SafePrefixLength(stored, 127)), 2, true));
         for (int id : {IDC_BRUTTO_END, IDC_SKONTO_BETRAG, IDC_NETTO_END, IDC_MWST_BETRAG})
             EXPECT_FALSE(Get(id).IsEmpty()) << id;
         Close();
@@ -394,7 +396,7 @@ TEST(InterruptedSave, KilledWriterLeavesOldOrNewValuesOnly)
             ::alarm(20); // never outlives a parent that failed to kill it
             for (int pass = 0;; ++pass)
                 for (int k = 0; k < 8; ++k)
-                    WritePrivateProfileStringA("MAIN", kKeys[k], value(k, pass % 2 ? 'a' : 'b').c_str(), file.c_str());
+                    LayerWriteProfileString("MAIN", kKeys[k], value(k, pass % 2 ? 'a' : 'b').c_str(), file.c_str());
         }
         // Once the child is inside a write (its temporary file exists), kill it
         // a random moment later: while it writes, syncs, renames, or after.
@@ -416,9 +418,9 @@ TEST(InterruptedSave, KilledWriterLeavesOldOrNewValuesOnly)
     // Each write cut off inside its temporary file leaves that file behind.
     RecordProperty("writes_cut_off", int(zalvimo::fuzz::EntriesIn(dir) - 1));
     // The next writer carries on as if nothing had happened.
-    ASSERT_TRUE(WritePrivateProfileStringA("MAIN", "ZKK", "5", file.c_str()));
+    ASSERT_TRUE(LayerWriteProfileString("MAIN", "ZKK", "5", file.c_str()));
     char out[8];
-    GetPrivateProfileStringA("MAIN", "ZKK", "", out, sizeof out, file.c_str());
+    LayerGetProfileString("MAIN", "ZKK", "", out, sizeof out, file.c_str());
     EXPECT_STREQ(out, "5");
 }
 

@@ -1,5 +1,5 @@
 // Opening addresses: which ones reach the toolkit's URL opening, in what
-// form, and the results both shell calls report. Every scheme the table uses
+// form, and the result OpenWebAddress reports. Every scheme the table uses
 // is intercepted, so nothing ever reaches a real browser.
 #include <QDesktopServices>
 #include <QTextBrowser>
@@ -42,8 +42,6 @@ private:
     std::vector<std::string> m_urls;
 };
 
-bool Succeeded(HINSTANCE h) { return reinterpret_cast<std::intptr_t>(h) > 32; }
-
 struct AddressCase {
     const char* name;
     const char* address;
@@ -85,49 +83,15 @@ TEST(ShellOpen, OnlyWebAddressesReachTheHandlerUnchanged)
         const std::vector<std::string> expected =
             c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{};
 
-        EXPECT_EQ(Succeeded(ShellExecuteA(nullptr, "open", c.address, nullptr, nullptr, SW_SHOWNORMAL)),
-                  c.opened != nullptr);
-        EXPECT_EQ(opened.Take(), expected);
-
-        SHELLEXECUTEINFOA sei{};
-        sei.cbSize = sizeof(sei);
-        sei.lpVerb = "open";
-        sei.lpFile = c.address;
-        sei.nShow = SW_SHOWNORMAL;
-        EXPECT_EQ(ShellExecuteExA(&sei), c.opened ? TRUE : FALSE);
-        EXPECT_EQ(Succeeded(sei.hInstApp), c.opened != nullptr);
-        EXPECT_EQ(sei.hProcess, nullptr);
+        EXPECT_EQ(OpenWebAddress(nullptr, c.address), c.opened != nullptr);
         EXPECT_EQ(opened.Take(), expected);
     }
 }
 
-TEST(ShellOpen, VerbAndRecordSizeDecideBeforeTheAddress)
+TEST(ShellOpen, NullAddressIsRefused)
 {
     OpenedUrls opened;
-    const struct {
-        const char* name;
-        const char* verb;
-        bool opens;
-    } verbs[] = {
-        {"no verb means open", nullptr, true},
-        {"open in capitals", "OPEN", true},
-        {"print", "print", false},
-        {"edit", "edit", false},
-        {"empty verb", "", false},
-    };
-    for (const auto& v : verbs) {
-        SCOPED_TRACE(v.name);
-        EXPECT_EQ(Succeeded(ShellExecuteA(nullptr, v.verb, "https://example.org/", nullptr, nullptr, SW_SHOWNORMAL)),
-                  v.opens);
-        EXPECT_EQ(opened.Take().size(), v.opens ? 1u : 0u);
-    }
-
-    SHELLEXECUTEINFOA sei{};
-    sei.cbSize = 60;   // the 32-bit size is not this record's
-    sei.lpFile = "https://example.org/";
-    EXPECT_EQ(ShellExecuteExA(&sei), FALSE);
-    EXPECT_FALSE(Succeeded(sei.hInstApp));
-    EXPECT_EQ(ShellExecuteExA(nullptr), FALSE);
+    EXPECT_FALSE(OpenWebAddress(nullptr, nullptr));
     EXPECT_TRUE(opened.Take().empty());
 }
 

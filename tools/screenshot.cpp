@@ -10,7 +10,7 @@
 
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
-#include "platform/layer_test.h"
+#include "tests/support/qt_test.h"
 #include "platform/resources.h"
 #include "res/resources.h"
 

@@ -13,6 +13,7 @@
 #include "platform/environment.h"
 #include "platform/resources.h"
 #include "res/resources.h"
+#include "tests/support/layer_test.h"
 
 namespace {
 

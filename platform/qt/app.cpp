@@ -8,14 +8,11 @@
 
 #include "platform/app.h"
 #include "platform/environment.h"
-#include "platform/profile.h"
 #include "platform/qt/backend.h"
 
 using namespace platform::qt;
 
 namespace {
-CWinApp* g_app = nullptr;
-MessageBoxService g_messageBoxService;
 
 int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
@@ -36,98 +33,14 @@ int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& captio
 }
 } // namespace
 
-CWinApp::CWinApp(const char* appName)
+namespace platform::backend {
+
+int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
-    if (appName)
-        m_pszAppName = appName;
-    g_app = this;
+    return ShowToolkitMessageBox(owner, text, caption, type);
 }
 
-CWinApp::~CWinApp()
-{
-    if (g_app == this)
-        g_app = nullptr;
-}
-
-const MessageMap* CWinApp::GetMessageMap() const
-{
-    static const MessageMap map(nullptr, {});
-    return &map;
-}
-
-void CWinApp::InitNames()
-{
-    CString base = ExecutableBaseName();
-    if (m_pszAppName.IsEmpty())
-        m_pszAppName = base;
-    m_pszProfileName = base + ".INI";
-    EnvironmentInfo env;
-    m_pszHelpFilePath = env.m_strProgramDir + base + ".HLP";
-}
-
-CString CWinApp::ProfilePath() const
-{
-    CString name = m_pszProfileName;
-    if (name.GetLength() > 4 && name.Right(4) == ".INI")
-        name = name.Left(name.GetLength() - 4);
-    return SettingsFilePath(name);
-}
-
-UINT CWinApp::GetProfileInt(const char* section, const char* key, int deflt)
-{
-    CString path = ProfilePath();
-    return GetPrivateProfileIntA(section, key, deflt, path);
-}
-
-CString CWinApp::GetProfileString(const char* section, const char* key, const char* deflt)
-{
-    CString path = ProfilePath();
-    std::string buf(4096, '\0');
-    DWORD n = GetPrivateProfileStringA(section, key, deflt ? deflt : "", buf.data(), DWORD(buf.size()), path);
-    buf.resize(n);
-    return CString(std::move(buf));
-}
-
-BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return WriteProfileString(section, key, text);
-}
-
-BOOL CWinApp::WriteProfileString(const char* section, const char* key, const char* value)
-{
-    CString path = ProfilePath();
-    return WritePrivateProfileStringA(section, key, value, path);
-}
-
-CWinApp* AfxGetApp() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
-
-MessageBoxService SetMessageBoxService(MessageBoxService service)
-{
-    MessageBoxService old = std::move(g_messageBoxService);
-    g_messageBoxService = std::move(service);
-    return old;
-}
-
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
-{
-    CString t(text), c(caption);
-    if (g_messageBoxService)
-        return g_messageBoxService(owner, t, c, type);
-    return ShowToolkitMessageBox(owner, t, c, type);
-}
-
-int AfxMessageBox(const char* text, UINT type)
-{
-    // Without an icon of its own, the box shows the exclamation mark.
-    if ((type & MB_ICONMASK) == 0)
-        type |= MB_ICONEXCLAMATION;
-    CWnd* main = AfxGetMainWnd();
-    CString caption = g_app ? g_app->m_pszAppName : CString();
-    return MessageBoxA(main ? main->m_hWnd : nullptr, text, caption, type);
-}
+} // namespace platform::backend
 
 namespace platform {
 

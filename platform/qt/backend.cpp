@@ -26,7 +26,8 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
-#include "platform/layer_test.h"
+#include "tests/support/layer_test.h"
+#include "tests/support/qt_test.h"
 
 namespace platform::qt {
 namespace {
@@ -35,11 +36,6 @@ std::unordered_map<const QObject*, HWND>& Registry()
 {
     static std::unordered_map<const QObject*, HWND> map;
     return map;
-}
-std::unordered_set<HWND>& LiveHandles()
-{
-    static std::unordered_set<HWND> set;
-    return set;
 }
 
 // The toolkit event being dispatched as a message, so that default
@@ -140,18 +136,6 @@ UINT MouseMessageOf(const QMouseEvent* e)
     }
 }
 
-bool WalkPreTranslate(MSG* msg)
-{
-    for (HWND h = msg->hwnd; h && IsWindow(h); h = h->parent) {
-        CWnd* w = h->wnd;
-        if (w && w->PreTranslateMessage(msg))
-            return true;
-        if (!h->parent || (h->style & WS_CHILD) == 0)
-            break;
-    }
-    return false;
-}
-
 LRESULT DispatchWithEvent(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent* ev)
 {
     EventStack().push_back({hwnd, message, ev, false});
@@ -166,7 +150,7 @@ LRESULT DispatchWithEvent(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent*
 bool DispatchInput(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent* ev)
 {
     MSG msg{hwnd, message, wp, lp, g_lastMessage.time, {g_lastMessage.pos.x(), g_lastMessage.pos.y()}};
-    if (WalkPreTranslate(&msg)) {
+    if (platform::PreTranslate(&msg)) {
         ev->accept();
         return true;
     }
@@ -216,9 +200,9 @@ public:
             return false;
         }
         HWND hwnd = HandleOf(obj);
-        if (!hwnd || hwnd->destroying)
+        if (!hwnd || Rec(hwnd)->destroying)
             return false;
-        if (hwnd->widget && !hwnd->widget->isEnabled() &&
+        if (Nat(hwnd)->widget && !Nat(hwnd)->widget->isEnabled() &&
             (ev->type() == QEvent::MouseMove || ev->type() == QEvent::MouseButtonPress ||
              ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::MouseButtonDblClick))
             return false;   // a disabled window gets no mouse input
@@ -226,15 +210,15 @@ public:
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(ev);
             RecordMessagePos(me->globalPosition().toPoint());
-            QPoint c = me->position().toPoint() - ClientOrigin(hwnd->widget);
-            if (hwnd->hoverTimer && hwnd->hoverTimer->isActive()) {
-                QPoint d = c - hwnd->hoverOrigin;
+            QPoint c = me->position().toPoint() - ClientOrigin(Nat(hwnd)->widget);
+            if (Nat(hwnd)->hoverTimer && Nat(hwnd)->hoverTimer->isActive()) {
+                QPoint d = c - Nat(hwnd)->hoverOrigin;
                 if (std::abs(d.x()) > 2 || std::abs(d.y()) > 2) {
-                    hwnd->hoverOrigin = c;
-                    hwnd->hoverTimer->start();
+                    Nat(hwnd)->hoverOrigin = c;
+                    Nat(hwnd)->hoverTimer->start();
                 }
             }
-            if (!QWidget::mouseGrabber() || QWidget::mouseGrabber() == hwnd->widget) {
+            if (!QWidget::mouseGrabber() || QWidget::mouseGrabber() == Nat(hwnd)->widget) {
                 g_cursorTarget = hwnd;
                 ::SendMessage(hwnd, WM_SETCURSOR, WPARAM(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
                 g_cursorTarget = nullptr;
@@ -251,15 +235,16 @@ public:
             if (!msg)
                 return false;
             RecordMessagePos(me->globalPosition().toPoint());
-            QPoint c = me->position().toPoint() - ClientOrigin(hwnd->widget);
-            if (hwnd->hoverTimer)
-                hwnd->hoverTimer->stop();
-            if (msg == WM_LBUTTONDOWN && hwnd->kind == WidgetKind::Window && (hwnd->style & WS_SYSMENU)) {
+            QPoint c = me->position().toPoint() - ClientOrigin(Nat(hwnd)->widget);
+            if (Nat(hwnd)->hoverTimer)
+                Nat(hwnd)->hoverTimer->stop();
+            if (msg == WM_LBUTTONDOWN && Rec(hwnd)->kind == WidgetKind::Window && (Rec(hwnd)->style & WS_SYSMENU)) {
                 // The program icon at the top left opens the system menu.
-                for (HWND child : hwnd->children)
-                    if (child->kind == WidgetKind::Icon && child->widget && child->widget->isVisible() &&
-                        child->widget->geometry().contains(me->position().toPoint())) {
-                        ShowSystemMenu(hwnd, child->widget->mapToGlobal(QPoint(0, child->widget->height())));
+                for (HWND child : Rec(hwnd)->children)
+                    if (Rec(child)->kind == WidgetKind::Icon && Nat(child)->widget && Nat(child)->widget->isVisible() &&
+                        Nat(child)->widget->geometry().contains(me->position().toPoint())) {
+                        const QPoint at = Nat(child)->widget->mapToGlobal(QPoint(0, Nat(child)->widget->height()));
+                        platform::ShowSystemMenu(hwnd, POINT{at.x(), at.y()});
                         return true;
                     }
             }
@@ -275,10 +260,11 @@ public:
                 g_keyDown[VK_SHIFT] = true;
             if (ke->key() == Qt::Key_Space && (ke->modifiers() & Qt::AltModifier)) {
                 HWND top = hwnd;
-                while (top->parent && (top->style & WS_CHILD))
-                    top = top->parent;
-                if (QWidget* tw = top->widget) {
-                    ShowSystemMenu(top, tw->mapToGlobal(QPoint(0, 0)));
+                while (Rec(top)->parent && (Rec(top)->style & WS_CHILD))
+                    top = Rec(top)->parent;
+                if (QWidget* tw = Nat(top)->widget) {
+                    const QPoint at = tw->mapToGlobal(QPoint(0, 0));
+                    platform::ShowSystemMenu(top, POINT{at.x(), at.y()});
                     return true;
                 }
             }
@@ -297,8 +283,8 @@ public:
             return true;
         }
         case QEvent::Paint: {
-            QWidget* w = hwnd->widget;
-            if (hwnd->exStyle & WS_EX_CLIENTEDGE) {
+            QWidget* w = Nat(hwnd)->widget;
+            if (Rec(hwnd)->exStyle & WS_EX_CLIENTEDGE) {
                 QPainter edge(w);
                 DrawClientEdge(w, edge);
             }
@@ -311,15 +297,15 @@ public:
             return true;
         }
         case QEvent::Leave:
-            if (hwnd->trackFlags & TME_LEAVE) {
-                hwnd->trackFlags = 0;
-                if (hwnd->hoverTimer)
-                    hwnd->hoverTimer->stop();
+            if (Rec(hwnd)->trackFlags & TME_LEAVE) {
+                Rec(hwnd)->trackFlags = 0;
+                if (Nat(hwnd)->hoverTimer)
+                    Nat(hwnd)->hoverTimer->stop();
                 ::PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
             }
             return false;
         case QEvent::EnabledChange:
-            DispatchWithEvent(hwnd, WM_ENABLE, WPARAM(hwnd->widget->isEnabled()), 0, ev);
+            DispatchWithEvent(hwnd, WM_ENABLE, WPARAM(Nat(hwnd)->widget->isEnabled()), 0, ev);
             return false;
         default:
             return false;
@@ -335,8 +321,9 @@ public:
         static const int t = QEvent::registerEventType();
         return QEvent::Type(t);
     }
-    explicit PostedMessage(const MSG& m) : QEvent(TypeId()), msg(m) {}
+    PostedMessage(const MSG& m, unsigned long long timerSerial) : QEvent(TypeId()), msg(m), serial(timerSerial) {}
     MSG msg;
+    unsigned long long serial;   // the arming a WM_TIMER belongs to
 };
 
 class Dispatcher final : public QObject {
@@ -345,18 +332,8 @@ public:
     {
         if (ev->type() != PostedMessage::TypeId())
             return;
-        MSG msg = static_cast<PostedMessage*>(ev)->msg;
-        if (!IsWindow(msg.hwnd))
-            return;
-        if (msg.message == WM_TIMER) {
-            auto it = msg.hwnd->timers.find(UINT_PTR(msg.wParam));
-            if (it == msg.hwnd->timers.end() || !it->second.pending)
-                return;   // killed meanwhile
-            it->second.pending = false;
-        }
-        if (WalkPreTranslate(&msg) || !IsWindow(msg.hwnd))
-            return;
-        ::SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        const auto* posted = static_cast<PostedMessage*>(ev);
+        platform::DeliverPosted(posted->msg, posted->serial);
     }
 };
 
@@ -369,6 +346,7 @@ Dispatcher& TheDispatcher()
 } // namespace
 
 HWND CursorTarget() { return g_cursorTarget; }
+
 
 void RecordMessagePos(const QPoint& globalPos)
 {
@@ -387,7 +365,11 @@ void EnsureEventFilter()
     }
 }
 
-QWidget* WidgetOf(HWND hwnd) { return IsWindow(hwnd) ? hwnd->widget.data() : nullptr; }
+QWidget* WidgetOf(HWND hwnd)
+{
+    platform::NativeWindow* n = Nat(hwnd);
+    return n ? n->widget.data() : nullptr;
+}
 
 HWND HandleOf(const QObject* widget)
 {
@@ -400,51 +382,12 @@ HWND HandleOf(const QObject* widget)
 HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle, WidgetKind kind)
 {
     EnsureEventFilter();
-    auto* h = new HWND__;
-    h->widget = widget;
-    h->parent = parent;
-    h->id = id;
-    h->style = style;
-    h->exStyle = exStyle;
-    h->kind = kind;
-    h->font = parent ? parent->font : nullptr;
+    auto* native = new platform::NativeWindow;
+    native->widget = widget;
+    HWND h = platform::RegisterWindow(parent, id, style, exStyle, kind, native);
     Registry()[widget] = h;
-    LiveHandles().insert(h);
-    if (parent)
-        parent->children.push_back(h);
     widget->setMouseTracking(true);
     return h;
-}
-
-void DestroyWindowTree(HWND hwnd)
-{
-    if (!IsWindow(hwnd) || hwnd->destroying)
-        return;
-    hwnd->destroying = true;
-    // The window hears of its end before its children, as on the original.
-    DispatchWithEvent(hwnd, WM_DESTROY, 0, 0, nullptr);
-    for (HWND child : std::vector<HWND>(hwnd->children))
-        DestroyWindowTree(child);
-    hwnd->timers.clear();
-    hwnd->hoverTimer.reset();
-    DispatchWithEvent(hwnd, WM_NCDESTROY, 0, 0, nullptr);
-    if (hwnd->parent && IsWindow(hwnd->parent)) {
-        auto& siblings = hwnd->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
-    }
-    CWnd* attached = hwnd->wnd;
-    if (attached) {
-        attached->m_hWnd = nullptr;
-        attached->PostNcDestroy();
-    }
-    QWidget* w = hwnd->widget;
-    Registry().erase(w);
-    LiveHandles().erase(hwnd);
-    if (w) {
-        w->hide();
-        w->deleteLater();
-    }
-    delete hwnd;
 }
 
 QPoint ClientOrigin(const QWidget* w)
@@ -452,7 +395,7 @@ QPoint ClientOrigin(const QWidget* w)
     if (!w)
         return {};
     HWND h = HandleOf(w);
-    if (h && (h->exStyle & WS_EX_CLIENTEDGE))
+    if (h && (Rec(h)->exStyle & WS_EX_CLIENTEDGE))
         return {2, 2};
     return {};
 }
@@ -463,17 +406,6 @@ QRect ClientRect(const QWidget* w)
         return {};
     QPoint o = ClientOrigin(w);
     return QRect(QPoint(0, 0), w->size() - QSize(2 * o.x(), 2 * o.y()));
-}
-
-void SendNotification(HWND h, UINT code)
-{
-    if (!IsWindow(h) || h->suppressNotify || !h->parent)
-        return;
-    const WPARAM wp = MAKEWPARAM(WORD(h->id), WORD(code));
-    if (h->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
-        return;
-    if (IsWindow(h) && IsWindow(h->parent))
-        ::SendMessage(h->parent, WM_COMMAND, wp, LPARAM(h));
 }
 
 bool InPaintEvent(HWND hwnd)
@@ -494,7 +426,7 @@ LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EventContext& top = stack.back();
         if (top.hwnd == hwnd && top.message == message && top.event && !top.defaulted) {
             top.defaulted = true;
-            QWidget* w = hwnd->widget;
+            QWidget* w = Nat(hwnd)->widget;
             if (!w)
                 return 0;
             if (message == WM_CLOSE)
@@ -546,26 +478,68 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 using namespace platform::qt;
 
-BOOL IsWindow(HWND hwnd) { return hwnd && LiveHandles().count(hwnd) ? TRUE : FALSE; }
 
-HWND GetParent(HWND hwnd) { return IsWindow(hwnd) ? hwnd->parent : nullptr; }
+namespace platform::backend {
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+void QueueMessage(const MSG& msg, unsigned long long timerSerial)
 {
-    if (!IsWindow(hwnd))
-        return 0;
-    CWnd* w = CWnd::FromHandle(hwnd);
-    return w ? w->WindowProc(message, wParam, lParam) : 0;
+    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(msg, timerSerial));
 }
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsWindow(hwnd))
-        return FALSE;
-    MSG m{hwnd, message, wParam, lParam, 0, {}};
-    QCoreApplication::postEvent(&TheDispatcher(), new PostedMessage(m));
-    return TRUE;
+    return platform::qt::DefaultProc(hwnd, message, wParam, lParam);
 }
+
+void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse)
+{
+    platform::NativeWindow* native = Nat(hwnd);
+    if (!native)
+        return;
+    auto& timer = native->timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [hwnd, id] { TimerElapsed(hwnd, id); });
+    }
+    timer->start(int(elapse));
+}
+
+void StopTimer(HWND hwnd, UINT_PTR id)
+{
+    if (platform::NativeWindow* native = Nat(hwnd))
+        native->timers.erase(id);
+}
+
+bool IsHidden(HWND hwnd)
+{
+    QWidget* w = WidgetOf(hwnd);
+    return !w || w->isHidden();
+}
+
+bool IsEnabled(HWND hwnd)
+{
+    QWidget* w = WidgetOf(hwnd);
+    return w && w->isEnabled();
+}
+
+void ReleaseWindow(HWND hwnd)
+{
+    platform::WindowRecord* rec = Rec(hwnd);
+    if (!rec)
+        return;
+    std::unique_ptr<platform::NativeWindow> native(rec->native);
+    rec->native = nullptr;
+    if (!native)
+        return;
+    QWidget* w = native->widget;
+    Registry().erase(w);
+    if (w) {
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+} // namespace platform::backend
 
 DWORD GetMessagePos()
 {
@@ -618,40 +592,7 @@ BOOL ReleaseCapture()
 
 HWND GetCapture() { return HandleOf(QWidget::mouseGrabber()); }
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
-{
-    if (!IsWindow(hwnd))
-        return 0;
-    // Windows' bounds on the wait.
-    if (elapse < 10)
-        elapse = 10;
-    if (elapse > 0x7FFFFFFFu)
-        elapse = 0x7FFFFFFFu;
-    auto& t = hwnd->timers[id];
-    if (!t.timer) {
-        t.timer = std::make_unique<QTimer>();
-        QObject::connect(t.timer.get(), &QTimer::timeout, [hwnd, id] {
-            if (!IsWindow(hwnd))
-                return;
-            auto it = hwnd->timers.find(id);
-            if (it == hwnd->timers.end() || it->second.pending)
-                return;
-            it->second.pending = true;
-            ::PostMessage(hwnd, WM_TIMER, WPARAM(id), 0);
-        });
-    }
-    t.elapse = elapse;
-    t.pending = false;
-    t.timer->start(int(elapse));
-    return id;
-}
 
-BOOL KillTimer(HWND hwnd, UINT_PTR id)
-{
-    if (!IsWindow(hwnd))
-        return FALSE;
-    return hwnd->timers.erase(id) ? TRUE : FALSE;
-}
 
 BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme)
 {
@@ -659,73 +600,33 @@ BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme)
         return FALSE;
     HWND h = tme->hwndTrack;
     if (tme->dwFlags & TME_CANCEL) {
-        h->trackFlags &= ~(tme->dwFlags & (TME_HOVER | TME_LEAVE));
-        if ((tme->dwFlags & TME_HOVER) && h->hoverTimer)
-            h->hoverTimer->stop();
+        Rec(h)->trackFlags &= ~(tme->dwFlags & (TME_HOVER | TME_LEAVE));
+        if ((tme->dwFlags & TME_HOVER) && Nat(h)->hoverTimer)
+            Nat(h)->hoverTimer->stop();
         return TRUE;
     }
-    h->trackFlags |= tme->dwFlags & (TME_HOVER | TME_LEAVE);
+    Rec(h)->trackFlags |= tme->dwFlags & (TME_HOVER | TME_LEAVE);
     if (tme->dwFlags & TME_HOVER) {
-        if (!h->hoverTimer) {
-            h->hoverTimer = std::make_unique<QTimer>();
-            h->hoverTimer->setSingleShot(true);
-            QObject::connect(h->hoverTimer.get(), &QTimer::timeout, [h] {
-                if (!IsWindow(h) || !(h->trackFlags & TME_HOVER))
+        if (!Nat(h)->hoverTimer) {
+            Nat(h)->hoverTimer = std::make_unique<QTimer>();
+            Nat(h)->hoverTimer->setSingleShot(true);
+            QObject::connect(Nat(h)->hoverTimer.get(), &QTimer::timeout, [h] {
+                if (!IsWindow(h) || !(Rec(h)->trackFlags & TME_HOVER))
                     return;
-                h->trackFlags &= ~TME_HOVER;
-                ::PostMessage(h, WM_MOUSEHOVER, 0, MAKELPARAM(h->hoverOrigin.x(), h->hoverOrigin.y()));
+                Rec(h)->trackFlags &= ~TME_HOVER;
+                ::PostMessage(h, WM_MOUSEHOVER, 0, MAKELPARAM(Nat(h)->hoverOrigin.x(), Nat(h)->hoverOrigin.y()));
             });
         }
         DWORD ms = tme->dwHoverTime == HOVER_DEFAULT ? 400u : tme->dwHoverTime;
-        h->hoverTimer->setInterval(int(std::min<DWORD>(ms, 0x7FFFFFFF)));
-        if (QWidget* w = h->widget)
-            h->hoverOrigin = w->mapFromGlobal(QCursor::pos()) - ClientOrigin(w);
-        h->hoverTimer->start();
+        Nat(h)->hoverTimer->setInterval(int(std::min<DWORD>(ms, 0x7FFFFFFF)));
+        if (QWidget* w = Nat(h)->widget)
+            Nat(h)->hoverOrigin = w->mapFromGlobal(QCursor::pos()) - ClientOrigin(w);
+        Nat(h)->hoverTimer->start();
     }
     return TRUE;
 }
 
-LONG GetWindowLong(HWND hwnd, int index)
-{
-    if (!IsWindow(hwnd))
-        return 0;
-    switch (index) {
-    case GWL_STYLE: {
-        DWORD s = hwnd->style & ~(WS_VISIBLE | WS_DISABLED);
-        if (QWidget* w = hwnd->widget) {
-            if (!w->isHidden())
-                s |= WS_VISIBLE;
-            if (!w->isEnabled())
-                s |= WS_DISABLED;
-        }
-        return LONG(s);
-    }
-    case GWL_EXSTYLE: return LONG(hwnd->exStyle);
-    case GWL_ID: return hwnd->id;
-    default: return 0;
-    }
-}
 
-LONG SetWindowLong(HWND hwnd, int index, LONG value)
-{
-    if (!IsWindow(hwnd))
-        return 0;
-    LONG old = GetWindowLong(hwnd, index);
-    switch (index) {
-    case GWL_STYLE:
-        hwnd->style = DWORD(value);
-        if (QWidget* w = hwnd->widget) {
-            // The disabled style is bookkeeping for the window's own paint;
-            // enabling and disabling themselves go through EnableWindow.
-            w->setProperty("zalvimoDisabledStyle", (DWORD(value) & WS_DISABLED) != 0);
-        }
-        break;
-    case GWL_EXSTYLE: hwnd->exStyle = DWORD(value); break;
-    case GWL_ID: hwnd->id = value; break;
-    default: break;
-    }
-    return old;
-}
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
 {
@@ -754,31 +655,6 @@ BOOL UpdateWindow(HWND hwnd)
 BOOL ValidateRect(HWND, const RECT*) { return TRUE; }
 
 namespace platform::test {
-
-std::vector<PendingTimer> PendingTimers(HWND hwnd)
-{
-    std::vector<PendingTimer> out;
-    if (!IsWindow(hwnd))
-        return out;
-    for (auto& [id, t] : hwnd->timers)
-        out.push_back({id, t.elapse});
-    return out;
-}
-
-bool FireTimer(HWND hwnd, UINT_PTR id)
-{
-    if (!IsWindow(hwnd))
-        return false;
-    auto it = hwnd->timers.find(id);
-    if (it == hwnd->timers.end())
-        return false;
-    it->second.pending = false;
-    MSG msg{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}};
-    if (WalkPreTranslate(&msg) || !IsWindow(hwnd))
-        return true;
-    ::SendMessage(hwnd, WM_TIMER, WPARAM(id), 0);
-    return true;
-}
 
 HWND HandleOfWidget(QWidget* widget) { return HandleOf(widget); }
 QWidget* WidgetOfHandle(HWND hwnd) { return WidgetOf(hwnd); }

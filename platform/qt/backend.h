@@ -13,53 +13,44 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/resources.h"
+#include "platform/window_tree.h"
 #include "platform/wnd.h"
 
 class QEvent;
 class QPainter;
 class QMenu;
 
-enum class WidgetKind { Window, Edit, ComboBox, PushButton, CheckBox, GroupBox, StaticText, Icon, ToolTip };
+using WidgetKind = platform::WindowKind;
 
-struct HWND__ {
+// The Qt part of a window: its widget and the toolkit timers behind its
+// window timers and hover tracking.
+struct platform::NativeWindow {
     QPointer<QWidget> widget;
-    CWnd* wnd = nullptr;               // the permanent object attached by subclassing
-    std::unique_ptr<CWnd> temp;        // stands in while nothing is attached
-    HWND parent = nullptr;
-    int id = 0;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    WidgetKind kind = WidgetKind::Window;
-    HFONT font = nullptr;
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
-    struct Timer {
-        std::unique_ptr<QTimer> timer;
-        UINT elapse = 0;
-        bool pending = false;
-    };
-    std::map<UINT_PTR, Timer> timers;
-    DWORD trackFlags = 0;
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> timers;
     std::unique_ptr<QTimer> hoverTimer;
     QPoint hoverOrigin;
-    std::unique_ptr<QMenu> sysMenu;
-    std::vector<HWND> children;        // in creation order
-    bool suppressNotify = false;       // a program-made change raises no notification
-    bool destroying = false;
 };
 
 namespace platform::qt {
 
+// The neutral record of a live window (null for a stale handle) and its Qt
+// part (null when it has none).
+inline platform::WindowRecord* Rec(HWND hwnd) { return platform::WindowOf(hwnd); }
+inline platform::NativeWindow* Nat(HWND hwnd)
+{
+    platform::WindowRecord* r = platform::WindowOf(hwnd);
+    return r ? r->native : nullptr;
+}
+
 QWidget* WidgetOf(HWND hwnd);
 HWND HandleOf(const QObject* widget);
 HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle, WidgetKind kind);
-void DestroyWindowTree(HWND hwnd);
 void EnsureEventFilter();
 
-// A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
-// to its parent unless it handled it. Program-made changes report nothing.
-void SendNotification(HWND hwnd, UINT code);
+using platform::SendNotification;
+using platform::TimerElapsed;
 
 // Default processing: the toolkit's own handling of the event being
 // dispatched, or the layer's generic behaviour for program-sent messages.
@@ -85,8 +76,8 @@ QRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 // The window whose WM_SETCURSOR is being answered: SetCursor shapes it.
 HWND CursorTarget();
 QPainter* PainterOf(HDC dc);
-HMENU SystemMenuOf(HWND hwnd, bool create);
-void ShowSystemMenu(HWND hwnd, const QPoint& globalPos);
+
+
 
 // Records the screen position and time of the input message being handled
 // (what GetMessagePos answers).

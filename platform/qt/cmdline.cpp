@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "platform/cmdline.h"
-#include "platform/layer_test.h"
+#include "tests/support/layer_test.h"
 
 namespace {
 std::optional<std::vector<std::string>> g_override;

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+
+#include <map>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,15 +20,6 @@ using namespace platform::qt;
 
 namespace {
 
-// Shows the dialog once the queue reaches it, so a close request posted
-// during initialisation ends the dialog before it ever appears.
-constexpr UINT kShowDialog = 0x8001;
-
-bool IsTabStop(HWND h, QWidget* dialog)
-{
-    QWidget* w = h->widget;
-    return w && (h->style & WS_TABSTOP) && w->isVisibleTo(dialog) && w->isEnabled();
-}
 
 QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKind& kind)
 {
@@ -102,9 +95,9 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
 
 void ConnectNotifications(HWND h)
 {
-    QWidget* w = h->widget;
+    QWidget* w = Nat(h)->widget;
     auto notify = [h](UINT code) { SendNotification(h, code); };
-    switch (h->kind) {
+    switch (Rec(h)->kind) {
     case WidgetKind::Edit:
         QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, [notify] { notify(EN_CHANGE); });
         break;
@@ -144,7 +137,7 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
     }
 
     HWND h = RegisterWindow(top, nullptr, 0, tpl.style, tpl.exStyle, WidgetKind::Window);
-    h->font = DialogFontHandle();
+    Rec(h)->font = DialogFontHandle();
     dialog->SubclassWindow(h);
 
     std::vector<QWidget*> widgets;
@@ -197,8 +190,8 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
             }
     }
     for (const auto& [id, items] : tpl.listItems)
-        for (HWND c : h->children)
-            if (c->id == id)
+        for (HWND c : Rec(h)->children)
+            if (Rec(c)->id == id)
                 for (const char* s : items)
                     ::SendMessage(c, CB_ADDSTRING, 0, LPARAM(s));
     return h;
@@ -206,204 +199,72 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
 
 } // namespace platform::qt
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
-
-CDialog::~CDialog()
+namespace {
+std::map<HWND, QEventLoop*>& ModalLoops()
 {
-    if (IsWindow(m_hWnd))
-        DestroyWindow();
+    static std::map<HWND, QEventLoop*> loops;
+    return loops;
 }
+} // namespace
 
-const MessageMap* CDialog::GetMessageMap() const
-{
-    static const MessageMap map(CWnd::GetMessageMap(),
-                                {
-                                    msgmap::Command(IDOK, BN_CLICKED, &CDialog::OnOkCommand),
-                                    msgmap::Command(IDCANCEL, BN_CLICKED, &CDialog::OnCancelCommand),
-                                });
-    return &map;
-}
+namespace platform::backend {
 
-intptr_t CDialog::DoModal()
+HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND owner, bool modal)
 {
-    const platform::DialogTemplate* tpl = platform::FindDialogTemplate(int(m_templateId));
-    if (!tpl)
-        return -1;
-    HWND owner = nullptr;
-    if (m_pParentWnd)
-        owner = m_pParentWnd->m_hWnd;
-    else if (CWnd* main = AfxGetMainWnd(); main && main != this)
-        owner = main->m_hWnd;
-    m_ended = false;
-    m_result = 0;
-    CreateDialogWindow(this, *tpl, owner);
-    if (!IsWindow(m_hWnd))
-        return -1;
-    // The base initialisation binds the controls; the derived one goes on.
-    BOOL setFocus = OnInitDialog();
-    if (!m_ended && IsWindow(m_hWnd))
-        PostMessage(kShowDialog, WPARAM(setFocus), 0);
-    QEventLoop loop;
-    m_loop = &loop;
-    if (!m_ended)
-        loop.exec();
-    m_loop = nullptr;
-    if (IsWindow(m_hWnd))
-        DestroyWindow();
-    return m_result;
-}
-
-BOOL CDialog::Create(CWnd* parent)
-{
-    const platform::DialogTemplate* tpl = platform::FindDialogTemplate(int(m_templateId));
-    if (!tpl || m_hWnd)
-        return FALSE;
-    m_ended = false;
-    CreateDialogWindow(this, *tpl, parent ? parent->m_hWnd : nullptr);
-    if (!IsWindow(m_hWnd))
-        return FALSE;
-    if (QWidget* w = WidgetOf(m_hWnd))
+    HWND h = platform::qt::CreateDialogWindow(dialog, tpl, owner);
+    if (QWidget* w = WidgetOf(h); w && !modal)
         w->setWindowModality(Qt::NonModal);
-    BOOL setFocus = OnInitDialog();
-    if (!m_ended && IsWindow(m_hWnd))
-        SendMessage(kShowDialog, WPARAM(setFocus), 0);
-    return TRUE;
+    return h;
 }
 
-void CDialog::EndDialog(int result)
+void RunModalLoop(HWND dialog)
 {
-    m_result = result;
-    m_ended = true;
-    if (QWidget* w = WidgetOf(m_hWnd))
-        w->hide();
-    if (m_loop)
-        static_cast<QEventLoop*>(m_loop)->quit();
+    QEventLoop loop;
+    ModalLoops()[dialog] = &loop;
+    loop.exec();
+    ModalLoops().erase(dialog);
 }
 
-BOOL CDialog::OnInitDialog()
+void EndModalLoop(HWND dialog)
 {
-    UpdateData(FALSE);
-    return TRUE;
+    auto it = ModalLoops().find(dialog);
+    if (it != ModalLoops().end())
+        it->second->quit();
 }
 
-void CDialog::OnOK()
+void ShowDialog(HWND dialog, HWND focus)
 {
-    if (!UpdateData(TRUE))
+    QWidget* w = WidgetOf(dialog);
+    if (!w)
         return;
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-BOOL CDialog::UpdateData(BOOL save)
-{
-    CDataExchange dx(this, save);
-    DoDataExchange(&dx);
-    return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kShowDialog) {
-        QWidget* w = WidgetOf(m_hWnd);
-        if (!w || m_ended)
-            return 0;
-        w->show();
-        if (w->property("zalvimoCentreOnShow").toBool()) {
-            w->setProperty("zalvimoCentreOnShow", false);
-            CenterWindow();
-        }
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        if (wParam) {
-            for (HWND c : m_hWnd->children)
-                if (IsTabStop(c, w)) {
-                    c->widget->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-        }
-        return 0;
+    w->show();
+    if (w->property("zalvimoCentreOnShow").toBool()) {
+        w->setProperty("zalvimoCentreOnShow", false);
+        CWnd::FromHandle(dialog)->CenterWindow();
     }
-    return CWnd::DefWindowProc(message, wParam, lParam);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    if (QWidget* f = WidgetOf(focus))
+        f->setFocus(Qt::TabFocusReason);
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* msg)
+bool CanTakeTabFocus(HWND control)
 {
-    return IsDialogMessage(msg);
+    QWidget* w = WidgetOf(control);
+    QWidget* dialog = w ? w->parentWidget() : nullptr;
+    return w && dialog && w->isVisibleTo(dialog) && w->isEnabled();
 }
 
-BOOL CDialog::IsDialogMessage(MSG* msg)
+void FocusByTab(HWND control, bool backwards)
 {
-    if (!msg || msg->message != WM_KEYDOWN || !IsWindow(m_hWnd))
-        return FALSE;
-    // Only messages for this dialog or its own controls.
-    HWND target = msg->hwnd;
-    if (target != m_hWnd && (!IsWindow(target) || target->parent != m_hWnd))
-        return FALSE;
-    QWidget* top = WidgetOf(m_hWnd);
-    const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
-    const bool alt = GetAsyncKeyState(VK_MENU) < 0;
-    switch (UINT(msg->wParam)) {
-    case VK_TAB: {
-        if (ctrl || alt)
-            return FALSE;
-        const bool back = GetAsyncKeyState(VK_SHIFT) < 0;
-        std::vector<HWND> stops;
-        for (HWND c : m_hWnd->children)
-            if (IsTabStop(c, top))
-                stops.push_back(c);
-        if (stops.empty())
-            return TRUE;
-        HWND focus = ::GetFocus();
-        auto it = std::find(stops.begin(), stops.end(), focus);
-        std::size_t i;
-        if (it == stops.end())
-            i = back ? stops.size() - 1 : 0;
-        else {
-            std::size_t cur = std::size_t(it - stops.begin());
-            i = back ? (cur + stops.size() - 1) % stops.size() : (cur + 1) % stops.size();
-        }
-        stops[i]->widget->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return TRUE;
-    }
-    case VK_RETURN: {
-        if (alt)
-            return FALSE;
-        HWND focus = ::GetFocus();
-        if (IsWindow(focus) && focus->parent == m_hWnd && focus->kind == WidgetKind::PushButton) {
-            // A control that asks for the key keeps it; a push button is pressed.
-            LRESULT code = ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
-            if (code & DLGC_WANTMESSAGE)
-                return FALSE;
-            if (auto* b = qobject_cast<QAbstractButton*>(focus->widget.data()))
-                b->click();
-            return TRUE;
-        }
-        HWND ok = nullptr;
-        for (HWND c : m_hWnd->children)
-            if (c->id == IDOK)
-                ok = c;
-        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(ok));
-        return TRUE;
-    }
-    case VK_ESCAPE: {
-        HWND cancel = nullptr;
-        for (HWND c : m_hWnd->children)
-            if (c->id == IDCANCEL)
-                cancel = c;
-        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(cancel));
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
+    if (QWidget* w = WidgetOf(control))
+        w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
-void DDX_Control(CDataExchange* dx, int id, CWnd& control)
+void ClickButton(HWND button)
 {
-    if (!dx || dx->m_bSaveAndValidate || control.m_hWnd)
-        return;
-    control.SubclassDlgItem(UINT(id), dx->m_pDlgWnd);
+    if (auto* b = qobject_cast<QAbstractButton*>(WidgetOf(button)))
+        b->click();
 }
+
+} // namespace platform::backend

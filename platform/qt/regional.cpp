@@ -1,4 +1,5 @@
 #include "platform/regional.h"
+#include "tests/support/layer_test.h"
 
 #include <QLocale>
 #include <QString>
@@ -82,3 +83,7 @@ DWORD GetProfileStringA(const char* section, const char* key, const char* deflt,
     }
     return CopyOut(fallback, out, outSize);
 }
+
+namespace platform::test {
+void ResetDecimalMarkCache() { platform::detail::decimalMarkCache = '\0'; }
+} // namespace platform::test

@@ -5,17 +5,12 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "platform/shell.h"
 
 namespace {
-
-constexpr std::intptr_t kOpened = 42;   // any value above 32 means success
-
-HINSTANCE ResultValue(std::intptr_t v) { return reinterpret_cast<HINSTANCE>(v); }
 
 bool HasControlCharacter(std::string_view s)
 {
@@ -44,35 +39,12 @@ std::optional<QUrl> WebAddress(const char* file)
     return std::nullopt;
 }
 
-std::intptr_t Open(LPCSTR verb, LPCSTR file)
-{
-    if (verb && QByteArray(verb).compare("open", Qt::CaseInsensitive) != 0)
-        return SE_ERR_NOASSOC;
-    const std::optional<QUrl> url = WebAddress(file);
-    if (!url)
-        return SE_ERR_ACCESSDENIED;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return SE_ERR_NOASSOC;
-    return QDesktopServices::openUrl(*url) ? kOpened : SE_ERR_NOASSOC;
-}
-
 }  // namespace
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, int)
+bool OpenWebAddress(HWND, const char* address)
 {
-    return ResultValue(Open(verb, file));
-}
-
-BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info)
-{
-    if (!info)
-        return FALSE;
-    if (info->cbSize != sizeof(SHELLEXECUTEINFOA)) {
-        info->hInstApp = ResultValue(SE_ERR_NOASSOC);
-        return FALSE;
-    }
-    const std::intptr_t result = Open(info->lpVerb, info->lpFile);
-    info->hInstApp = ResultValue(result);
-    info->hProcess = nullptr;
-    return result > 32 ? TRUE : FALSE;
+    const std::optional<QUrl> url = WebAddress(address);
+    if (!url || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return QDesktopServices::openUrl(*url);
 }

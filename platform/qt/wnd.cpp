@@ -22,51 +22,14 @@ using namespace platform::qt;
 
 namespace {
 
-struct CurrentMessage {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-std::vector<CurrentMessage>& MessageStack()
-{
-    static std::vector<CurrentMessage> stack;
-    return stack;
-}
-
 QString FromUtf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
-
-// Longest prefix of at most `max` bytes that does not end inside a UTF-8
-// sequence.
-std::size_t Utf8Prefix(std::string_view s, std::size_t max)
-{
-    if (s.size() <= max)
-        return s.size();
-    std::size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-        --n;
-    return n;
-}
-
-// Copies text into a caller's buffer of `max` bytes, terminator included,
-// never cutting a UTF-8 sequence. Returns the bytes copied.
-int CopyOut(const QByteArray& text, char* buffer, int max)
-{
-    if (!buffer || max <= 0)
-        return 0;
-    std::string_view sv(text.constData(), std::size_t(text.size()));
-    std::size_t n = Utf8Prefix(sv, std::size_t(max - 1));
-    std::memcpy(buffer, sv.data(), n);
-    buffer[n] = '\0';
-    return int(n);
-}
 
 QByteArray TextOf(HWND hwnd)
 {
     QWidget* w = WidgetOf(hwnd);
     if (!w)
         return {};
-    switch (hwnd->kind) {
+    switch (Rec(hwnd)->kind) {
     case WidgetKind::Window: return w->windowTitle().toUtf8();
     case WidgetKind::Edit: return static_cast<QLineEdit*>(w)->text().toUtf8();
     case WidgetKind::ComboBox: return static_cast<QComboBox*>(w)->currentText().toUtf8();
@@ -88,7 +51,7 @@ void SetTextOf(HWND hwnd, const char* utf8)
         return;
     QString text = FromUtf8(utf8);
     w->setProperty("zalvimoText", text);
-    switch (hwnd->kind) {
+    switch (Rec(hwnd)->kind) {
     case WidgetKind::Window:
         // Screen readers announce the name the window was created with
         // unless it follows the title.
@@ -97,12 +60,7 @@ void SetTextOf(HWND hwnd, const char* utf8)
         break;
     case WidgetKind::Edit: {
         auto* e = static_cast<QLineEdit*>(w);
-        if (e->text() == text) {
-            // The edit reports every WM_SETTEXT, changed or not.
-            SendNotification(hwnd, EN_CHANGE);
-        } else {
-            e->setText(text);
-        }
+        e->setText(text);
         e->setCursorPosition(0);
         break;
     }
@@ -125,71 +83,61 @@ void SetTextOf(HWND hwnd, const char* utf8)
 
 } // namespace
 
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace platform::backend {
+
+std::string GetText(HWND hwnd) { return TextOf(hwnd).toStdString(); }
+
+void SetText(HWND hwnd, const char* text) { SetTextOf(hwnd, text); }
+
+void SetFont(HWND hwnd, HFONT font)
+{
+    if (QWidget* w = WidgetOf(hwnd))
+        w->setFont(FontFromHandle(font));
+}
+
+void SetIcons(HWND hwnd, HICON big, HICON small_)
+{
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return;
+    QIcon qi;
+    for (HICON h : {big, small_})
+        if (h)
+            for (const QSize& sz : IconFromHandle(h).availableSizes())
+                qi.addPixmap(IconFromHandle(h).pixmap(sz));
+    w->setWindowIcon(qi);
+}
+
+void SetDefaultCursor(HWND target)
+{
+    if (QWidget* tw = WidgetOf(target))
+        tw->setCursor(Rec(target)->kind == WidgetKind::Edit ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void SystemCommand(HWND hwnd, UINT command)
+{
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return;
+    switch (command) {
+    case SC_MINIMIZE: w->showMinimized(); break;
+    case SC_RESTORE: w->showNormal(); break;
+    case SC_MOVE:
+        if (QWindow* win = w->windowHandle())
+            win->startSystemMove();
+        break;
+    default: break;
+    }
+}
+
+LRESULT ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QWidget* w = WidgetOf(hwnd);
     if (!w)
         return 0;
     switch (message) {
-    case WM_SETTEXT:
-        SetTextOf(hwnd, reinterpret_cast<const char*>(lParam));
-        return TRUE;
-    case WM_GETTEXT:
-        return CopyOut(TextOf(hwnd), reinterpret_cast<char*>(lParam), int(wParam));
-    case WM_GETTEXTLENGTH:
-        return TextOf(hwnd).size();
-    case WM_GETFONT:
-        return LRESULT(hwnd->font);
-    case WM_SETFONT:
-        hwnd->font = reinterpret_cast<HFONT>(wParam);
-        w->setFont(FontFromHandle(hwnd->font));
-        return 0;
-    case WM_SETICON: {
-        HICON old = wParam == ICON_BIG ? hwnd->bigIcon : hwnd->smallIcon;
-        HICON icon = reinterpret_cast<HICON>(lParam);
-        (wParam == ICON_BIG ? hwnd->bigIcon : hwnd->smallIcon) = icon;
-        QIcon qi;
-        for (HICON h : {hwnd->bigIcon, hwnd->smallIcon})
-            if (h)
-                for (const QSize& sz : IconFromHandle(h).availableSizes())
-                    qi.addPixmap(IconFromHandle(h).pixmap(sz));
-        w->setWindowIcon(qi);
-        return LRESULT(old);
-    }
-    case WM_SETCURSOR: {
-        if (hwnd->parent && ::SendMessage(hwnd->parent, WM_SETCURSOR, wParam, lParam))
-            return TRUE;
-        if (LOWORD(std::uintptr_t(lParam)) == HTCLIENT) {
-            HWND target = reinterpret_cast<HWND>(wParam);
-            if (QWidget* tw = WidgetOf(target))
-                tw->setCursor(target->kind == WidgetKind::Edit ? Qt::IBeamCursor : Qt::ArrowCursor);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_CLOSE:
-        ::SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    case WM_SYSCOMMAND:
-        switch (UINT(wParam) & 0xFFF0u) {
-        case SC_CLOSE:
-            // A dialog turns close into its cancel command; other windows go.
-            if (hwnd->kind == WidgetKind::Window)
-                ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-            return 0;
-        case SC_MINIMIZE: w->showMinimized(); return 0;
-        case SC_RESTORE: w->showNormal(); return 0;
-        case SC_MOVE:
-            if (QWindow* win = w->windowHandle())
-                win->startSystemMove();
-            return 0;
-        default: return 0;
-        }
-    case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND:
-        return 1;
     case EM_SETSEL:
-        if (hwnd->kind == WidgetKind::Edit) {
+        if (Rec(hwnd)->kind == WidgetKind::Edit) {
             auto* e = static_cast<QLineEdit*>(w);
             int start = int(wParam), end = int(lParam);
             if (start == 0 && end == -1)
@@ -201,52 +149,42 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case EM_SETREADONLY:
-        if (hwnd->kind == WidgetKind::Edit)
+        if (Rec(hwnd)->kind == WidgetKind::Edit)
             static_cast<QLineEdit*>(w)->setReadOnly(wParam != 0);
         return TRUE;
     case CB_ADDSTRING:
-        if (hwnd->kind == WidgetKind::ComboBox) {
+        if (Rec(hwnd)->kind == WidgetKind::ComboBox) {
             auto* c = static_cast<QComboBox*>(w);
-            hwnd->suppressNotify = true;
             int cur = c->currentIndex();
             c->addItem(FromUtf8(reinterpret_cast<const char*>(lParam)));
             c->setCurrentIndex(cur);
-            hwnd->suppressNotify = false;
             return c->count() - 1;
         }
         return CB_ERR;
     case CB_GETCOUNT:
-        return hwnd->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->count() : 0;
+        return Rec(hwnd)->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->count() : 0;
     case CB_GETCURSEL:
-        return hwnd->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->currentIndex() : CB_ERR;
+        return Rec(hwnd)->kind == WidgetKind::ComboBox ? static_cast<QComboBox*>(w)->currentIndex() : CB_ERR;
     case CB_SETCURSEL:
-        if (hwnd->kind == WidgetKind::ComboBox) {
+        if (Rec(hwnd)->kind == WidgetKind::ComboBox) {
             auto* c = static_cast<QComboBox*>(w);
             int i = int(wParam);
             bool valid = i >= 0 && i < c->count();
-            hwnd->suppressNotify = true;
             c->setCurrentIndex(valid ? i : -1);
-            hwnd->suppressNotify = false;
             return valid ? i : CB_ERR;
         }
         return CB_ERR;
     case CB_RESETCONTENT:
-        if (hwnd->kind == WidgetKind::ComboBox) {
-            hwnd->suppressNotify = true;
+        if (Rec(hwnd)->kind == WidgetKind::ComboBox)
             static_cast<QComboBox*>(w)->clear();
-            hwnd->suppressNotify = false;
-        }
         return 0;
     case BM_GETCHECK:
-        if (hwnd->kind == WidgetKind::CheckBox)
+        if (Rec(hwnd)->kind == WidgetKind::CheckBox)
             return static_cast<QCheckBox*>(w)->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         return BST_UNCHECKED;
     case BM_SETCHECK:
-        if (hwnd->kind == WidgetKind::CheckBox) {
-            hwnd->suppressNotify = true;
+        if (Rec(hwnd)->kind == WidgetKind::CheckBox)
             static_cast<QCheckBox*>(w)->setChecked(wParam == BST_CHECKED);
-            hwnd->suppressNotify = false;
-        }
         return 0;
     case BM_CLICK:
         if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -257,130 +195,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-CWnd::CWnd() = default;
-
-CWnd::~CWnd()
-{
-    if (m_hWnd && IsWindow(m_hWnd)) {
-        if (m_hWnd->wnd == this)
-            m_hWnd->wnd = nullptr;
-    }
-}
-
-CWnd* CWnd::FromHandle(HWND hwnd)
-{
-    if (!IsWindow(hwnd))
-        return nullptr;
-    if (hwnd->wnd)
-        return hwnd->wnd;
-    if (!hwnd->temp) {
-        hwnd->temp = std::make_unique<CWnd>();
-        hwnd->temp->m_hWnd = hwnd;
-    }
-    return hwnd->temp.get();
-}
-
-const MessageMap* CWnd::GetMessageMap() const
-{
-    static const MessageMap map(nullptr, {});
-    return &map;
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    MessageStack().push_back({m_hWnd, message, wParam, lParam});
-    struct Pop {
-        ~Pop() { MessageStack().pop_back(); }
-    } pop;
-    const NMHDR* hdr = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
-    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
-        for (const MessageMapEntry& e : map->entries) {
-            if (e.message != message)
-                continue;
-            if (message == WM_COMMAND && (e.id != LOWORD(wParam) || e.code != int(HIWORD(wParam))))
-                continue;
-            if (message == WM_NOTIFY && (!hdr || e.id != UINT(hdr->idFrom) || e.code != hdr->code))
-                continue;
-            return e.call(this, wParam, lParam);
-        }
-    }
-    return DefWindowProc(message, wParam, lParam);
-}
-
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
-
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return ::PostMessage(m_hWnd, message, wParam, lParam);
-}
-
-LRESULT CWnd::Default()
-{
-    const auto& stack = MessageStack();
-    if (stack.empty())
-        return 0;
-    const CurrentMessage& m = stack.back();
-    return DefWindowProc(m.message, m.wParam, m.lParam);
-}
-
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefaultProc(m_hWnd, message, wParam, lParam);
-}
-
-BOOL CWnd::SubclassWindow(HWND hwnd)
-{
-    if (!IsWindow(hwnd) || m_hWnd)
-        return FALSE;
-    if (hwnd->wnd && hwnd->wnd != this)
-        return FALSE;
-    m_hWnd = hwnd;
-    hwnd->wnd = this;
-    PreSubclassWindow();
-    return TRUE;
-}
-
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
-{
-    if (!parent || !IsWindow(parent->m_hWnd))
-        return FALSE;
-    for (HWND child : parent->m_hWnd->children)
-        if (child->id == int(id))
-            return SubclassWindow(child);
-    return FALSE;
-}
-
-HWND CWnd::UnsubclassWindow()
-{
-    HWND h = m_hWnd;
-    if (IsWindow(h) && h->wnd == this)
-        h->wnd = nullptr;
-    m_hWnd = nullptr;
-    return h;
-}
-
-void CWnd::SetWindowText(const char* text) { SendMessage(WM_SETTEXT, 0, LPARAM(text ? text : "")); }
-
-int CWnd::GetWindowText(char* buffer, int maxCount) const
-{
-    return int(::SendMessage(m_hWnd, WM_GETTEXT, WPARAM(maxCount), LPARAM(buffer)));
-}
-
-void CWnd::GetWindowText(CString& text) const
-{
-    int n = GetWindowTextLength();
-    std::string s(std::size_t(n) + 1, '\0');
-    int got = GetWindowText(s.data(), n + 1);
-    s.resize(std::size_t(got));
-    text = CString(std::move(s));
-}
-
-int CWnd::GetWindowTextLength() const { return int(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0)); }
+} // namespace platform::backend
 
 void CWnd::GetClientRect(RECT* rc) const
 {
@@ -492,65 +307,4 @@ BOOL CWnd::IsIconic() const
 {
     QWidget* w = WidgetOf(m_hWnd);
     return w && w->isMinimized();
-}
-
-DWORD CWnd::GetStyle() const { return DWORD(GetWindowLong(m_hWnd, GWL_STYLE)); }
-DWORD CWnd::GetExStyle() const { return DWORD(GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
-
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
-{
-    if (!IsWindow(m_hWnd))
-        return FALSE;
-    DWORD s = GetStyle();
-    DWORD n = (s & ~remove) | add;
-    if (n == s)
-        return FALSE;
-    SetWindowLong(m_hWnd, GWL_STYLE, LONG(n));
-    return TRUE;
-}
-
-int CWnd::GetDlgCtrlID() const { return IsWindow(m_hWnd) ? m_hWnd->id : 0; }
-
-CWnd* CWnd::GetDlgItem(int id) const
-{
-    if (!IsWindow(m_hWnd))
-        return nullptr;
-    for (HWND child : m_hWnd->children)
-        if (child->id == id)
-            return FromHandle(child);
-    return nullptr;
-}
-
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-
-void CWnd::Invalidate(BOOL erase) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-void CWnd::InvalidateRect(const RECT* rc, BOOL erase) { ::InvalidateRect(m_hWnd, rc, erase); }
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
-void CWnd::ValidateRect(const RECT* rc) { ::ValidateRect(m_hWnd, rc); }
-
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
-CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
-
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void* proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
-BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
-
-HFONT CWnd::GetFont() const { return reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)); }
-void CWnd::SetFont(HFONT font, BOOL redraw) { SendMessage(WM_SETFONT, WPARAM(font), redraw); }
-HICON CWnd::SetIcon(HICON icon, BOOL big)
-{
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, LPARAM(icon)));
-}
-
-int CWnd::MessageBox(const char* text, const char* caption, UINT type)
-{
-    return MessageBoxA(m_hWnd, text, caption ? caption : "Fehler", type);
-}
-
-BOOL CWnd::DestroyWindow()
-{
-    if (!IsWindow(m_hWnd))
-        return FALSE;
-    DestroyWindowTree(m_hWnd);
-    return TRUE;
 }

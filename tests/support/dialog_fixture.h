@@ -19,7 +19,8 @@
 #include "app/quorvel_dlg.h"
 #include "platform/app.h"
 #include "platform/environment.h"
-#include "platform/layer_test.h"
+#include "support/layer_test.h"
+#include "support/qt_test.h"
 #include "platform/resources.h"
 #include "res/resources.h"
 

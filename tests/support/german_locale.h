@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/number_text.h"
+#include "support/layer_test.h"
 
 class GermanLocale : public ::testing::Environment {
 public:
@@ -17,7 +17,7 @@ public:
         ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
             << "locale de_DE.UTF-8 missing; generate it with: "
                "sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen";
-        ResetDecimalSeparatorCacheForTesting();
+        platform::test::ResetDecimalMarkCache();
     }
 };
 

@@ -1,22 +1,24 @@
-#include "calc/number_field.h"
+#include "app/number_field.h"
 
 #include <array>
+#include <string>
 
 #include "calc/credit_line.h"
 #include "calc/discount.h"
 #include "calc/number_text.h"
 #include "platform/app.h"
+#include "platform/regional.h"
 
 double ReadNumberField(int precision, CWnd& field, bool stripDots)
 {
     char buffer[128];
     field.GetWindowText(buffer, int(sizeof buffer));
-    return ReadNumberText(CString(buffer), precision, stripDots);
+    return ReadNumberText(buffer, precision, stripDots);
 }
 
 void SetNumberField(double value, int precision, CWnd& field, bool group)
 {
-    field.SetWindowText(FormatNumber(value, precision, true, group));
+    field.SetWindowText(FormatNumber(value, precision, true, group, platform::DecimalMark()).c_str());
 }
 
 void RunSimpleDiscount(const SimpleDiscountFields& f)
@@ -33,14 +35,17 @@ void RunSimpleDiscount(const SimpleDiscountFields& f)
 void RunCreditLineComparison(const CreditLineFields& f)
 {
     std::array<CWnd*, kCreditLineInputs> inputs{&f.creditRate, &f.supplierDiscount, &f.discountDays, &f.paymentDays};
-    std::array<CString, kCreditLineInputs> texts;
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        inputs[i]->GetWindowText(texts[i]);
-    const CreditLineOutcome outcome = EvaluateCreditLine(texts);
+    std::array<std::string, kCreditLineInputs> texts;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        CString text;
+        inputs[i]->GetWindowText(text);
+        texts[i] = text.str();
+    }
+    const CreditLineOutcome outcome = EvaluateCreditLine(texts, platform::DecimalMark());
     for (std::size_t i = 0; i < inputs.size(); ++i)
         if (outcome.rewrite[i])
-            inputs[i]->SetWindowText(outcome.cleaned[i]);
+            inputs[i]->SetWindowText(outcome.cleaned[i].c_str());
     if (outcome.setRate)
-        f.rate.SetWindowText(outcome.rateText);
+        f.rate.SetWindowText(outcome.rateText.c_str());
     AfxMessageBox(outcome.message, MB_OK);
 }

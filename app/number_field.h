@@ -1,6 +1,8 @@
 #pragma once
 // The number operations on the dialog's edit fields, and the two
-// calculations over the fields they read and write.
+// calculations over the fields they read and write: the glue between the
+// dialog's windows and the pure calculations of calc/. Shown amounts use the
+// user's decimal mark (the layer's regional setting).
 
 #include "platform/controls.h"
 

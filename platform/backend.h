@@ -1,0 +1,139 @@
+#pragma once
+// The seam between the layer and a toolkit. The layer's toolkit-free logic
+// (platform/*.cpp: the window tree and its handles, message maps and their
+// dispatch, posted messages and timers, reflection of notifications, the
+// application object, the INI code, the number and image cores) calls a
+// backend only through the functions of platform::backend below; a backend
+// (platform/qt/ today) implements them, and hands toolkit events to the layer
+// through the entry points of namespace platform at the end.
+//
+// Besides this interface a backend implements the toolkit-bound functions the
+// public headers declare: the drawing of platform/gdi.h, the window state and
+// geometry of platform/wnd.h (focus, capture, visibility, repainting,
+// positions), dialog windows built from templates, OpenWebAddress, the
+// regional "intl" setting, and the program's start (platform::RunApplication).
+// On Windows most of those are the system's own functions.
+
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/messages.h"
+#include "platform/ole.h"
+#include "platform/resources.h"
+#include "platform/types.h"
+
+class CWnd;
+
+namespace platform::backend {
+
+// Default processing of `message` for `hwnd`: when it is the toolkit event
+// being dispatched as that message, the toolkit's own handling of that event;
+// otherwise the layer's generic behaviour (::DefWindowProc).
+LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A window's toolkit state behind the layer's default processing: its text
+// as the user sees it (UTF-8; set without any notification), font, icons, the
+// default cursor shape over it (an I-beam over edits), the system commands
+// minimize, restore and move, and the control messages (EM_SETSEL,
+// EM_SETREADONLY, CB_*, BM_*) applied to the toolkit's control.
+std::string GetText(HWND hwnd);
+void SetText(HWND hwnd, const char* text);
+void SetFont(HWND hwnd, HFONT font);
+void SetIcons(HWND hwnd, HICON big, HICON small_);
+void SetDefaultCursor(HWND target);
+void SystemCommand(HWND hwnd, UINT command);
+LRESULT ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Whether the window is hidden explicitly (not merely below a hidden
+// parent), and whether it takes input.
+bool IsHidden(HWND hwnd);
+bool IsEnabled(HWND hwnd);
+
+// The toolkit timer behind window timer `id` of `hwnd`: started (or started
+// again) to fire every `elapse` ms with platform::TimerElapsed, or stopped.
+void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse);
+void StopTimer(HWND hwnd, UINT_PTR id);
+
+// The window is being destroyed (its WM_NCDESTROY is done): its toolkit
+// part and everything the backend keeps for it go.
+void ReleaseWindow(HWND hwnd);
+
+// Queues `msg` in the toolkit's event queue; when it comes out, the backend
+// hands it to platform::DeliverPosted with the same `timerSerial`.
+void QueueMessage(const MSG& msg, unsigned long long timerSerial);
+
+// The toolkit's own modal message box; returns the button pressed (IDOK).
+int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
+
+// Dialogs: the window and its controls built from `tpl` (positions in dialog
+// units of the dialog font) with `dialog` attached to it; the modal loop that
+// runs until EndModalLoop; showing the dialog with the keyboard focus on
+// `focus` (may be null); whether a control can take the focus by Tab (shown
+// and enabled), moving it there, and pressing a push button.
+HWND CreateDialogWindow(CWnd* dialog, const DialogTemplate& tpl, HWND owner, bool modal);
+void RunModalLoop(HWND dialog);
+void EndModalLoop(HWND dialog);
+void ShowDialog(HWND dialog, HWND focus);
+bool CanTakeTabFocus(HWND control);
+void FocusByTab(HWND control, bool backwards);
+void ClickButton(HWND button);
+
+// Drag and drop: whether the toolkit can run a drag now (a graphical
+// application exists), and the toolkit's drag loop for a request; returns the
+// effect the drop target chose.
+bool CanDrag();
+DROPEFFECT RunDrag(const DragRequest& request);
+
+// A popup menu of `items` for `owner` at `screenPos`, run until the user
+// chooses (the item's id) or leaves it (0).
+struct PopupItem {
+    bool separator;
+    UINT_PTR id;
+    CString text;   // a tab separates the shortcut shown
+    bool enabled;
+};
+UINT_PTR TrackPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINT screenPos);
+
+// The tooltip control: a window of its own below `owner` (hidden, carrying
+// the control's state), and the toolkit's tip shown for the tool area `area`
+// (client coordinates of `tool`) near the screen point `screenPos`, or hidden.
+HWND CreateToolTipWindow(HWND owner);
+void ShowToolTip(HWND tool, const RECT& area, POINT screenPos, const CString& text);
+void HideToolTip();
+
+} // namespace platform::backend
+
+namespace platform {
+
+// Every queued or input message passes the PreTranslateMessage of its window
+// and of the parents it is a child of, nearest first; true when one of them
+// consumed it.
+bool PreTranslate(MSG* msg);
+
+// A queued message comes out of the toolkit's queue: dropped when its window
+// is gone (handles are never reused) or, for a WM_TIMER, when its timer was
+// killed or armed again after it was queued; otherwise pretranslated and
+// dispatched.
+void DeliverPosted(const MSG& msg, unsigned long long timerSerial);
+
+// A window timer's wait is over: queues its WM_TIMER unless one is queued.
+void TimerElapsed(HWND hwnd, UINT_PTR id);
+
+// Destroys `hwnd` and its children: WM_DESTROY to the window before its
+// children, each child's whole destruction, WM_NCDESTROY to the window last,
+// after its children are gone; then the window leaves the tree for good.
+void DestroyWindowTree(HWND hwnd);
+
+// The window's system menu (created with its standard items on first use;
+// null without WS_SYSMENU), forgetting it when the window goes, and opening
+// it at a screen point; the command chosen arrives as WM_SYSCOMMAND.
+HMENU SystemMenuOf(HWND hwnd, bool create);
+void ForgetSystemMenu(HWND hwnd);
+void ShowSystemMenu(HWND hwnd, POINT screenPos);
+
+// A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
+// to its parent unless it handled it. Program-made changes report nothing.
+void SendNotification(HWND hwnd, UINT code);
+
+} // namespace platform

@@ -1,0 +1,120 @@
+// The layer's generic default processing (::DefWindowProc) for messages the
+// program sends: window text and the edit's EN_CHANGE, fonts, icons, the
+// cursor rule, closing and the system commands, and the control messages,
+// where a program-made change raises no notification. The toolkit's part of
+// each is the backend's.
+#include <cstring>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/textcodec.h"
+#include "platform/window_tree.h"
+#include "platform/wnd.h"
+
+namespace {
+
+// Copies text into a caller's buffer of `max` bytes, terminator included,
+// never cutting a UTF-8 sequence. Returns the bytes copied.
+int CopyOut(const std::string& text, char* buffer, int max)
+{
+    if (!buffer || max <= 0)
+        return 0;
+    const std::size_t n = Utf8SafePrefixLength(text, std::size_t(max - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return int(n);
+}
+
+// Runs a program-made change of a control, which reports nothing itself.
+template <class Change>
+LRESULT Quietly(HWND hwnd, Change change)
+{
+    if (platform::WindowRecord* rec = platform::WindowOf(hwnd))
+        rec->suppressNotify = true;
+    const LRESULT result = change();
+    if (platform::WindowRecord* rec = platform::WindowOf(hwnd))
+        rec->suppressNotify = false;
+    return result;
+}
+
+} // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec || !rec->native)
+        return 0;
+    namespace backend = platform::backend;
+    switch (message) {
+    case WM_SETTEXT: {
+        const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        if (rec->kind != platform::WindowKind::Edit) {
+            backend::SetText(hwnd, text);
+            return TRUE;
+        }
+        // A single-line edit reports every WM_SETTEXT with EN_CHANGE, changed
+        // text or not, and once only.
+        Quietly(hwnd, [&] {
+            backend::SetText(hwnd, text);
+            return LRESULT(0);
+        });
+        platform::SendNotification(hwnd, EN_CHANGE);
+        return TRUE;
+    }
+    case WM_GETTEXT:
+        return CopyOut(backend::GetText(hwnd), reinterpret_cast<char*>(lParam), int(wParam));
+    case WM_GETTEXTLENGTH:
+        return LRESULT(backend::GetText(hwnd).size());
+    case WM_GETFONT:
+        return LRESULT(rec->font);
+    case WM_SETFONT:
+        rec->font = reinterpret_cast<HFONT>(wParam);
+        backend::SetFont(hwnd, rec->font);
+        return 0;
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? rec->bigIcon : rec->smallIcon;
+        const HICON old = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        backend::SetIcons(hwnd, rec->bigIcon, rec->smallIcon);
+        return LRESULT(old);
+    }
+    case WM_SETCURSOR:
+        // The parent may set the shape first; else the window's class shape.
+        if (rec->parent && ::SendMessage(rec->parent, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (LOWORD(std::uintptr_t(lParam)) == HTCLIENT) {
+            backend::SetDefaultCursor(reinterpret_cast<HWND>(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        ::SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((UINT(wParam) & 0xFFF0u) == SC_CLOSE) {
+            // A dialog turns close into its cancel command; other windows go.
+            if (rec->kind == platform::WindowKind::Window)
+                ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+            return 0;
+        }
+        backend::SystemCommand(hwnd, UINT(wParam) & 0xFFF0u);
+        return 0;
+    case WM_ERASEBKGND:
+    case WM_ICONERASEBKGND:
+        return 1;
+    case CB_ADDSTRING:
+    case CB_SETCURSEL:
+    case CB_RESETCONTENT:
+    case BM_SETCHECK:
+        return Quietly(hwnd, [&] { return backend::ControlMessage(hwnd, message, wParam, lParam); });
+    case EM_SETSEL:
+    case EM_SETREADONLY:
+    case CB_GETCOUNT:
+    case CB_GETCURSEL:
+    case BM_GETCHECK:
+    case BM_CLICK:
+        return backend::ControlMessage(hwnd, message, wParam, lParam);
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,135 @@
+// Registered clipboard formats and the data source: what a drag offers, in
+// which formats and forms. The drag loop itself is the backend's.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/ole.h"
+
+namespace {
+
+constexpr UINT kFirstRegisteredFormat = 0xC000;
+constexpr UINT kLastRegisteredFormat = 0xFFFF;
+constexpr std::string_view kUrlFormatName = "UniformResourceLocator";
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Names of the registered formats; format id = first id + index.
+std::vector<std::string>& FormatNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+std::string_view FormatName(CLIPFORMAT format)
+{
+    const auto& names = FormatNames();
+    if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= names.size())
+        return {};
+    return names[format - kFirstRegisteredFormat];
+}
+
+bool g_oleReady = false;
+platform::DragService g_dragService;
+
+std::string ReadBlock(HGLOBAL block)
+{
+    const std::size_t size = GlobalSize(block);
+    const auto* p = static_cast<const char*>(GlobalLock(block));
+    if (!p)
+        return {};
+    std::string bytes(p, size);
+    GlobalUnlock(block);
+    return bytes;
+}
+
+}  // namespace
+
+UINT RegisterClipboardFormatA(LPCSTR name)
+{
+    if (!name || !*name)
+        return 0;
+    auto& names = FormatNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameName(names[i], name))
+            return UINT(kFirstRegisteredFormat + i);
+    if (kFirstRegisteredFormat + names.size() > kLastRegisteredFormat)
+        return 0;
+    names.emplace_back(name);
+    return UINT(kFirstRegisteredFormat + names.size() - 1);
+}
+
+BOOL AfxOleInit()
+{
+    if (!platform::backend::CanDrag())
+        return FALSE;
+    g_oleReady = true;
+    return TRUE;
+}
+
+COleDataSource::~COleDataSource() { Empty(); }
+
+void COleDataSource::CacheGlobalData(CLIPFORMAT format, HGLOBAL block)
+{
+    if (!block)
+        return;
+    for (auto& [f, b] : m_blocks)
+        if (f == format) {
+            if (b != block)
+                GlobalFree(b);
+            b = block;
+            return;
+        }
+    m_blocks.emplace_back(format, block);
+}
+
+void COleDataSource::Empty()
+{
+    for (auto& entry : m_blocks)
+        GlobalFree(entry.second);
+    m_blocks.clear();
+}
+
+DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed, const RECT*, void*)
+{
+    if (!g_oleReady)
+        return DROPEFFECT_NONE;
+    platform::DragRequest request;
+    request.allowed = allowed;
+    for (const auto& [format, block] : m_blocks) {
+        const std::string_view name = FormatName(format);
+        if (name.empty())
+            continue;
+        std::string bytes = ReadBlock(block);
+        if (SameName(name, kUrlFormatName)) {
+            const std::string text = bytes.substr(0, bytes.find('\0'));
+            if (!text.empty()) {
+                // A line break inside the text must not start a second entry.
+                request.formats.push_back({"text/uri-list", text.substr(0, text.find_first_of("\r\n")) + "\r\n"});
+                request.formats.push_back({"text/plain", text});
+            }
+        }
+        request.formats.push_back(
+            {"application/x-qt-windows-mime;value=\"" + std::string(name) + "\"", std::move(bytes)});
+    }
+    const DROPEFFECT chosen = g_dragService ? g_dragService(request) : platform::backend::RunDrag(request);
+    return chosen & allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+}
+
+namespace platform {
+
+DragService SetDragService(DragService service)
+{
+    DragService old = std::move(g_dragService);
+    g_dragService = std::move(service);
+    return old;
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/window_tree.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/backend.h"
+#include "platform/wnd.h"
+
+namespace platform {
+namespace {
+
+struct Table {
+    std::unordered_map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows;
+    std::uintptr_t nextKey = 1;
+    unsigned long long nextTimerSerial = 1;
+};
+
+Table& table()
+{
+    static Table t;
+    return t;
+}
+
+std::uintptr_t KeyOf(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }
+
+} // namespace
+
+WindowRecord::WindowRecord() = default;
+WindowRecord::~WindowRecord() = default;
+
+HWND RegisterWindow(HWND parent, int id, DWORD style, DWORD exStyle, WindowKind kind, NativeWindow* native)
+{
+    Table& t = table();
+    auto rec = std::make_unique<WindowRecord>();
+    const std::uintptr_t key = t.nextKey++;
+    rec->handle = reinterpret_cast<HWND>(key);
+    rec->parent = parent;
+    rec->id = id;
+    rec->style = style;
+    rec->exStyle = exStyle;
+    rec->kind = kind;
+    rec->native = native;
+    if (WindowRecord* p = WindowOf(parent)) {
+        rec->font = p->font;
+        p->children.push_back(rec->handle);
+    }
+    HWND h = rec->handle;
+    t.windows.emplace(key, std::move(rec));
+    return h;
+}
+
+WindowRecord* WindowOf(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
+    auto& windows = table().windows;
+    auto it = windows.find(KeyOf(hwnd));
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+void ForgetWindow(HWND hwnd)
+{
+    WindowRecord* rec = WindowOf(hwnd);
+    if (!rec)
+        return;
+    if (WindowRecord* p = WindowOf(rec->parent)) {
+        auto& siblings = p->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+    }
+    // The record goes after it left the table, so nothing finds it half gone.
+    std::unique_ptr<WindowRecord> gone = std::move(table().windows[KeyOf(hwnd)]);
+    table().windows.erase(KeyOf(hwnd));
+}
+
+unsigned long long NextTimerSerial() { return table().nextTimerSerial++; }
+
+} // namespace platform
+
+BOOL IsWindow(HWND hwnd) { return platform::WindowOf(hwnd) ? TRUE : FALSE; }
+
+HWND GetParent(HWND hwnd)
+{
+    const platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    return rec ? rec->parent : nullptr;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
+{
+    platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec || !rec->native)
+        return 0;
+    // Windows' bounds on the wait.
+    if (elapse < 10)
+        elapse = 10;
+    if (elapse > 0x7FFFFFFFu)
+        elapse = 0x7FFFFFFFu;
+    auto& t = rec->timers[id];
+    t.elapse = elapse;
+    t.pending = false;
+    t.serial = platform::NextTimerSerial();   // a tick queued before is stale now
+    platform::backend::StartTimer(hwnd, id, elapse);
+    return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec)
+        return FALSE;
+    platform::backend::StopTimer(hwnd, id);
+    return rec->timers.erase(id) ? TRUE : FALSE;
+}
+
+LONG GetWindowLong(HWND hwnd, int index)
+{
+    const platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec)
+        return 0;
+    switch (index) {
+    case GWL_STYLE: {
+        // Visible and disabled are the window's state, not what was set.
+        DWORD s = rec->style & ~(WS_VISIBLE | WS_DISABLED);
+        if (rec->native) {
+            if (!platform::backend::IsHidden(hwnd))
+                s |= WS_VISIBLE;
+            if (!platform::backend::IsEnabled(hwnd))
+                s |= WS_DISABLED;
+        }
+        return LONG(s);
+    }
+    case GWL_EXSTYLE: return LONG(rec->exStyle);
+    case GWL_ID: return rec->id;
+    default: return 0;
+    }
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value)
+{
+    platform::WindowRecord* rec = platform::WindowOf(hwnd);
+    if (!rec)
+        return 0;
+    const LONG old = GetWindowLong(hwnd, index);
+    switch (index) {
+    // The disabled style is bookkeeping for the window's own paint; enabling
+    // and disabling themselves go through EnableWindow.
+    case GWL_STYLE: rec->style = DWORD(value); break;
+    case GWL_EXSTYLE: rec->exStyle = DWORD(value); break;
+    case GWL_ID: rec->id = value; break;
+    default: break;
+    }
+    return old;
+}

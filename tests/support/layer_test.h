@@ -1,0 +1,60 @@
+#pragma once
+// Seams of the layer for tests only: nothing of the program calls these. The
+// layer implements them beside the code they reach into; the public headers
+// of platform/ do not declare them.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform::test {
+
+// ---- memory blocks (platform/memory.h)
+// While set, the next GlobalAlloc fails (then the flag clears itself).
+void SetGlobalAllocFailure(bool fail);
+// While set, the next GlobalLock of a valid block fails (then clears itself).
+void SetGlobalLockFailure(bool fail);
+// Number of blocks allocated and not yet freed.
+std::size_t LiveGlobalBlocks();
+// Largest size requested from GlobalAlloc since the last reset, refused
+// requests included: shows that nobody asked for an absurd block.
+std::size_t LargestGlobalAlloc();
+void ResetLargestGlobalAlloc();
+
+// ---- where the program lives (platform/environment.h)
+// Pretend the executable is `path` (symlinks in it are still resolved when it
+// exists); null returns to /proc/self/exe.
+void SetExecutablePathOverride(const char* path);
+
+// ---- settings files (platform/profile.h)
+// Lets every later profile write fail (as a full disk would) once `bytes`
+// bytes of the new file are written; a negative count turns this off.
+void SetProfileWriteFailAfter(long long bytes);
+
+// ---- regional setting (platform/regional.h)
+// Empties the decimal-mark cache so the next platform::DecimalMark() reads
+// the regional setting again (the program reads it once per run).
+void ResetDecimalMarkCache();
+
+// ---- window timers (platform/wnd.h)
+struct PendingTimer {
+    UINT_PTR id;
+    UINT elapse;   // the wait in milliseconds after the layer's bounds
+};
+std::vector<PendingTimer> PendingTimers(HWND hwnd);
+// Delivers the timer's WM_TIMER now, as the message loop would; false when
+// no such timer is armed.
+bool FireTimer(HWND hwnd, UINT_PTR id);
+// The wait of a window timer is over, as when the toolkit's timer fires:
+// its WM_TIMER is queued (unless one is queued already), not delivered.
+void ExpireTimer(HWND hwnd, UINT_PTR id);
+
+// ---- the command line (platform/cmdline.h)
+// Replaces the arguments CommandLineArguments reports (after the program's
+// name); nullopt returns to the real ones.
+void SetCommandLineOverride(std::optional<std::vector<std::string>> args);
+
+} // namespace platform::test
