@@ -135,18 +135,28 @@ std::string CsvCell(const std::string& s)
     return out + '"';
 }
 
+// Text taken from an invoice file never reaches a spreadsheet as a formula:
+// a cell starting with = + - @ or a control character gets a leading "'",
+// which spreadsheet programs read as "this is text".
+std::string TextCell(const std::string& s)
+{
+    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
+        return "'" + s;
+    return s;
+}
+
 void TableReport::WriteCsv()
 {
     m_out << "\xEF\xBB\xBF"
           << "Rechnung;Lieferant;Datei;Rechnungsdatum;Fällig am;Währung;Betrag;Skonto %;Skontotage;Zahlen bis;"
              "Zahlbetrag;Ersparnis;Resttage;Lohnt sich;Hinweis\r\n";
     for (const Row& r : m_rows) {
-        const std::string cells[] = {r.number,
-                                     r.seller,
-                                     r.file,
+        const std::string cells[] = {TextCell(r.number),
+                                     TextCell(r.seller),
+                                     TextCell(r.file),
                                      German(r.issueDate),
                                      German(r.dueDate),
-                                     r.currency,
+                                     TextCell(r.currency),
                                      Amount(r.amountDue, false),
                                      r.hasTerm ? GermanAmount(r.percent, false) : "",
                                      Int(r.days),

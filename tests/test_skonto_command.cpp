@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,24 @@ TEST(SkontoRechnungen, CsvHasBomSemicolonsAndGermanNumbers)
     ASSERT_TRUE(r.out.starts_with("\xEF\xBB\xBFRechnung;Lieferant;")) << r.out;
     EXPECT_NE(r.out.find("K-1;Kaiser Holz;"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(";2380,00;2,50;14;24.12.2026;2320,50;59,50;9;"), std::string::npos) << r.out;
+}
+
+// A seller's name or an invoice number is data: in the CSV it must not turn
+// into a formula when a spreadsheet program opens the file.
+TEST(SkontoRechnungen, CsvCellsFromTheFileNeverStartAFormula)
+{
+    TempDir dir("skonto-formula");
+    {
+        std::ofstream list(dir.Path("liste.csv"), std::ios::binary);
+        list << "Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;Skontotage;Zahlungsziel\n"
+                "@SUM(A1);=HYPERLINK(1);10.12.2026;100,00;2;14;30\n"
+                "-7;+Lange;10.12.2026;100,00;2;14;30\n";
+    }
+    const Outcome r = Skonto({"rechnungen", "--heute", "10.12.2026", "--format", "csv", dir.Path("liste.csv")});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\n'@SUM(A1);'=HYPERLINK(1);"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\r\n'-7;'+Lange;"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(";="), std::string::npos) << r.out;
 }
 
 TEST(SkontoRechnungen, SubfoldersOnlyWhenRecursiveAndLinkLoopsEndTheWalk)
