@@ -23,8 +23,6 @@ CPoint g_lastMousePos(0, 0);
 namespace {
 constexpr const char kSection[] = "MAIN";
 constexpr const char kBannerTip[] = "Merowind's Homepage";
-constexpr int kBannerWidth = 83;
-constexpr int kBannerHeight = 554;
 // Posted by the dialog to itself: open the file named on the command line.
 constexpr UINT kOpenAtStart = WM_USER + 0x100;
 
@@ -113,30 +111,8 @@ BOOL CQuorvelDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    m_linkHomepage.SetLinkText(ZALVIMO_HOMEPAGE_URL);
-    m_linkHomepage.SetURL(ZALVIMO_HOMEPAGE_URL);
-    m_linkHomepage.SetToolTipText("Merowind's Homepage");
-
-    m_linkPartner.SetLinkText(ZALVIMO_PARTNER_HOST);
-    m_linkPartner.SetURL(ZALVIMO_PARTNER_URL);
-    CString partnerTip(ZALVIMO_PARTNER_HOST);
-    partnerTip.MakeLower();
-    m_linkPartner.SetToolTipText(partnerTip);
-
-    m_linkMaker.SetLinkText(ZALVIMO_MAKER_HOST);
-    m_linkMaker.SetURL(ZALVIMO_MAKER_URL);
-    m_linkMaker.SetToolTipText("Tennvik Gmbh");
-
-    if (CMenu* sysMenu = GetSystemMenu(FALSE)) {
-        const CString open = LoadText(IDS_OPEN_INVOICE);
-        const CString about = LoadText(IDS_ABOUTBOX);
-        if (!open.IsEmpty() || !about.IsEmpty())
-            sysMenu->AppendMenu(MF_SEPARATOR);
-        if (!open.IsEmpty())
-            sysMenu->AppendMenu(MF_STRING, IDM_OPEN_INVOICE, open);
-        if (!about.IsEmpty())
-            sysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
-    }
+    SetUpLinks();
+    AppendSystemMenuItems();
     GetWindowText(m_strCaption);
     DragAcceptFiles(m_hWnd, TRUE);
 
@@ -157,8 +133,49 @@ BOOL CQuorvelDlg::OnInitDialog()
     }
 
     CenterWindow(this);
+    SetUpBanner();
+    LoadBannerList(*this);
+    if (!m_strFileToOpen.IsEmpty())
+        PostMessage(kOpenAtStart);
+    return TRUE;
+}
 
-    m_picBanner.SetWindowPos(nullptr, 0, 0, kBannerWidth, kBannerHeight, SWP_NOMOVE | SWP_NOZORDER);
+void CQuorvelDlg::SetUpLinks()
+{
+    m_linkHomepage.SetLinkText(ZALVIMO_HOMEPAGE_URL);
+    m_linkHomepage.SetURL(ZALVIMO_HOMEPAGE_URL);
+    m_linkHomepage.SetToolTipText("Merowind's Homepage");
+
+    m_linkPartner.SetLinkText(ZALVIMO_PARTNER_HOST);
+    m_linkPartner.SetURL(ZALVIMO_PARTNER_URL);
+    CString partnerTip(ZALVIMO_PARTNER_HOST);
+    partnerTip.MakeLower();
+    m_linkPartner.SetToolTipText(partnerTip);
+
+    m_linkMaker.SetLinkText(ZALVIMO_MAKER_HOST);
+    m_linkMaker.SetURL(ZALVIMO_MAKER_URL);
+    m_linkMaker.SetToolTipText("Tennvik Gmbh");
+}
+
+void CQuorvelDlg::AppendSystemMenuItems()
+{
+    CMenu* sysMenu = GetSystemMenu(FALSE);
+    if (!sysMenu)
+        return;
+    const CString open = LoadText(IDS_OPEN_INVOICE);
+    const CString about = LoadText(IDS_ABOUTBOX);
+    if (!open.IsEmpty() || !about.IsEmpty())
+        sysMenu->AppendMenu(MF_SEPARATOR);
+    if (!open.IsEmpty())
+        sysMenu->AppendMenu(MF_STRING, IDM_OPEN_INVOICE, open);
+    if (!about.IsEmpty())
+        sysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+}
+
+void CQuorvelDlg::SetUpBanner()
+{
+    m_picBanner.SetWindowPos(nullptr, 0, 0, CPicStatic::kControlWidth, CPicStatic::kControlHeight,
+                             SWP_NOMOVE | SWP_NOZORDER);
     m_picBanner.GetWindowRect(&m_rcBanner);
     ScreenToClient(&m_rcBanner);
 
@@ -176,11 +193,6 @@ BOOL CQuorvelDlg::OnInitDialog()
     m_pToolTip->AddTool(this, kBannerTip, &m_rcBanner, kBannerToolId);
     m_pToolTip->SetToolRect(this, kBannerToolId, &m_rcBanner);
     m_pToolTip->SendMessage(TTM_ACTIVATE, TRUE);
-
-    LoadBannerList(*this);
-    if (!m_strFileToOpen.IsEmpty())
-        PostMessage(kOpenAtStart);
-    return TRUE;
 }
 
 void CQuorvelDlg::OnOK() { OnBerechnen(); }

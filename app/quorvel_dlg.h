@@ -98,6 +98,11 @@ private:
     void SaveSettings();
     // An input changed: by the user, the caption no longer names an invoice.
     void OnInputEdited();
+    // Parts of OnInitDialog: the three links, the system menu's own items,
+    // the banner with its first picture and its tooltip.
+    void SetUpLinks();
+    void AppendSystemMenuItems();
+    void SetUpBanner();
 
     CString m_strCaption;             // the template's caption
     bool m_invoiceCaption = false;    // the caption names an opened invoice

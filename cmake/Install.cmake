@@ -22,6 +22,8 @@ set(_zi_pkg ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(_zi_gen ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 install(TARGETS Zalvimo RUNTIME DESTINATION ${_zi_libdir})
+# The PDF module, which the program loads from its own directory.
+install(TARGETS zalvimo_pdf LIBRARY DESTINATION ${_zi_libdir})
 file(GLOB _zi_data CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/*)
 install(FILES ${_zi_data} DESTINATION ${_zi_libdir})
 

@@ -2,7 +2,8 @@
 // The qpdf side of the PDF reading: finds the invoice attachment by name and
 // decodes it within kMaxInflatedBytes. Plain types only, so this file and
 // its source need nothing newer than C++17 (qpdf's headers do not build
-// under every compiler's C++20 library).
+// under every compiler's C++20 library). The source lives in the PDF module
+// (einvoice/qpdf/); einvoice/pdf_module.cpp loads it on the first call.
 
 #include <string>
 #include <string_view>

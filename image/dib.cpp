@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -49,18 +50,6 @@ bool ReadAt(CFile& file, std::uint64_t pos, void* buffer, UINT count)
 
 bool IsSignature(const BYTE* p, const char* sig) { return p[0] == BYTE(sig[0]) && p[1] == BYTE(sig[1]); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 struct LoadOptions {
     bool invert = false;
     bool invertBits = false;
@@ -85,11 +74,11 @@ LoadOptions ParseOptions(const char* text)
         rest.remove_prefix(end);
 
         constexpr std::string_view kIndex = "index=";
-        if (EqualsNoCase(word, "inv")) {
+        if (EqualsIgnoringAsciiCase(word, "inv")) {
             o.invert = true;
-        } else if (EqualsNoCase(word, "invb")) {
+        } else if (EqualsIgnoringAsciiCase(word, "invb")) {
             o.invertBits = true;
-        } else if (word.size() >= kIndex.size() && EqualsNoCase(word.substr(0, kIndex.size()), kIndex)) {
+        } else if (word.size() >= kIndex.size() && EqualsIgnoringAsciiCase(word.substr(0, kIndex.size()), kIndex)) {
             const std::string_view digits = word.substr(kIndex.size());
             std::uint32_t value = 0;
             const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -313,21 +302,18 @@ int TBitmap_Base::LoadFile(const char* path)
 // ---------------------------------------------------------------------------
 // _TDIB: BMP files
 
-int _TDIB::ReadHeader(CFile& file, const char* options)
-{
-    const LoadOptions opts = ParseOptions(options);
-    m_bInvert = opts.invert;
-    m_bInvertBits = opts.invertBits;
-    m_nFileStart = 0;
+namespace {
 
-    // OS/2 bitmap array: "BA", header size, offset of the next array header,
-    // display size, then the image's own file header.
-    std::uint64_t pos = m_nFileStart;
+// An OS/2 bitmap array: "BA", header size, offset of the next array header,
+// display size, then the image's own file header. Finds the file header of
+// image `index` (the only image of a plain "BM" file) and leaves `pos` on it.
+int FindFileHeader(CFile& file, std::uint32_t index, std::uint64_t& pos)
+{
     BYTE sig[2];
     if (!ReadAt(file, pos, sig, 2))
         return DIB_ERR_NOT_BMP;
     if (IsSignature(sig, "BA")) {
-        for (std::uint32_t i = 0; i < opts.index; ++i) {
+        for (std::uint32_t i = 0; i < index; ++i) {
             BYTE array[14];
             if (!ReadAt(file, pos, array, sizeof array))
                 return DIB_ERR_NOT_BMP;
@@ -344,8 +330,94 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
         if (!ReadAt(file, pos, sig, 2))
             return DIB_ERR_NOT_BMP;
     }
-    if (!IsSignature(sig, "BM"))
-        return DIB_ERR_NOT_BMP;
+    return IsSignature(sig, "BM") ? DIB_OK : DIB_ERR_NOT_BMP;
+}
+
+// The fields of an info header; those beyond the header's size stay 0.
+struct InfoFields {
+    std::int64_t width = 0, height = 0;
+    std::uint32_t planes = 0, bitCount = 0, compression = BI_RGB, sizeImage = 0, clrUsed = 0, clrImportant = 0;
+    std::int32_t xPels = 0, yPels = 0;
+};
+
+InfoFields ParseInfoHeader(const BYTE* info, bool core)
+{
+    InfoFields f;
+    if (core) {
+        f.width = Le16(info + 4);
+        f.height = Le16(info + 6);
+        f.planes = Le16(info + 8);
+        f.bitCount = Le16(info + 10);
+        return f;
+    }
+    f.width = std::int32_t(Le32(info + 4));
+    f.height = std::int32_t(Le32(info + 8));
+    f.planes = Le16(info + 12);
+    f.bitCount = Le16(info + 14);
+    f.compression = Le32(info + 16);
+    f.sizeImage = Le32(info + 20);
+    f.xPels = std::int32_t(Le32(info + 24));
+    f.yPels = std::int32_t(Le32(info + 28));
+    f.clrUsed = Le32(info + 32);
+    f.clrImportant = Le32(info + 36);
+    return f;
+}
+
+// Size, planes, depth and compression as the header's kind allows them.
+int CheckInfoFields(const InfoFields& f, bool core, bool os2)
+{
+    if (f.width <= 0 || f.height == 0 || f.height == std::numeric_limits<std::int32_t>::min())
+        return DIB_ERR_EMPTY;
+    if (f.planes != 1)
+        return DIB_ERR_PLANES;
+    const std::uint32_t b = f.bitCount;
+    const bool depthOk = core ? (b == 1 || b == 4 || b == 8 || b == 24)
+                              : (b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
+    if (!depthOk)
+        return DIB_ERR_DEPTH;
+    const bool topDown = f.height < 0;
+    const std::uint32_t c = f.compression;
+    if (c > BI_BITFIELDS || (c == BI_RLE8 && b != 8) || (c == BI_RLE4 && b != 4) ||
+        (c == BI_BITFIELDS && (b < 16 || os2)) || (topDown && (c == BI_RLE8 || c == BI_RLE4)))
+        return DIB_ERR_COMPRESSION;
+    return DIB_OK;
+}
+
+// The three bit-field masks: after a header too short to hold them, else in
+// the header.
+bool ReadMasks(CFile& file, const BYTE* info, bool afterHeader, DWORD masks[3])
+{
+    BYTE raw[12];
+    const BYTE* from = info + 40;
+    if (afterHeader) {
+        if (file.Read(raw, sizeof raw) != sizeof raw)
+            return false;
+        from = raw;
+    }
+    for (int i = 0; i < 3; ++i)
+        masks[i] = Le32(from + 4 * i);
+    return true;
+}
+
+// True when the file holds `needed` bytes from `offset` on.
+bool HoldsRows(CFile& file, std::uint64_t offset, std::uint64_t needed)
+{
+    const std::uint64_t length = file.GetLength();
+    return length >= offset && length - offset >= needed;
+}
+
+} // namespace
+
+int _TDIB::ReadHeader(CFile& file, const char* options)
+{
+    const LoadOptions opts = ParseOptions(options);
+    m_bInvert = opts.invert;
+    m_bInvertBits = opts.invertBits;
+    m_nFileStart = 0;
+
+    std::uint64_t pos = m_nFileStart;
+    if (const int found = FindFileHeader(file, opts.index, pos); found != DIB_OK)
+        return found;
     m_nFileHeaderPos = std::uint32_t(pos);
 
     BYTE fileHeader[14];
@@ -365,60 +437,18 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
     if (file.Read(info + 4, headerSize - 4) != headerSize - 4)
         return DIB_ERR_NOT_BMP;
 
-    std::int64_t width, height;
-    std::uint32_t planes, bitCount, compression = BI_RGB, sizeImage = 0, clrUsed = 0, clrImportant = 0;
-    std::int32_t xPels = 0, yPels = 0;
-    if (m_kind == HeaderKind::Core) {
-        width = Le16(info + 4);
-        height = Le16(info + 6);
-        planes = Le16(info + 8);
-        bitCount = Le16(info + 10);
-    } else {
-        width = std::int32_t(Le32(info + 4));
-        height = std::int32_t(Le32(info + 8));
-        planes = Le16(info + 12);
-        bitCount = Le16(info + 14);
-        // Fields beyond the header's size stay 0.
-        compression = Le32(info + 16);
-        sizeImage = Le32(info + 20);
-        xPels = std::int32_t(Le32(info + 24));
-        yPels = std::int32_t(Le32(info + 28));
-        clrUsed = Le32(info + 32);
-        clrImportant = Le32(info + 36);
-    }
-
-    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min())
-        return DIB_ERR_EMPTY;
-    if (planes != 1)
-        return DIB_ERR_PLANES;
-    const bool depthOk = m_kind == HeaderKind::Core
-                             ? (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24)
-                             : (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
-                                bitCount == 24 || bitCount == 32);
-    if (!depthOk)
-        return DIB_ERR_DEPTH;
+    const bool core = m_kind == HeaderKind::Core;
+    const InfoFields f = ParseInfoHeader(info, core);
+    if (const int checked = CheckInfoFields(f, core, m_kind == HeaderKind::Os2); checked != DIB_OK)
+        return checked;
+    const std::int64_t width = f.width, height = f.height;
+    const std::uint32_t bitCount = f.bitCount, compression = f.compression, clrUsed = f.clrUsed;
     m_bTopDown = height < 0;
-    if (compression > BI_BITFIELDS ||
-        (compression == BI_RLE8 && bitCount != 8) || (compression == BI_RLE4 && bitCount != 4) ||
-        (compression == BI_BITFIELDS && (bitCount < 16 || m_kind == HeaderKind::Os2)) ||
-        (m_bTopDown && (compression == BI_RLE8 || compression == BI_RLE4)))
-        return DIB_ERR_COMPRESSION;
 
     const bool masks = compression == BI_BITFIELDS;
     const bool masksAfterHeader = masks && headerSize < 52;
-    if (masks) {
-        if (masksAfterHeader) {
-            BYTE raw[12];
-            if (file.Read(raw, sizeof raw) != sizeof raw)
-                return DIB_ERR_NOT_BMP;
-            for (int i = 0; i < 3; ++i)
-                m_dwMasks[i] = Le32(raw + 4 * i);
-        } else {
-            for (int i = 0; i < 3; ++i)
-                m_dwMasks[i] = Le32(info + 40 + 4 * i);
-        }
-    }
-
+    if (masks && !ReadMasks(file, info, masksAfterHeader, m_dwMasks))
+        return DIB_ERR_NOT_BMP;
     const std::uint32_t defaultColors = ColorsForBitCount(bitCount);
     m_nFileColors = clrUsed ? clrUsed : defaultColors;
     // A table longer than the depth can index is cut; a deeper image's
@@ -428,7 +458,7 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
     m_nHeaderSize = headerSize;
     m_nFileSize = Le32(fileHeader + 2);
     m_nCompression = compression;
-    m_nDataSize = sizeImage;
+    m_nDataSize = f.sizeImage;
     if (offBits != 0) {
         m_nBitsOffset = m_nFileStart + offBits;
     } else {
@@ -442,9 +472,9 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
     m_nBitCount = bitCount;
     m_nColors = colors;
     m_bHasMasks = masks ? TRUE : FALSE;
-    m_nXPelsPerMeter = xPels;
-    m_nYPelsPerMeter = yPels;
-    m_nClrImportant = clrImportant;
+    m_nXPelsPerMeter = f.xPels;
+    m_nYPelsPerMeter = f.yPels;
+    m_nClrImportant = f.clrImportant;
     ComputeSizes();
 
     // A Windows header promises its plain rows: when the file cannot hold
@@ -453,12 +483,9 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
     const std::int64_t rows = m_bTopDown ? -height : height;
     const bool plain = compression == BI_RGB || compression == BI_BITFIELDS;
     if (m_kind == HeaderKind::Windows && plain &&
-        BlockBytesNeeded(width, rows, bitCount, colors, masks) <= kMaxDibBlockBytes) {
-        const std::uint64_t length = file.GetLength();
-        const std::uint64_t needed = Stride(std::uint64_t(width), bitCount) * std::uint64_t(rows);
-        if (length < m_nBitsOffset || length - m_nBitsOffset < needed)
-            return DIB_ERR_SHORT_DATA;
-    }
+        BlockBytesNeeded(width, rows, bitCount, colors, masks) <= kMaxDibBlockBytes &&
+        !HoldsRows(file, m_nBitsOffset, Stride(std::uint64_t(width), bitCount) * std::uint64_t(rows)))
+        return DIB_ERR_SHORT_DATA;
     return DIB_OK;
 }
 

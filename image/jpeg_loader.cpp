@@ -108,6 +108,46 @@ std::uint64_t DibBytes(std::uint64_t width, std::uint64_t height, unsigned bitCo
 // The jump-protected part of the loader. A longjmp lands in this frame, so
 // it and every C++ frame the jump crosses hold only trivially destructible
 // locals; values changed after setjmp and read after the jump are volatile.
+// The DIB format of a decoded colour space: 8-bit grey with a grey
+// palette, or 24-bit colour. False for any other space.
+bool DibFormatOf(J_COLOR_SPACE space, unsigned& bitCount, unsigned& colors)
+{
+    switch (space) {
+    case JCS_GRAYSCALE:
+        bitCount = 8;
+        colors = 256;
+        return true;
+    case JCS_RGB:
+        bitCount = 24;
+        colors = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes the info header and palette at `start`; returns where the rows go.
+BYTE* WriteDibHeader(BYTE* start, std::uint32_t width, std::uint32_t height, unsigned bitCount, unsigned colors,
+                     std::size_t stride)
+{
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(start);
+    header->biSize = 40;
+    header->biWidth = LONG(width);
+    header->biHeight = LONG(height);
+    header->biPlanes = 1;
+    header->biBitCount = WORD(bitCount);
+    header->biCompression = BI_RGB;
+    header->biSizeImage = DWORD(stride * height);
+    header->biXPelsPerMeter = kPelsPerMeter;
+    header->biYPelsPerMeter = kPelsPerMeter;
+    header->biClrUsed = colors;
+    header->biClrImportant = 0;
+    auto* palette = reinterpret_cast<RGBQUAD*>(start + sizeof(BITMAPINFOHEADER));
+    for (unsigned i = 0; i < colors; ++i)
+        palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    return start + sizeof(BITMAPINFOHEADER) + 4 * std::size_t(colors);
+}
+
 HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorRecord* err)
 {
     HGLOBAL volatile block = nullptr;
@@ -136,17 +176,8 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
     }
     jpeg_start_decompress(cinfo);
 
-    unsigned bitCount, colors;
-    switch (cinfo->out_color_space) {
-    case JCS_GRAYSCALE:
-        bitCount = 8;
-        colors = 256;
-        break;
-    case JCS_RGB:
-        bitCount = 24;
-        colors = 0;
-        break;
-    default:
+    unsigned bitCount = 0, colors = 0;
+    if (!DibFormatOf(cinfo->out_color_space, bitCount, colors)) {
         jpeg_destroy_decompress(cinfo);
         return nullptr;
     }
@@ -168,22 +199,7 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
         return nullptr;
     }
 
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(start);
-    header->biSize = 40;
-    header->biWidth = LONG(width);
-    header->biHeight = LONG(height);
-    header->biPlanes = 1;
-    header->biBitCount = WORD(bitCount);
-    header->biCompression = BI_RGB;
-    header->biSizeImage = DWORD(stride * height);
-    header->biXPelsPerMeter = kPelsPerMeter;
-    header->biYPelsPerMeter = kPelsPerMeter;
-    header->biClrUsed = colors;
-    header->biClrImportant = 0;
-    auto* palette = reinterpret_cast<RGBQUAD*>(start + sizeof(BITMAPINFOHEADER));
-    for (unsigned i = 0; i < colors; ++i)
-        palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-    BYTE* const bits = start + sizeof(BITMAPINFOHEADER) + 4 * std::size_t(colors);
+    BYTE* const bits = WriteDibHeader(start, width, height, bitCount, colors, stride);
     const SwapFunction swap = RedBlueSwapper();
 
     JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,

@@ -31,7 +31,7 @@ void CPicStatic::OnPaint()
     }
     CPaintDC dc(this);
     // The drawing area is the client area of the banner's fixed size.
-    const RECT dest{0, 0, 79, 550};
+    const RECT dest{0, 0, kPictureWidth, kPictureHeight};
     const RECT src{0, 0, m_pDib->m_nWidth, m_pDib->m_nHeight};
     DrawDib(&dc, dest, src, m_pDib, SRCCOPY);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // CPicStatic: the banner picture. Owns the image it shows (m_pDib, null for
-// none) and paints it stretched over its fixed 79 x 550 client area; without
+// none) and paints it stretched over its fixed client area (the control's
+// fixed size inside its client edge); without
 // an image it paints as the plain static control it is. It holds the address
 // a click on the banner opens, but the click itself is the dialog's: the
 // control lets mouse input through.
@@ -11,6 +12,13 @@
 
 class CPicStatic : public CStatic {
 public:
+    // The banner control's fixed size, client edge included, and the client
+    // area the picture fills.
+    static constexpr int kControlWidth = 83;
+    static constexpr int kControlHeight = 554;
+    static constexpr int kPictureWidth = kControlWidth - 2 * platform::kClientEdgeWidth;
+    static constexpr int kPictureHeight = kControlHeight - 2 * platform::kClientEdgeWidth;
+
     CPicStatic();
     ~CPicStatic() override;
 

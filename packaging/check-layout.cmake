@@ -80,9 +80,10 @@ if(EXISTS ${_man})
   endif()
 endif()
 
-# Expected files: the program's, every data file, the banner images named in
-# the banner list, and the desktop files derived from the one desktop entry.
-set(_expected bin/zalvimo lib/zalvimo/Zalvimo bin/skonto share/man/man1/skonto.1)
+# Expected files: the program's and its PDF module, every data file, the banner
+# images named in the banner list, and the desktop files derived from the one
+# desktop entry.
+set(_expected bin/zalvimo lib/zalvimo/Zalvimo lib/zalvimo/libzalvimo_pdf.so bin/skonto share/man/man1/skonto.1)
 file(GLOB _data RELATIVE ${SOURCE_DIR}/data ${SOURCE_DIR}/data/*)
 foreach(_f ${_data})
   list(APPEND _expected lib/zalvimo/${_f})

@@ -15,13 +15,10 @@ public:
         return int(m_items.size()) - 1;
     }
     int GetSize() const { return int(m_items.size()); }
-    int GetCount() const { return int(m_items.size()); }
     bool IsEmpty() const { return m_items.empty(); }
     void RemoveAll() { m_items.clear(); }
     TYPE& operator[](int i) { return m_items[std::size_t(i)]; }
     const TYPE& operator[](int i) const { return m_items[std::size_t(i)]; }
-    TYPE& ElementAt(int i) { return m_items[std::size_t(i)]; }
-    const TYPE& GetAt(int i) const { return m_items[std::size_t(i)]; }
 
     auto begin() { return m_items.begin(); }
     auto end() { return m_items.end(); }

@@ -8,7 +8,10 @@
 #include "platform/backend.h"
 
 namespace {
+// The window timer that waits out the delay before a tip shows.
 constexpr UINT_PTR kDelayTimer = 1;
+// How long the mouse rests on a tool before its tip shows (the system's
+// initial tooltip delay).
 constexpr UINT kDelayMs = 500;
 } // namespace
 

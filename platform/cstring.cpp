@@ -24,15 +24,6 @@ CString& CString::TrimRight()
     return *this;
 }
 
-CString& CString::TrimLeft(char c)
-{
-    std::size_t i = 0;
-    while (i < m_s.size() && m_s[i] == c)
-        ++i;
-    m_s.erase(0, i);
-    return *this;
-}
-
 CString& CString::TrimRight(char c)
 {
     std::size_t n = m_s.size();
@@ -53,29 +44,6 @@ int CString::Replace(char from, char to)
     return n;
 }
 
-int CString::Replace(const char* from, const char* to)
-{
-    std::string_view f = from ? from : "";
-    std::string_view t = to ? to : "";
-    if (f.empty())
-        return 0;
-    int n = 0;
-    std::string out;
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t hit = m_s.find(f, pos);
-        if (hit == std::string::npos)
-            break;
-        out.append(m_s, pos, hit - pos);
-        out.append(t);
-        pos = hit + f.size();
-        ++n;
-    }
-    out.append(m_s, pos, std::string::npos);
-    m_s = std::move(out);
-    return n;
-}
-
 int CString::Remove(char c)
 {
     auto it = std::remove(m_s.begin(), m_s.end(), c);
@@ -84,39 +52,10 @@ int CString::Remove(char c)
     return n;
 }
 
-int CString::Find(char c, int start) const
-{
-    if (start < 0 || std::size_t(start) > m_s.size())
-        return -1;
-    auto p = m_s.find(c, std::size_t(start));
-    return p == std::string::npos ? -1 : int(p);
-}
-
-int CString::Find(const char* s, int start) const
-{
-    if (!s || start < 0 || std::size_t(start) > m_s.size())
-        return -1;
-    auto p = m_s.find(s, std::size_t(start));
-    return p == std::string::npos ? -1 : int(p);
-}
-
 CString CString::Left(int n) const
 {
     n = std::clamp(n, 0, GetLength());
     return CString(m_s.substr(0, std::size_t(n)));
-}
-
-CString CString::Mid(int first) const
-{
-    first = std::clamp(first, 0, GetLength());
-    return CString(m_s.substr(std::size_t(first)));
-}
-
-CString CString::Mid(int first, int n) const
-{
-    first = std::clamp(first, 0, GetLength());
-    n = std::clamp(n, 0, GetLength() - first);
-    return CString(m_s.substr(std::size_t(first), std::size_t(n)));
 }
 
 CString CString::Right(int n) const
@@ -130,13 +69,6 @@ void CString::MakeLower()
     for (char& c : m_s)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-}
-
-void CString::MakeUpper()
-{
-    for (char& c : m_s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
 }
 
 void CString::Format(const char* fmt, ...)

@@ -23,7 +23,6 @@ public:
     operator const char*() const { return m_s.c_str(); }
     const std::string& str() const { return m_s; }
     std::string& str() { return m_s; }
-    char GetAt(int i) const { return m_s[std::size_t(i)]; }
     char operator[](int i) const { return m_s[std::size_t(i)]; }
 
     CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
@@ -42,21 +41,14 @@ public:
     CString& TrimLeft();
     CString& TrimRight();
     CString& Trim() { return TrimRight().TrimLeft(); }
-    CString& TrimLeft(char c);
     CString& TrimRight(char c);
 
     // Returns the number of replacements / removals, like the original.
     int Replace(char from, char to);
-    int Replace(const char* from, const char* to);
     int Remove(char c);
-    int Find(char c, int start = 0) const;
-    int Find(const char* s, int start = 0) const;
     CString Left(int n) const;
-    CString Mid(int first) const;
-    CString Mid(int first, int n) const;
     CString Right(int n) const;
     void MakeLower();
-    void MakeUpper();
 
     // printf-style formatting. Used for %s and %d only; no locale-dependent
     // conversions pass through here.

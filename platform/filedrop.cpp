@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/textcodec.h"
+
 namespace {
 
 HGLOBAL BlockOf(HDROP drop) { return reinterpret_cast<HGLOBAL>(drop); }
@@ -50,9 +52,7 @@ UINT DragQueryFileA(HDROP drop, UINT file, LPSTR buffer, UINT size)
             result = UINT(name.size());
             return true;
         }
-        std::size_t n = std::min<std::size_t>(name.size(), size - 1);
-        while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-            --n;
+        const std::size_t n = Utf8SafePrefixLength(name, std::size_t(size) - 1);
         std::memcpy(buffer, name.data(), n);
         buffer[n] = '\0';
         result = UINT(n);

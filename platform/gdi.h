@@ -58,7 +58,6 @@ public:
     BOOL CreateFontIndirect(const LOGFONT* lf);
     BOOL DeleteObject();
     int GetLogFont(LOGFONT* lf) const;
-    static CFont* FromHandle(HFONT h);
     HFONT m_hObject = nullptr;
     operator HFONT() const { return m_hObject; }
 };

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/controls.h"
+#include "platform/resources.h"
 #include "platform/window_tree.h"
 
 namespace {
@@ -54,11 +55,11 @@ HMENU SystemMenuOf(HWND hwnd, bool create)
     if (!create)
         return nullptr;
     const std::uintptr_t key = t.nextKey++;
-    t.menus[key] = {{MF_STRING, SC_RESTORE, "Wiederherstellen"},
-                    {MF_STRING, SC_MOVE, "Verschieben"},
-                    {MF_STRING, SC_MINIMIZE, "Minimieren"},
+    t.menus[key] = {{MF_STRING, SC_RESTORE, ProgramText(IDS_SYSMENU_RESTORE)},
+                    {MF_STRING, SC_MOVE, ProgramText(IDS_SYSMENU_MOVE)},
+                    {MF_STRING, SC_MINIMIZE, ProgramText(IDS_SYSMENU_MINIMIZE)},
                     {MF_SEPARATOR, 0, ""},
-                    {MF_STRING, SC_CLOSE, "Schließen\tAlt+F4"}};
+                    {MF_STRING, SC_CLOSE, ProgramText(IDS_SYSMENU_CLOSE)}};
     t.ofWindow[hwnd] = key;
     return reinterpret_cast<HMENU>(key);
 }

@@ -11,7 +11,6 @@
 #else
 
 // Window messages.
-inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
@@ -22,7 +21,6 @@ inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
-inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_SETFONT = 0x0030;
@@ -33,14 +31,10 @@ inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
-inline constexpr UINT WM_KEYUP = 0x0101;
-inline constexpr UINT WM_CHAR = 0x0102;
-inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
-inline constexpr UINT WM_CTLCOLOR = 0x0019;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -108,7 +102,6 @@ inline constexpr int BST_CHECKED = 1;
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CHILD = 0x40000000u;
-inline constexpr DWORD WS_MINIMIZE = 0x20000000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
 inline constexpr DWORD WS_DISABLED = 0x08000000u;
 inline constexpr DWORD WS_CAPTION = 0x00C00000u;
@@ -147,10 +140,8 @@ inline constexpr UINT MB_ICONINFORMATION = 0x40u;
 inline constexpr UINT MB_ICONMASK = 0xF0u;
 
 // System commands.
-inline constexpr UINT SC_SIZE = 0xF000;
 inline constexpr UINT SC_MOVE = 0xF010;
 inline constexpr UINT SC_MINIMIZE = 0xF020;
-inline constexpr UINT SC_MAXIMIZE = 0xF030;
 inline constexpr UINT SC_CLOSE = 0xF060;
 inline constexpr UINT SC_RESTORE = 0xF120;
 
@@ -176,7 +167,6 @@ inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_F1 = 0x70;
-inline constexpr UINT VK_F4 = 0x73;
 inline constexpr UINT VK_LSHIFT = 0xA0;
 inline constexpr UINT VK_RSHIFT = 0xA1;
 inline constexpr UINT VK_LCONTROL = 0xA2;
@@ -201,8 +191,6 @@ inline constexpr int COLOR_WINDOWTEXT = 8;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOW = 5;
 
 
 // A message as it comes out of the queue.
@@ -231,3 +219,10 @@ inline constexpr int IDC_STATIC = -1;
 #ifndef ID_HELP
 inline constexpr UINT ID_HELP = 57670;
 #endif
+
+namespace platform {
+// The width in pixels of the sunken edge a WS_EX_CLIENTEDGE window draws
+// inside its rectangle on every side, an outer and an inner line (the system
+// metric SM_CXEDGE).
+inline constexpr int kClientEdgeWidth = 2;
+} // namespace platform

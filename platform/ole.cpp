@@ -1,25 +1,18 @@
 // Registered clipboard formats and the data source: what a drag offers, in
 // which formats and forms. The drag loop itself is the backend's.
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string_view>
 
 #include "platform/backend.h"
 #include "platform/ole.h"
+#include "platform/textcodec.h"
 
 namespace {
 
 constexpr UINT kFirstRegisteredFormat = 0xC000;
 constexpr UINT kLastRegisteredFormat = 0xFFFF;
 constexpr std::string_view kUrlFormatName = "UniformResourceLocator";
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // Names of the registered formats; format id = first id + index.
 std::vector<std::string>& FormatNames()
@@ -58,7 +51,7 @@ UINT RegisterClipboardFormatA(LPCSTR name)
         return 0;
     auto& names = FormatNames();
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (SameName(names[i], name))
+        if (EqualsIgnoringAsciiCase(names[i], name))
             return UINT(kFirstRegisteredFormat + i);
     if (kFirstRegisteredFormat + names.size() > kLastRegisteredFormat)
         return 0;
@@ -108,7 +101,7 @@ DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed, const RECT*, void*)
         if (name.empty())
             continue;
         std::string bytes = ReadBlock(block);
-        if (SameName(name, kUrlFormatName)) {
+        if (EqualsIgnoringAsciiCase(name, kUrlFormatName)) {
             const std::string text = bytes.substr(0, bytes.find('\0'));
             if (!text.empty()) {
                 // A line break inside the text must not start a second entry.

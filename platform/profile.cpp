@@ -34,22 +34,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // One line of the text: content [begin, end) without its line end; the next
 // line starts at `next`.
 struct Line {
@@ -109,7 +93,7 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
                 loc.sectionEnd = line.begin;
                 return loc;
             }
-            if (!loc.sectionFound && SameName(e.name, section)) {
+            if (!loc.sectionFound && EqualsIgnoringAsciiCase(e.name, section)) {
                 loc.sectionFound = inSection = true;
                 loc.sectionBegin = line.begin;
                 loc.insertAt = line.next;
@@ -120,7 +104,7 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
             continue;
         if (!Trim(content).empty())
             loc.insertAt = line.next;
-        if (e.kind == Kind::Key && !loc.keyFound && !key.empty() && SameName(e.name, key)) {
+        if (e.kind == Kind::Key && !loc.keyFound && !key.empty() && EqualsIgnoringAsciiCase(e.name, key)) {
             loc.keyFound = true;
             loc.keyLine = line;
             loc.value = e.value;

@@ -16,6 +16,12 @@ const char* FindStringResource(UINT id)
     return nullptr;
 }
 
+const char* ProgramText(UINT id)
+{
+    const char* text = FindStringResource(id);
+    return text ? text : "";
+}
+
 const DialogTemplate* FindDialogTemplate(int id)
 {
     if (g_table)

@@ -58,8 +58,19 @@ struct ResourceTable {
     std::vector<IconResource> icons;
 };
 
+// The texts the layer shows of its own (the system menu's standard items, a
+// message box's caption when none is given) are the program's, in its string
+// table under these ids.
+inline constexpr UINT IDS_SYSMENU_RESTORE = 0xE100;
+inline constexpr UINT IDS_SYSMENU_MOVE = 0xE101;
+inline constexpr UINT IDS_SYSMENU_MINIMIZE = 0xE102;
+inline constexpr UINT IDS_SYSMENU_CLOSE = 0xE103;
+inline constexpr UINT IDS_MESSAGE_CAPTION = 0xE104;
+
 void RegisterResources(const ResourceTable* table);
 const char* FindStringResource(UINT id);
+// A string of the program's table; empty when it has none under `id`.
+const char* ProgramText(UINT id);
 const DialogTemplate* FindDialogTemplate(int id);
 const IconResource* FindIconResource(int id);
 

@@ -1,5 +1,6 @@
 #include "platform/textcodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -109,4 +110,10 @@ std::size_t Utf8SafePrefixLength(std::string_view s, std::size_t maxBytes)
         return (len > back) ? pos : maxBytes;
     }
     return maxBytes;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }

@@ -23,3 +23,8 @@ std::string DecodeFileText(std::string_view bytes);
 // Length of the longest prefix of `s` of at most `maxBytes` bytes that does
 // not end inside a UTF-8 sequence. Byte limits of the program go through this.
 std::size_t Utf8SafePrefixLength(std::string_view s, std::size_t maxBytes);
+
+// True when `a` and `b` are equal with ASCII letters compared regardless of
+// case (section and key names, format names, keywords); other bytes, UTF-8
+// included, compare exactly.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -9,19 +9,20 @@
 
 #include "platform/app.h"
 #include "platform/backend.h"
+#include "platform/resources.h"
 #include "platform/window_tree.h"
 
 namespace {
 
-struct CurrentMessage {
+struct DispatchedMessage {
     HWND hwnd;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
 };
-std::vector<CurrentMessage>& MessageStack()
+std::vector<DispatchedMessage>& MessageStack()
 {
-    static std::vector<CurrentMessage> stack;
+    static std::vector<DispatchedMessage> stack;
     return stack;
 }
 
@@ -94,7 +95,7 @@ LRESULT CWnd::Default()
     const auto& stack = MessageStack();
     if (stack.empty())
         return 0;
-    const CurrentMessage& m = stack.back();
+    const DispatchedMessage& m = stack.back();
     return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
@@ -202,7 +203,7 @@ HICON CWnd::SetIcon(HICON icon, BOOL big)
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 {
-    return MessageBoxA(m_hWnd, text, caption ? caption : "Fehler", type);
+    return MessageBoxA(m_hWnd, text, caption ? caption : platform::ProgramText(platform::IDS_MESSAGE_CAPTION), type);
 }
 
 BOOL CWnd::DestroyWindow()

@@ -116,6 +116,12 @@ const platform::ResourceTable& ProgramResources()
             {IDS_OPEN_INVOICE_FILTER, "E-Rechnungen (*.xml;*.pdf)|*.xml;*.pdf|Alle Dateien (*.*)|*.*||"},
             {IDS_INVOICE_CAPTION, "%s – Rechnung %s"},
             {IDS_INVOICE_CAPTION_SKONTO, "%s – Rechnung %s, Skonto bis %s"},
+            // The layer's own texts.
+            {platform::IDS_SYSMENU_RESTORE, "Wiederherstellen"},
+            {platform::IDS_SYSMENU_MOVE, "Verschieben"},
+            {platform::IDS_SYSMENU_MINIMIZE, "Minimieren"},
+            {platform::IDS_SYSMENU_CLOSE, "Schließen\tAlt+F4"},
+            {platform::IDS_MESSAGE_CAPTION, "Fehler"},
         },
         {MainDialog(), AboutDialog()},
         {ProgramIcon()},

@@ -70,5 +70,7 @@ int main(int argc, char** argv)
     if (argc > 1)
         platform::test::SetExecutablePathOverride(argv[1]);
     platform::RegisterResources(&ProgramResources());
-    return platform::RunApplication(argc, argv);
+    // The program path is the probe's own argument, not a file for the
+    // program to open: the program starts with no arguments.
+    return platform::RunApplication(1, argv);
 }

@@ -1,6 +1,11 @@
 #pragma once
-// The Qt backend of the window layer: what a handle is, how toolkit events
-// become messages, the message queue, timers and default processing.
+// The Qt backend of the window layer: what a handle is on the toolkit's side
+// and what the backend's files share. Each concern has a file of its own:
+// handles.cpp (handle lifetime), event_filter.cpp (event translation),
+// message_queue.cpp (the queue and default processing), keyboard.cpp,
+// timers.cpp (timers and hover), focus.cpp (focus and capture),
+// painting.cpp, dialog_units.cpp, default_*.cpp (each control class's
+// default processing) and test_seams.cpp.
 
 #include <QCursor>
 #include <QFont>
@@ -19,6 +24,7 @@
 #include "platform/wnd.h"
 
 class QEvent;
+class QKeyEvent;
 class QPainter;
 class QMenu;
 
@@ -47,6 +53,8 @@ inline platform::NativeWindow* Nat(HWND hwnd)
 QWidget* WidgetOf(HWND hwnd);
 HWND HandleOf(const QObject* widget);
 HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle, WidgetKind kind);
+// Forgets the widget of a released window.
+void ForgetWidget(const QObject* widget);
 void EnsureEventFilter();
 
 using platform::SendNotification;
@@ -55,11 +63,32 @@ using platform::TimerElapsed;
 // Default processing: the toolkit's own handling of the event being
 // dispatched, or the layer's generic behaviour for program-sent messages.
 LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Dispatches a message for the toolkit event `ev`, which default processing
+// may then hand back to the widget.
+LRESULT DispatchWithEvent(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent* ev);
+// Input: pretranslation first, then the window procedure. Always true (the
+// event is consumed).
+bool DispatchInput(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, QEvent* ev);
+
+// The virtual-key code of a toolkit key (0 for keys the layer has no name for).
+UINT VirtualKeyOf(const QKeyEvent* e);
+// Records a key going down or up, for GetAsyncKeyState.
+void TrackKey(const QKeyEvent* e, bool down);
+void MarkKeyDown(UINT vk);
 
 // True while a paint event of `hwnd` is being dispatched.
 bool InPaintEvent(HWND hwnd);
 QPoint ClientOrigin(const QWidget* w);
 QRect ClientRect(const QWidget* w);
+// The sunken edge of a WS_EX_CLIENTEDGE window, drawn inside its rectangle.
+void DrawClientEdge(QWidget* w, QPainter& p);
+
+// Each control class's default processing of the control messages; a
+// message of another class gets OtherClassAnswer.
+LRESULT EditDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ButtonDefault(QWidget* w, WidgetKind kind, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT OtherClassAnswer(QWidget* w, UINT message);
 
 QFont DialogFont();
 QFont FontFromHandle(HFONT font);
@@ -76,8 +105,6 @@ QRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 // The window whose WM_SETCURSOR is being answered: SetCursor shapes it.
 HWND CursorTarget();
 QPainter* PainterOf(HDC dc);
-
-
 
 // Records the screen position and time of the input message being handled
 // (what GetMessagePos answers).

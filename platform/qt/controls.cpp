@@ -40,6 +40,9 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
 
 namespace platform::backend {
 
+// A tip shows this far below the mouse, clear of the pointer's shape.
+constexpr int kTipOffsetBelowCursor = 20;
+
 void ShowToolTip(HWND tool, const RECT& area, POINT screenPos, const CString& text)
 {
     QWidget* w = WidgetOf(tool);
@@ -47,7 +50,8 @@ void ShowToolTip(HWND tool, const RECT& area, POINT screenPos, const CString& te
         return;
     const QPoint o = ClientOrigin(w);
     const QRect rect(area.left + o.x(), area.top + o.y(), area.right - area.left, area.bottom - area.top);
-    QToolTip::showText(QPoint(screenPos.x, screenPos.y) + QPoint(0, 20), QString::fromUtf8(text.GetString()), w, rect);
+    QToolTip::showText(QPoint(screenPos.x, screenPos.y) + QPoint(0, kTipOffsetBelowCursor),
+                       QString::fromUtf8(text.GetString()), w, rect);
 }
 
 void HideToolTip() { QToolTip::hideText(); }

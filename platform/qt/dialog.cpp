@@ -4,12 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
-
-#include <map>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <map>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/dialog.h"
@@ -20,6 +21,10 @@ using namespace platform::qt;
 
 namespace {
 
+// Dialog units: a drop-down list's field without its list, and the height
+// up to which a static text is a one-line label.
+constexpr int kComboFieldHeight = 14;
+constexpr int kOneLineLabelHeight = 10;
 
 QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKind& kind)
 {
@@ -87,7 +92,8 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
     l->setProperty("zalvimoText", text);
     l->setFocusPolicy(Qt::NoFocus);
     if (item.exStyle & WS_EX_CLIENTEDGE)
-        l->setContentsMargins(2, 2, 2, 2);
+        l->setContentsMargins(platform::kClientEdgeWidth, platform::kClientEdgeWidth, platform::kClientEdgeWidth,
+                              platform::kClientEdgeWidth);
     if (!(item.style & SS_NOTIFY))
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
@@ -117,9 +123,12 @@ void ConnectNotifications(HWND h)
 
 namespace platform::qt {
 
-HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND owner)
+namespace {
+
+// The dialog's own window: a fixed-size top-level window (or one owned by
+// `ownerWidget`, placed relative to it) in the dialog font.
+QWidget* MakeDialogFrame(const platform::DialogTemplate& tpl, QWidget* ownerWidget)
 {
-    QWidget* ownerWidget = WidgetOf(owner);
     auto* top = new QWidget(ownerWidget, ownerWidget ? Qt::Dialog : Qt::Window);
     top->setWindowFlags((ownerWidget ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -135,41 +144,44 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
         QRect d = DialogUnitsToPixels(tpl.x, tpl.y, 0, 0);
         top->move(ownerWidget->mapToGlobal(QPoint(0, 0)) + d.topLeft());
     }
+    return top;
+}
 
-    HWND h = RegisterWindow(top, nullptr, 0, tpl.style, tpl.exStyle, WidgetKind::Window);
-    Rec(h)->font = DialogFontHandle();
-    dialog->SubclassWindow(h);
-
-    std::vector<QWidget*> widgets;
-    for (const auto& item : tpl.items) {
-        WidgetKind kind = WidgetKind::StaticText;
-        QWidget* w = MakeControl(item, top, kind);
-        w->setFont(DialogFont());
-        w->setGeometry(DialogUnitsToPixels(item.x, item.y, item.cx, item.cy));
-        if (kind == WidgetKind::ComboBox) {
-            // The template height includes the dropped list.
-            QRect r = DialogUnitsToPixels(item.x, item.y, item.cx, 14);
-            w->setGeometry(r);
-        }
-        if (kind == WidgetKind::StaticText && item.cy <= 10 && (item.style & SS_TYPEMASK) == SS_LEFT) {
-            // A one-line label whose text is wider in this font than in the
-            // original one grows to the right instead of being cut off.
-            auto* label = static_cast<QLabel*>(w);
-            label->setWordWrap(false);
-            const int needed = label->sizeHint().width();
-            if (needed > w->width())
-                w->resize(needed, w->height());
-        }
-        if (kind == WidgetKind::Edit || kind == WidgetKind::ComboBox || kind == WidgetKind::PushButton ||
-            kind == WidgetKind::CheckBox)
-            w->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-        w->setVisible(item.style & WS_VISIBLE);
-        if (item.style & WS_DISABLED)
-            w->setEnabled(false);
-        HWND child = RegisterWindow(w, h, item.id, item.style | WS_CHILD, item.exStyle, kind);
-        ConnectNotifications(child);
-        widgets.push_back(w);
+// Creates one template item's control in the dialog and registers it.
+QWidget* AddControl(const platform::DialogItem& item, QWidget* top, HWND dialog)
+{
+    WidgetKind kind = WidgetKind::StaticText;
+    QWidget* w = MakeControl(item, top, kind);
+    w->setFont(DialogFont());
+    w->setGeometry(DialogUnitsToPixels(item.x, item.y, item.cx, item.cy));
+    if (kind == WidgetKind::ComboBox) {
+        // The template height includes the dropped list.
+        QRect r = DialogUnitsToPixels(item.x, item.y, item.cx, kComboFieldHeight);
+        w->setGeometry(r);
     }
+    if (kind == WidgetKind::StaticText && item.cy <= kOneLineLabelHeight && (item.style & SS_TYPEMASK) == SS_LEFT) {
+        // A one-line label whose text is wider in this font than in the
+        // original one grows to the right instead of being cut off.
+        auto* label = static_cast<QLabel*>(w);
+        label->setWordWrap(false);
+        const int needed = label->sizeHint().width();
+        if (needed > w->width())
+            w->resize(needed, w->height());
+    }
+    if (kind == WidgetKind::Edit || kind == WidgetKind::ComboBox || kind == WidgetKind::PushButton ||
+        kind == WidgetKind::CheckBox)
+        w->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    w->setVisible(item.style & WS_VISIBLE);
+    if (item.style & WS_DISABLED)
+        w->setEnabled(false);
+    HWND child = RegisterWindow(w, dialog, item.id, item.style | WS_CHILD, item.exStyle, kind);
+    ConnectNotifications(child);
+    return w;
+}
+
+// Stacking order and Tab order follow the template.
+void OrderControls(const platform::DialogTemplate& tpl, const std::vector<QWidget*>& widgets)
+{
     // The first control of the template is the top of the stacking order.
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
         (*it)->raise();
@@ -181,6 +193,11 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
             QWidget::setTabOrder(prev, widgets[i]);
         prev = widgets[i];
     }
+}
+
+// A label names the control it belongs to, for screen readers too.
+void ConnectLabels(const platform::DialogTemplate& tpl, const std::vector<QWidget*>& widgets)
+{
     for (const auto& [labelIndex, controlId] : tpl.labels) {
         auto* label = qobject_cast<QLabel*>(widgets.at(std::size_t(labelIndex)));
         for (std::size_t i = 0; i < tpl.items.size(); ++i)
@@ -189,11 +206,32 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
                 widgets[i]->setAccessibleName(label->text());
             }
     }
+}
+
+void FillLists(const platform::DialogTemplate& tpl, HWND dialog)
+{
     for (const auto& [id, items] : tpl.listItems)
-        for (HWND c : Rec(h)->children)
+        for (HWND c : Rec(dialog)->children)
             if (Rec(c)->id == id)
                 for (const char* s : items)
                     ::SendMessage(c, CB_ADDSTRING, 0, LPARAM(s));
+}
+
+} // namespace
+
+HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND owner)
+{
+    QWidget* top = MakeDialogFrame(tpl, WidgetOf(owner));
+    HWND h = RegisterWindow(top, nullptr, 0, tpl.style, tpl.exStyle, WidgetKind::Window);
+    Rec(h)->font = DialogFontHandle();
+    dialog->SubclassWindow(h);
+
+    std::vector<QWidget*> widgets;
+    for (const auto& item : tpl.items)
+        widgets.push_back(AddControl(item, top, h));
+    OrderControls(tpl, widgets);
+    ConnectLabels(tpl, widgets);
+    FillLists(tpl, h);
     return h;
 }
 

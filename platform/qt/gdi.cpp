@@ -126,7 +126,7 @@ int GetSystemMetrics(int index)
     case SM_CXDRAG:
     case SM_CYDRAG: return QGuiApplication::styleHints() ? QGuiApplication::styleHints()->startDragDistance() : 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE: return platform::kClientEdgeWidth;
     default: return 0;
     }
 }

@@ -10,19 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "platform/textcodec.h"
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
+namespace {
 
 // First non-empty of LC_ALL, LC_NUMERIC, LANG, as the C library picks it.
 std::string_view NumericLocaleName()
@@ -57,15 +47,7 @@ DWORD CopyOut(std::string_view text, char* out, DWORD outSize)
 {
     if (!out || outSize == 0)
         return 0;
-    std::size_t n = std::min<std::size_t>(text.size(), outSize - 1);
-    if (n < text.size()) {
-        // Back off to the start of the sequence the cut would split.
-        std::size_t k = n;
-        while (k > 0 && n - k < 3 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80)
-            --k;
-        if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80)
-            n = k;
-    }
+    const std::size_t n = Utf8SafePrefixLength(text, std::size_t(outSize) - 1);
     text.copy(out, n);
     out[n] = '\0';
     return DWORD(n);
@@ -77,7 +59,7 @@ DWORD GetProfileStringA(const char* section, const char* key, const char* deflt,
                         DWORD outSize)
 {
     const std::string_view fallback = deflt ? deflt : "";
-    if (section && key && EqualsNoCase(section, "intl") && EqualsNoCase(key, "sDecimal")) {
+    if (section && key && EqualsIgnoringAsciiCase(section, "intl") && EqualsIgnoringAsciiCase(key, "sDecimal")) {
         if (const auto mark = UserDecimalMark())
             return CopyOut(*mark, out, outSize);
     }
