@@ -50,6 +50,7 @@ if(ZALVIMO_TESTS)
                    -DPREFIX=${CMAKE_BINARY_DIR}/install-layout-test
                    -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
                    -P ${_zi_pkg}/check-layout.cmake)
+  set_tests_properties(install_layout PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT})
 endif()
 
 set(CPACK_GENERATOR "DEB")

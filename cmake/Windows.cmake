@@ -54,7 +54,7 @@ if(ZALVIMO_TESTS)
       ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
       ZALVIMO_DATA_DIR="${ZALVIMO_WINE_ROOT}${CMAKE_SOURCE_DIR}/data")
     # Listing the tests runs the program, so it happens in ctest's Wine session.
-    gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT})
   endforeach()
 endif()
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 zalvimo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
                   libgtest-dev libgmock-dev libbenchmark-dev locales
-                  libexpat1-dev libqpdf-dev)
+                  libexpat1-dev libqpdf-dev clang-format)
 
 zalvimo_install_deps() {
     local missing=()

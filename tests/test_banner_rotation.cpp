@@ -1,8 +1,6 @@
 // The banner rotation driven by firing the banner timer, not by waiting,
 // and the dialog's window behaviours around the banner.
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -14,6 +12,8 @@
 
 #include "banner/banner_scheduler.h"
 #include "support/dialog_fixture.h"
+#include "support/modal_watchdog.h"
+#include "support/opened_urls.h"
 
 namespace {
 
@@ -154,19 +154,9 @@ TEST_F(BannerRotation, HandCursorFollowsThePreviousMoveInsideTheBanner)
     EXPECT_EQ(shape(), Qt::ArrowCursor);
 }
 
-// Records what would reach the browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QString> opened;
-public slots:
-    void open(const QUrl& url) { opened.push_back(url.toString()); }
-};
-
 TEST_F(BannerRotation, ClickOnTheBannerOpensItsAddressAndNothingOutside)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    OpenedUrls catcher;
     Start();
     QWidget* w = Widget(dlg->m_hWnd);
     const CRect rc = dlg->m_rcBanner;
@@ -183,23 +173,21 @@ TEST_F(BannerRotation, ClickOnTheBannerOpensItsAddressAndNothingOutside)
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.name);
-        catcher.opened.clear();
+        catcher.urls.clear();
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, c.at);
         if (c.opens) {
-            ASSERT_EQ(catcher.opened.size(), 1u);
+            ASSERT_EQ(catcher.urls.size(), 1u);
             // Before any banner line is shown, the control's default address.
-            EXPECT_EQ(catcher.opened[0].toStdString(), dlg->m_picBanner.m_strURL.str());
+            EXPECT_EQ(catcher.urls[0], dlg->m_picBanner.m_strURL.str());
         } else {
-            EXPECT_TRUE(catcher.opened.empty());
+            EXPECT_TRUE(catcher.urls.empty());
         }
     }
-    QDesktopServices::unsetUrlHandler("https");
 }
 
 TEST_F(BannerRotation, OnTheErrorPathAClickWhereTheBannerWouldBeOpensNothing)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    OpenedUrls catcher;
     QFile::remove(programDir.filePath("berechnung1.dat"));
     dlg = std::make_unique<CQuorvelDlg>();
     app.m_pMainWnd = dlg.get();
@@ -208,8 +196,7 @@ TEST_F(BannerRotation, OnTheErrorPathAClickWhereTheBannerWouldBeOpensNothing)
     // The window never shows on this path; the click arrives as the message.
     const QPoint c = Item(IDC_BANNER)->geometry().center();
     dlg->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x(), c.y()));
-    EXPECT_TRUE(catcher.opened.empty());
-    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_TRUE(catcher.urls.empty());
 }
 
 TEST_F(BannerRotation, TooltipAppearsOverTheBannerOnly)
@@ -219,7 +206,7 @@ TEST_F(BannerRotation, TooltipAppearsOverTheBannerOnly)
     const CRect rc = dlg->m_rcBanner;
     QTest::mouseMove(w, QPoint(rc.left + 10, rc.top + 10));
     QTest::mouseMove(w, QPoint(rc.left + 11, rc.top + 11));
-    QTRY_VERIFY_WITH_TIMEOUT(dlg->m_pToolTip->IsTipShown(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->m_pToolTip->IsTipShown(); }, 3000));
     EXPECT_EQ(dlg->m_pToolTip->ShownText(), "Merowind's Homepage");
     QTest::mouseMove(w, QPoint(rc.right + 30, rc.top + 10));
     EXPECT_FALSE(dlg->m_pToolTip->IsTipShown());
@@ -249,6 +236,7 @@ TEST_F(BannerRotation, AboutDialogOpensFromTheSystemMenuAndClosesByOkAndEscape)
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, Qt::Key_Escape);
             }
         });
+        ModalWatchdog watchdog("the About dialog");
         dlg->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
         EXPECT_EQ(title, "Info über Zalvimo");
         EXPECT_TRUE(rotated);
@@ -283,5 +271,3 @@ TEST_F(BannerRotation, MinimisedWindowDrawsTheIconCentred)
 }
 
 } // namespace
-
-#include "test_banner_rotation.moc"

@@ -11,17 +11,13 @@
 #include "banner/banner_scheduler.h"
 #include "platform/profile.h"
 #include "support/dialog_fixture.h"
+#include "support/modal_watchdog.h"
 #include "support/layer_test.h"
 
 namespace {
 
 class Lifecycle : public DialogFixture {
 protected:
-    void WriteSettings(const std::string& text)
-    {
-        std::ofstream out(configDir.filePath("Zalvimo.INI").toStdString(), std::ios::binary);
-        out << text;
-    }
     // Runs the dialog modally; `body` runs once it is up, then it is closed
     // with Escape. Returns the end code.
     intptr_t RunModal(const std::function<void(CQuorvelDlg&)>& body = {})
@@ -36,6 +32,7 @@ protected:
             if (d.m_hWnd)
                 d.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
+        ModalWatchdog watchdog("the modal dialog");
         intptr_t code = d.DoModal();
         app.m_pMainWnd = nullptr;
         return code;
@@ -149,6 +146,7 @@ TEST_F(Lifecycle, MissingRequiredFileShowsTheErrorAndLeavesTheSettingsAsTheyWere
     });
     CQuorvelDlg d;
     app.m_pMainWnd = &d;
+    ModalWatchdog watchdog("the dialog on the error path");
     EXPECT_EQ(d.DoModal(), IDCANCEL);
     app.m_pMainWnd = nullptr;
 

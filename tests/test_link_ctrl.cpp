@@ -5,13 +5,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTest>
-#include <QTextBrowser>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -24,6 +20,8 @@
 
 #include "linkctrl/prax_link_ctrl.h"
 #include "platform/dialog.h"
+#include "support/layer_test.h"
+#include "support/opened_urls.h"
 #include "support/qt_test.h"
 #include "platform/ole.h"
 #include "platform/resources.h"
@@ -100,39 +98,10 @@ protected:
     void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, kLinkId, m_link); }
 };
 
-// Every address handed to QDesktopServices::openUrl, for all schemes.
-class OpenedUrls {
-public:
-    OpenedUrls()
-    {
-        QObject::connect(&m_receiver, &QTextBrowser::anchorClicked,
-                         [this](const QUrl& url) { urls.push_back(url.toEncoded().toStdString()); });
-        for (const char* s : kSchemes)
-            QDesktopServices::setUrlHandler(QString::fromLatin1(s), &m_receiver, "anchorClicked");
-    }
-    ~OpenedUrls()
-    {
-        for (const char* s : kSchemes)
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
-    }
-    std::vector<std::string> urls;
-
-private:
-    static constexpr const char* kSchemes[] = {"", "http", "https", "ftp", "mailto", "file"};
-    QTextBrowser m_receiver;
-};
-
 template <class Pred>
-bool WaitFor(Pred done, int ms = 3000)
+[[nodiscard]] bool WaitFor(Pred done, int ms = 3000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(done, ms);
 }
 
 class LinkFixture {
@@ -458,7 +427,12 @@ TEST(LinkHover, ADisabledLinkIgnoresTheMouseAndShowsNoTooltip)
     f.Move(f.onText);
     f.Click(Qt::LeftButton, f.onText);
     f.Click(Qt::RightButton, f.onText);
-    QTest::qWait(700);   // longer than both the hover time and the tooltip delay
+    QCoreApplication::processEvents();
+    // Nothing is armed that could bring a hover or a tooltip later: the link
+    // asks for hover tracking only with its enter notification, and the
+    // tooltip has no delay timer running.
+    ASSERT_NE(f.host->m_link.GetToolTip().m_hWnd, nullptr);
+    EXPECT_TRUE(platform::test::PendingTimers(f.host->m_link.GetToolTip().m_hWnd).empty());
     EXPECT_TRUE(f.host->notes.empty());
     EXPECT_FALSE(f.host->m_link.GetToolTip().IsTipShown());
     EXPECT_TRUE(f.opened.urls.empty());
@@ -521,7 +495,7 @@ TEST(LinkAccessibility, AScreenReadersPressFollowsTheLink)
     ASSERT_NE(a->actionInterface(), nullptr);
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     // The toolkit presses the button a moment later, as if animated.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.opened.urls.empty(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.opened.urls.empty(); }, 2000));
     EXPECT_EQ(f.opened.urls, std::vector<std::string>{kUrl});
     EXPECT_EQ(f.host->Codes(), (std::vector<int>{PLN_NAVIGATE}));
     EXPECT_EQ(f.host->linkCommands, 0);   // the press is the link's own, not the dialog's
@@ -595,7 +569,7 @@ TEST(LinkColours, EachStatePaintsItsColourOnTheButtonFace)
          [](LinkFixture& f) {
              f.Move(f.onText);
              f.MovePointerAway();
-             WaitFor([&] { return f.host->Codes().size() >= 2; });
+             EXPECT_TRUE(WaitFor([&] { return f.host->Codes().size() >= 2; }));
          },
          link, true},
         {"visited", [](LinkFixture& f) { f.Click(Qt::LeftButton, f.offText); }, visited, true},

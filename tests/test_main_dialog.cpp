@@ -9,6 +9,7 @@
 
 #include "calc/credit_line.h"
 #include "support/dialog_fixture.h"
+#include "support/modal_watchdog.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ TEST_F(MainDialog, EscapeCloseAndBeendenEndTheModalDialog)
             enterKept = d.IsWindowVisible();
             way.leave(d);
         });
+        ModalWatchdog watchdog("the modal dialog");
         EXPECT_EQ(d.DoModal(), IDCANCEL);
         EXPECT_TRUE(enterKept);
         EXPECT_EQ(d.m_hWnd, nullptr);

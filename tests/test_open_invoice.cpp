@@ -13,6 +13,7 @@
 #include "einvoice/invoice.h"
 #include "platform/filedialog.h"
 #include "support/dialog_fixture.h"
+#include "support/modal_watchdog.h"
 #include "support/einvoice_pdf.h"
 
 namespace {
@@ -141,11 +142,6 @@ protected:
         WriteFile(name, xml);
         return programDir.filePath(QString::fromStdString(name)).toStdString();
     }
-    void WriteSettings(const std::string& text)
-    {
-        std::ofstream out(configDir.filePath("Zalvimo.INI").toStdString(), std::ios::binary);
-        out << text;
-    }
     // Sets the inputs the program fills to texts of the user's.
     void TypeInputs()
     {
@@ -257,7 +253,10 @@ TEST_F(OpenInvoice, AFileOnTheCommandLineOpensAfterTheSettingsAreRestored)
         dlg.release();
         d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
-    EXPECT_FALSE(app.InitInstance());
+    {
+        ModalWatchdog watchdog("the dialog opened with a file");
+        EXPECT_FALSE(app.InitInstance());
+    }
     EXPECT_TRUE(checked);
     EXPECT_TRUE(boxes.empty());
     const std::string saved = SettingsText();
@@ -276,10 +275,13 @@ TEST_F(OpenInvoice, AWrongFileOnTheCommandLineIsReportedOverTheShownDialog)
         return IDOK;
     });
     QTimer::singleShot(30, [&] {
-        QTest::qWaitFor([&] { return !boxes.empty(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 3000));
         app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
-    app.InitInstance();
+    {
+        ModalWatchdog watchdog("the dialog opened with a wrong file");
+        app.InitInstance();
+    }
     SetMessageBoxService(inner);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("'fehlt.xml'"), std::string::npos) << boxes[0].text;
@@ -303,7 +305,10 @@ TEST_F(OpenInvoice, SystemMenuItemIsReadByScreenReadersAndOpensTheFileDialog)
         QTest::keyClick(menu, Qt::Key_E);   // the item's access key
     });
     // Alt+Space opens the system menu from the keyboard.
-    QTest::keyClick(Item(IDC_BRUTTO), Qt::Key_Space, Qt::AltModifier);
+    {
+        ModalWatchdog watchdog("the system menu");
+        QTest::keyClick(Item(IDC_BRUTTO), Qt::Key_Space, Qt::AltModifier);
+    }
     ASSERT_GE(items.size(), 3u);
     const std::size_t n = items.size();
     EXPECT_EQ(items[n - 3].first, QAccessible::Separator);
@@ -351,14 +356,22 @@ TEST_F(OpenInvoice, MenuEndsWithOpenAndAboutAndTheLowBitsOfTheCommandAreMasked)
         SCOPED_TRACE(r.command);
         fileRequests.clear();
         QString modal;
-        QTimer::singleShot(50, [&] {
+        // Closes the About dialog once it runs; stopped when nothing modal came.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             if (QWidget* m = QApplication::activeModalWidget(); m && m != Window()) {
                 modal = m->windowTitle();
                 m->close();
             }
         });
-        dlg->SendMessage(WM_SYSCOMMAND, r.command, 0);
-        QTest::qWait(80);
+        closer.start(50);
+        {
+            ModalWatchdog watchdog("the About dialog");
+            dlg->SendMessage(WM_SYSCOMMAND, r.command, 0);
+        }
+        closer.stop();
+        QCoreApplication::processEvents();
         EXPECT_EQ(fileRequests.size(), r.opensFileDialog ? 1u : 0u);
         EXPECT_EQ(modal, r.opensAbout ? "Info über Zalvimo" : "");
     }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include "platform/profile.h"
 #include "platform/textcodec.h"
 #include "support/dialog_fixture.h"
+#include "support/modal_watchdog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -122,11 +124,6 @@ protected:
     {
         QFile::copy(QString(ZALVIMO_DATA_DIR) + "/" + name, programDir.filePath(as ? as : name));
     }
-    void WriteSettings(const std::string& text)
-    {
-        std::ofstream out(configDir.filePath("Zalvimo.INI").toStdString(), std::ios::binary);
-        out << text;
-    }
     static void SetText(CQuorvelDlg& d, int id, const std::string& text)
     {
         d.GetDlgItem(id)->SetWindowText(text.c_str());
@@ -164,7 +161,10 @@ TEST_F(Reliability, WholeRunLeavesNoBlockFileWindowOrLeak)
         ASSERT_TRUE(platform::test::FireTimer(dlg->m_hWnd, kBannerTimerId)) << i;
     ASSERT_NE(dlg->m_picBanner.m_pDib, nullptr);
     CloseModalSoon();
-    dlg->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    {
+        ModalWatchdog watchdog("the About dialog");
+        dlg->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     Close();
     dlg.reset();
@@ -372,6 +372,22 @@ TEST_F(Reliability, HugeOrJunkSettingsFileIsReadAndRewrittenWhole)
     }
 }
 
+// The sizes of the temporary files the writer `pid` has left in `dir`.
+std::vector<std::uintmax_t> TemporariesOf(const std::string& dir, pid_t pid)
+{
+    const std::string head = ".Zalvimo.INI." + std::to_string(pid) + "-";
+    std::vector<std::uintmax_t> sizes;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code size_ec;
+        const std::uintmax_t size = fs::file_size(it->path(), size_ec);
+        if (name.starts_with(head) && name.ends_with(".tmp") && !size_ec)
+            sizes.push_back(size);
+    }
+    return sizes;
+}
+
 // A writer killed at random moments while it saves the eight keys over and
 // over (the process dying mid-save): the settings file is always one whole file with every key holding
 // one of the two values it was ever given.
@@ -388,8 +404,11 @@ TEST(InterruptedSave, KilledWriterLeavesOldOrNewValuesOnly)
     ASSERT_TRUE(zalvimo::fuzz::WriteBytes(file, initial));
 
     std::mt19937 random(20240607);
-    for (int round = 0; round < 25; ++round) {
-        const std::size_t entries = zalvimo::fuzz::EntriesIn(dir);
+    // Rounds whose kill left a temporary file shorter than a whole file: the
+    // kill landed inside a write. After the 25 random rounds, rounds that kill
+    // as soon as a write has begun follow until one such kill has happened.
+    int cutMidWrite = 0;
+    for (int round = 0; round < 25 || (cutMidWrite == 0 && round < 225); ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -400,12 +419,18 @@ TEST(InterruptedSave, KilledWriterLeavesOldOrNewValuesOnly)
         }
         // Once the child is inside a write (its temporary file exists), kill it
         // a random moment later: while it writes, syncs, renames, or after.
-        for (int wait = 0; wait < 20000 && zalvimo::fuzz::EntriesIn(dir) <= entries; ++wait)
+        for (int wait = 0; wait < 20000 && TemporariesOf(dir, child).empty(); ++wait)
             ::usleep(100);
-        ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 8000)(random)));
+        if (round < 25)
+            ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 8000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        for (std::uintmax_t size : TemporariesOf(dir, child))
+            if (size < initial.size()) {
+                ++cutMidWrite;
+                break;
+            }
 
         const std::vector<std::string> lines = MainLines(zalvimo::fuzz::ReadBytes(file));
         ASSERT_EQ(lines.size(), 8u) << "round " << round;
@@ -415,6 +440,8 @@ TEST(InterruptedSave, KilledWriterLeavesOldOrNewValuesOnly)
                 << "round " << round << ", key " << kKeys[k];
         }
     }
+    EXPECT_GE(cutMidWrite, 1) << "no kill landed inside a write";
+    RecordProperty("writes_cut_mid_write", cutMidWrite);
     // Each write cut off inside its temporary file leaves that file behind.
     RecordProperty("writes_cut_off", int(zalvimo::fuzz::EntriesIn(dir) - 1));
     // The next writer carries on as if nothing had happened.

@@ -1,46 +1,16 @@
 // Opening addresses: which ones reach the toolkit's URL opening, in what
 // form, and the result OpenWebAddress reports. Every scheme the table uses
 // is intercepted, so nothing ever reaches a real browser.
-#include <QDesktopServices>
-#include <QTextBrowser>
-#include <QUrl>
-
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/shell.h"
+#include "support/opened_urls.h"
 
 namespace {
-
-// Catches every address handed to QDesktopServices::openUrl for the schemes
-// it was made for. The browser's anchorClicked signal serves as the handler
-// method QDesktopServices invokes by name.
-class OpenedUrls {
-public:
-    OpenedUrls()
-    {
-        QObject::connect(&m_receiver, &QTextBrowser::anchorClicked,
-                         [this](const QUrl& url) { m_urls.push_back(url.toEncoded().toStdString()); });
-        for (const char* scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_receiver, "anchorClicked");
-    }
-    ~OpenedUrls()
-    {
-        for (const char* scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    std::vector<std::string> Take() { return std::exchange(m_urls, {}); }
-
-private:
-    static constexpr const char* kSchemes[] = {"",     "http", "https", "ftp",   "mailto", "file",
-                                               "javascript", "data", "ssh", "c", "smb",   "vbscript"};
-    QTextBrowser m_receiver;
-    std::vector<std::string> m_urls;
-};
 
 struct AddressCase {
     const char* name;

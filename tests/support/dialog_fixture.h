@@ -66,6 +66,13 @@ protected:
         out << bytes;
     }
 
+    // Writes the settings file the dialog reads when it starts.
+    void WriteSettings(const std::string& text)
+    {
+        std::ofstream out(configDir.filePath("Zalvimo.INI").toStdString(), std::ios::binary);
+        out << text;
+    }
+
     std::string SettingsText() const
     {
         std::ifstream in(configDir.filePath("Zalvimo.INI").toStdString(), std::ios::binary);
