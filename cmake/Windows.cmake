@@ -1,37 +1,54 @@
 # The Windows build (cross-built with cmake/mingw-w64.cmake; scripts/windows
 # drives it): the parts that need no toolkit, and their tests as Windows
-# executables that ctest runs under Wine. The Qt backend is not built here;
-# the Win32 backend and the program itself are still to come.
+# executables that ctest runs under Wine.
 #
-# The source lists are explicit: only files that compile and link for Windows
-# today. Not yet here, and why:
-#   platform/file.cpp         POSIX open() with O_CLOEXEC; Windows' C runtime
-#                             would also open in text mode, where byte 0x1A ends
-#                             the file (a core-header BMP has it at offset 10)
-#   platform/environment.cpp  readlink of /proc/self/exe, O_NONBLOCK, O_NOCTTY
-#   platform/profile.cpp      pwd.h, process checks for stale temporary files
-#   calc/number_text.cpp      GetProfileStringA("intl") has only the Qt
-#                             implementation (and with it everything in calc/
-#                             but discount.cpp)
-#   image/, banner/banner_file.cpp, banner_scheduler.cpp   need CFile, FileExists
-# The tests of those wait for them; tests/support/german_locale.h also needs
-# setenv and a locale name the Windows C runtime knows ("German_Germany.1252";
-# it refuses "de_DE.UTF-8").
+# The layer's toolkit-free files are shared with Linux; where a file is the
+# system's (file access, the program's own path, where the settings live and
+# how they are replaced, the regional settings) platform/win32/ has the
+# Windows part. Global memory blocks are the system's own here
+# (platform/memory.cpp is Linux's table), so test_memory, which tests that
+# table, is Linux's only; the other tests' memory seams count the system's
+# blocks (tests/support/win32_global_memory.cpp). test_environment is
+# Windows' own (tests/win32/): the Linux one tests /proc and symlinks.
+#
+# Not here yet: the Win32 backend behind platform/backend.h, and with it
+# Zalvimo.exe and the tests that need a toolkit.
 include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
 
-add_library(zalvimo_platform STATIC
+add_library(zalvimo_layer STATIC
   platform/cstring.cpp
   platform/dib_render.cpp
-  platform/memory.cpp
+  platform/profile.cpp
   platform/resources.cpp
-  platform/textcodec.cpp)
-target_include_directories(zalvimo_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  platform/textcodec.cpp
+  platform/win32/environment.cpp
+  platform/win32/file.cpp
+  platform/win32/profile.cpp
+  platform/win32/regional.cpp)
+target_include_directories(zalvimo_layer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/generated)
+target_compile_definitions(zalvimo_layer PUBLIC UNICODE _UNICODE)
+target_link_libraries(zalvimo_layer PUBLIC shell32 ole32 uuid)
 
-add_library(zalvimo_calc STATIC calc/discount.cpp)
-target_link_libraries(zalvimo_calc PUBLIC zalvimo_platform)
+# The calculations need neither the layer nor a toolkit.
+file(GLOB _calc_src CONFIGURE_DEPENDS calc/*.cpp)
+add_library(zalvimo_calc STATIC ${_calc_src})
+target_include_directories(zalvimo_calc PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-add_library(zalvimo_banner STATIC banner/tokenizer.cpp)
-target_link_libraries(zalvimo_banner PUBLIC zalvimo_platform)
+find_package(libjpeg-turbo CONFIG REQUIRED)
+add_library(zalvimo_image STATIC image/dib.cpp image/jpeg_loader.cpp)
+target_link_libraries(zalvimo_image PUBLIC zalvimo_layer libjpeg-turbo::jpeg-static)
+
+add_library(zalvimo_banner STATIC banner/tokenizer.cpp banner/banner_file.cpp)
+target_link_libraries(zalvimo_banner PUBLIC zalvimo_layer zalvimo_image)
+
+# E-invoices: the cross-built expat and qpdf.
+find_package(expat CONFIG REQUIRED)
+find_package(qpdf CONFIG REQUIRED)
+file(GLOB _einvoice_src CONFIGURE_DEPENDS einvoice/*.cpp)
+add_library(zalvimo_einvoice STATIC ${_einvoice_src})
+target_include_directories(zalvimo_einvoice PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(zalvimo_einvoice PUBLIC POINTERHOLDER_TRANSITION=4)
+target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
 
 if(ZALVIMO_TESTS)
   enable_testing()
@@ -41,14 +58,41 @@ if(ZALVIMO_TESTS)
   # Host paths as the Windows programs see them under Wine (drive Z: is /).
   set(ZALVIMO_WINE_ROOT "Z:" CACHE STRING "Windows name of the host's / for test programs")
 
+  # The memory seams count the system's own blocks (tests/support).
+  add_library(zalvimo_test_memory STATIC tests/support/win32_global_memory.cpp)
+  target_include_directories(zalvimo_test_memory PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(zalvimo_test_memory PUBLIC zalvimo_layer)
+
   set(_zalvimo_windows_tests
+    test_banner_file
+    test_bmp_file
+    test_credit_line
+    test_dib
     test_dib_render
-    test_memory
+    test_discount
+    test_einvoice_pdf
+    test_einvoice_values
+    test_einvoice_xml
+    test_jpeg_loader
+    test_number_text
+    test_profile
     test_textcodec
     test_tokenizer)
-  foreach(_n ${_zalvimo_windows_tests})
-    add_executable(${_n} tests/${_n}.cpp)
-    target_link_libraries(${_n} PRIVATE zalvimo_calc zalvimo_banner zalvimo_platform GTest::gmock GTest::gtest_main)
+  # Tests of the Windows parts only (tests/win32/).
+  set(_zalvimo_win32_only_tests test_environment)
+  foreach(_n ${_zalvimo_windows_tests} ${_zalvimo_win32_only_tests})
+    if(_n IN_LIST _zalvimo_win32_only_tests)
+      add_executable(${_n} tests/win32/${_n}.cpp)
+    else()
+      add_executable(${_n} tests/${_n}.cpp)
+    endif()
+    if(_n MATCHES "^test_einvoice")
+      target_link_libraries(${_n} PRIVATE zalvimo_einvoice)
+    else()
+      target_link_libraries(${_n} PRIVATE zalvimo_calc zalvimo_banner zalvimo_image zalvimo_layer
+                            "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_memory>")
+    endif()
+    target_link_libraries(${_n} PRIVATE GTest::gmock GTest::gtest_main)
     target_include_directories(${_n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_compile_definitions(${_n} PRIVATE
       ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"

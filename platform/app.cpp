@@ -43,23 +43,29 @@ void CWinApp::InitNames()
     m_pszHelpFilePath = env.m_strProgramDir + base + ".HLP";
 }
 
-CString CWinApp::ProfilePath() const
+namespace {
+CString ProfileBaseName(const CString& profileName)
 {
-    CString name = m_pszProfileName;
+    CString name = profileName;
     if (name.GetLength() > 4 && name.Right(4) == ".INI")
         name = name.Left(name.GetLength() - 4);
-    return SettingsFilePath(name);
+    return name;
 }
+} // namespace
 
+CString CWinApp::ProfilePath() const { return SettingsFilePath(ProfileBaseName(m_pszProfileName)); }
+
+// Reads may come from an earlier installation's file until the first write
+// creates the new one (SettingsReadPath).
 UINT CWinApp::GetProfileInt(const char* section, const char* key, int deflt)
 {
-    CString path = ProfilePath();
+    CString path = SettingsReadPath(ProfileBaseName(m_pszProfileName));
     return LayerGetProfileInt(section, key, deflt, path);
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* key, const char* deflt)
 {
-    CString path = ProfilePath();
+    CString path = SettingsReadPath(ProfileBaseName(m_pszProfileName));
     std::string buf(4096, '\0');
     DWORD n = LayerGetProfileString(section, key, deflt ? deflt : "", buf.data(), DWORD(buf.size()), path);
     buf.resize(n);

@@ -106,7 +106,7 @@ bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsS
         if (h.biCompression != BI_RGB)
             return false;
         const std::uint32_t full = 1u << h.biBitCount;
-        const std::uint32_t count = h.biClrUsed ? std::min(h.biClrUsed, full) : full;
+        const std::uint32_t count = h.biClrUsed ? std::min<std::uint32_t>(h.biClrUsed, full) : full;
         src.lut.fill(kOpaque);
         const auto* table = reinterpret_cast<const RGBQUAD*>(afterHeader);
         for (std::uint32_t i = 0; i < count; ++i)

@@ -39,6 +39,13 @@ UINT LayerGetProfileInt(LPCSTR section, LPCSTR key, int deflt, LPCSTR file);
 // also when an existing file cannot be read.
 BOOL LayerWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
-// $XDG_CONFIG_HOME (when absolute), else $HOME/.config, + "/" + baseName +
-// ".INI". The directory is created when missing.
+// Where the settings are written. Linux: $XDG_CONFIG_HOME (when absolute),
+// else $HOME/.config, + "/" + baseName + ".INI". Windows: %APPDATA% + "\\" +
+// baseName + ".INI". The directory is created when missing.
 CString SettingsFilePath(const CString& baseName);
+
+// Where the settings are read from: SettingsFilePath, except on Windows while
+// that file does not exist yet and an earlier installation's does (in its
+// VirtualStore copy under %LOCALAPPDATA%, else in the Windows directory): then
+// that one, until the first write creates the new file.
+CString SettingsReadPath(const CString& baseName);

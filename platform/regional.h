@@ -1,7 +1,7 @@
 #pragma once
-// The user's regional settings, read the way the program reads them on
-// Windows: through the profile function with section "intl" (there the
-// system's own).
+// The user's regional settings: on Linux through the profile function with
+// section "intl" (the layer's, from the locale variables), on Windows from the
+// user's locale (the system's regional settings).
 
 #include "platform/types.h"
 
@@ -19,6 +19,12 @@ DWORD GetProfileStringA(const char* section, const char* key, const char* deflt,
 
 namespace platform {
 
+#ifdef _WIN32
+// Copies the decimal separator of the user's locale (UTF-8, whole or nothing)
+// into `out` and returns its length; 0 with an empty `out` when unknown.
+DWORD UserDecimalSetting(char* out, DWORD outSize);
+#endif
+
 namespace detail {
 inline char decimalMarkCache = '\0';   // '\0': not read yet
 } // namespace detail
@@ -32,7 +38,11 @@ inline char DecimalMark()
     char& mark = detail::decimalMarkCache;
     if (mark == '\0') {
         char setting[2] = {};
+#ifdef _WIN32
+        UserDecimalSetting(setting, sizeof setting);
+#else
         GetProfileStringA("intl", "sDecimal", ",", setting, sizeof setting);
+#endif
         mark = setting[0] != '\0' ? setting[0] : ',';
     }
     return mark;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "banner/banner_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -76,24 +76,14 @@ TEST(BannerListText, AppendsToWhatTheListHolds)
 
 class BannerListFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/zalvimo-banner-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
     std::string Write(const std::string& name, const std::string& content)
     {
-        const std::string path = m_dir + "/" + name;
+        const std::string path = m_tmp.Path(name);
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
-    std::string m_dir;
+    TempDir m_tmp {"zalvimo-banner"};
+    const std::string m_dir = fs::path(m_tmp.Path("x")).parent_path().string();
 };
 
 TEST_F(BannerListFile, ReadsTheFile)

@@ -21,6 +21,7 @@
 namespace {
 
 
+#ifndef _WIN32
 // Sets the three locale variables for one scope (nullptr = unset) and empties
 // the decimal-mark cache on both ends.
 class ScopedLocaleVars {
@@ -56,6 +57,8 @@ private:
     static constexpr const char* kNames[3] = {"LC_ALL", "LC_NUMERIC", "LANG"};
     std::optional<std::string> m_saved[3];
 };
+
+#endif
 
 template <class Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info)
@@ -305,6 +308,7 @@ TEST(FormatNumber, TakesTheGivenDecimalMark)
     EXPECT_EQ(FormatNumber(-1234.5, 2, false, true, ','), "-1234.50");
 }
 
+#ifndef _WIN32
 // The regional decimal mark by locale, as the dialog passes it on: "." swaps
 // the separators; a mark of more than one byte, a missing setting and "C" all
 // mean ",".
@@ -393,5 +397,22 @@ const ProfileCase kProfileCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Regional, RegionalSettingTable, ::testing::ValuesIn(kProfileCases),
                          CaseName<ProfileCase>);
+
+#else
+
+// On Windows the mark is the user's locale's separator; the test session runs
+// as a German user.
+TEST(RegionalDecimalMark, IsTheUserLocaleSeparator)
+{
+    platform::test::ResetDecimalMarkCache();
+    EXPECT_EQ(platform::DecimalMark(), ',');
+    char buf[8];
+    EXPECT_EQ(platform::UserDecimalSetting(buf, sizeof buf), 1u);
+    EXPECT_STREQ(buf, ",");
+    EXPECT_EQ(platform::UserDecimalSetting(buf, 1), 0u) << "no room for the mark: nothing";
+    EXPECT_STREQ(buf, "");
+}
+
+#endif
 
 } // namespace

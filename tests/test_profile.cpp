@@ -2,20 +2,25 @@
 // rules, what a write keeps, atomic replacement and damaged input.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
 
 #include <sys/wait.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include "platform/profile.h"
 #include "platform/textcodec.h"
 #include "support/layer_test.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -26,9 +31,8 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zalvimo-ini-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        m_tmp.emplace("zalvimo-ini");
+        m_dir = fs::path(m_tmp->Path("x")).parent_path().string();
         m_file = m_dir + "/Zalvimo.INI";
     }
     void TearDown() override
@@ -65,6 +69,7 @@ protected:
     {
         return std::size_t(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
     }
+    std::optional<TempDir> m_tmp;
     std::string m_dir;
     std::string m_file;
 };
@@ -255,7 +260,9 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileWhole)
 {
     const std::string old = "[MAIN]\nZKK=1\nSK=2\n";
     Put(old);
+#ifndef _WIN32
     ::chmod(m_file.c_str(), 0640);
+#endif
     for (long long after : {0LL, 5LL, 17LL}) {
         platform::test::SetProfileWriteFailAfter(after);
         EXPECT_FALSE(Write("MAIN", "ZKK", "999")) << after;
@@ -266,21 +273,42 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileWhole)
     platform::test::SetProfileWriteFailAfter(-1);
     ASSERT_TRUE(Write("MAIN", "ZKK", "999"));
     EXPECT_EQ(Get(), "[MAIN]\nZKK=999\nSK=2\n");
+#ifndef _WIN32
     EXPECT_EQ(fs::status(m_file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_EQ(FilesInDir(), 1u);
 }
 
 TEST_F(ProfileTest, TemporariesOfDeadWritersAreClearedByTheNextSave)
 {
+#ifdef _WIN32
+    // A child that has ended (its last handle closed) stands for a writer
+    // killed mid-save; the test program's parent is alive.
+    wchar_t exe[MAX_PATH] = {};
+    ASSERT_GT(::GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+    std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_list_tests";
+    STARTUPINFOW si {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi {};
+    ASSERT_TRUE(::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                 &si, &pi));
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    const unsigned long dead = pi.dwProcessId;
+    const unsigned long alive = ::GetCurrentProcessId();
+#else
     // A child that has been reaped stands for a writer killed mid-save.
     const pid_t dead = ::fork();
     if (dead == 0)
         ::_exit(0);
     ASSERT_GT(dead, 0);
     ::waitpid(dead, nullptr, 0);
+    const pid_t alive = ::getppid();
+#endif
     const std::string stale = m_dir + "/.Zalvimo.INI." + std::to_string(dead) + "-0.tmp";
-    const std::string live = m_dir + "/.Zalvimo.INI." + std::to_string(::getppid()) + "-3.tmp";
+    const std::string live = m_dir + "/.Zalvimo.INI." + std::to_string(alive) + "-3.tmp";
     const std::string other = m_dir + "/.Other.INI." + std::to_string(dead) + "-0.tmp";
     for (const std::string& f : {stale, live, other})
         std::ofstream(f) << "[MAIN]\nZKK=";
@@ -306,6 +334,9 @@ TEST_F(ProfileTest, FailsWithoutTouchingWhatItCannotHandle)
 
 TEST_F(ProfileTest, UnreadableFileAndReadOnlyDirectory)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permissions";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
     Put("[MAIN]\nZKK=1\n");
@@ -317,6 +348,7 @@ TEST_F(ProfileTest, UnreadableFileAndReadOnlyDirectory)
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(Write("MAIN", "SK", "2"));
     EXPECT_EQ(Get(), "[MAIN]\nZKK=1\n");
+#endif
 }
 
 TEST_F(ProfileTest, LargeFileReadAndRewritten)
@@ -377,6 +409,53 @@ TEST_F(ProfileTest, BinaryJunkIsHarmless)
     }
 }
 
+#ifdef _WIN32
+std::string EnvironmentPath(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+TEST_F(ProfileTest, SettingsInRoamingAppDataEarlierFilesReadUntilTheFirstWrite)
+{
+    // A name of this test's own, so no real settings are touched.
+    const CString base = CString("ZalvimoTest") + CString(std::to_string(::GetCurrentProcessId()));
+    const std::string name = base.str() + ".INI";
+    const std::string current = EnvironmentPath("APPDATA") + "\\" + name;
+    ASSERT_EQ(SettingsFilePath(base).str(), current);
+    EXPECT_EQ(SettingsReadPath(base).str(), current) << "nothing earlier: the new file";
+
+    char windows[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemWindowsDirectoryA(windows, MAX_PATH), 0u);
+    const std::string inWindows = std::string(windows) + "\\" + name;
+    const std::string store = EnvironmentPath("LOCALAPPDATA") + "\\VirtualStore\\Windows";
+    const std::string inStore = store + "\\" + name;
+    struct Cleanup {
+        std::vector<std::string> files;
+        ~Cleanup()
+        {
+            std::error_code ec;
+            for (const auto& f : files)
+                fs::remove(f, ec);
+        }
+    } cleanup {{current, inWindows, inStore}};
+
+    std::ofstream(inWindows, std::ios::binary) << "[MAIN]\r\nZKK=7\r\n";
+    EXPECT_EQ(SettingsReadPath(base).str(), inWindows);
+    fs::create_directories(store);
+    std::ofstream(inStore, std::ios::binary) << "[MAIN]\r\nZKK=8\r\n";
+    EXPECT_EQ(SettingsReadPath(base).str(), inStore) << "the copy the user last saw";
+    EXPECT_EQ(LayerGetProfileInt("MAIN", "ZKK", 0, SettingsReadPath(base)), 8u);
+
+    ASSERT_TRUE(LayerWriteProfileString("MAIN", "ZKK", "9", SettingsFilePath(base)));
+    EXPECT_EQ(SettingsReadPath(base).str(), current);
+    EXPECT_EQ(LayerGetProfileInt("MAIN", "ZKK", 0, SettingsReadPath(base)), 9u);
+    std::ifstream in(inStore, std::ios::binary);
+    std::ostringstream old;
+    old << in.rdbuf();
+    EXPECT_EQ(old.str(), "[MAIN]\r\nZKK=8\r\n") << "the earlier file stays as it was";
+}
+#else
 TEST_F(ProfileTest, SettingsFilePathUnderConfigHome)
 {
     const char* oldXdg = ::getenv("XDG_CONFIG_HOME");
@@ -404,5 +483,7 @@ TEST_F(ProfileTest, SettingsFilePathUnderConfigHome)
     else
         ::unsetenv("HOME");
 }
+
+#endif
 
 } // namespace

@@ -13,10 +13,15 @@ class GermanLocale : public ::testing::Environment {
 public:
     void SetUp() override
     {
+#ifdef _WIN32
+        // Windows' C runtime knows the locale by this name only.
+        ASSERT_NE(std::setlocale(LC_ALL, "German_Germany.1252"), nullptr) << "no German C runtime locale";
+#else
         ::setenv("LC_ALL", "de_DE.UTF-8", 1);
         ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
             << "locale de_DE.UTF-8 missing; generate it with: "
                "sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen";
+#endif
         platform::test::ResetDecimalMarkCache();
     }
 };

@@ -1,0 +1,19 @@
+#pragma once
+// The system's part of the settings files (platform/profile.cpp has the INI
+// rules): platform/profile_posix.cpp on Linux, platform/win32/profile.cpp on
+// Windows. Internal to the layer.
+
+#include <string>
+#include <string_view>
+
+namespace platform::detail {
+
+// True when something exists under `path` (readable or not).
+bool PathExists(const char* path);
+
+// Replaces the file's content with `data` atomically: afterwards the file
+// holds either the old or the new content, never a part. False, with the old
+// file untouched and no temporary file left, on any failure.
+bool ReplaceFileContents(const std::string& path, std::string_view data);
+
+} // namespace platform::detail
