@@ -10,4 +10,7 @@ const MessageMap* CAboutDlg::GetMessageMap() const
     return &map;
 }
 
-void CAboutDlg::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
+void CAboutDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+}

@@ -4,7 +4,8 @@
 
 #include "platform/dialog.h"
 
-class CAboutDlg : public CDialog {
+class CAboutDlg : public CDialog
+{
 public:
     CAboutDlg();
     const MessageMap* GetMessageMap() const override;

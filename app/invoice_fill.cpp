@@ -7,14 +7,18 @@
 #include "calc/number_text.h"
 #include "platform/regional.h"
 
-namespace {
+namespace
+{
 
 // Written as the dialog writes its numbers: the user's decimal mark, grouped.
 CString Amount(const einvoice::Decimal& d)
 {
     return CString(FormatNumber(d.ToDouble(), 2, true, true, platform::DecimalMark()).c_str());
 }
-CString Days(int days) { return CString(std::to_string(days)); }
+CString Days(int days)
+{
+    return CString(std::to_string(days));
+}
 
 // The VAT list's rates, by position.
 constexpr std::array<int, 4> kVatListRates{0, 7, 16, 19};

@@ -15,13 +15,13 @@
 #include "platform/cstring.h"
 
 struct InvoiceFill {
-    std::optional<CString> gross;         // "Bruttobetrag in EUR"
-    std::optional<CString> rate;          // "Skontosatz in %" and "Skonto des Lieferanten in %"
-    std::optional<CString> discountDays;  // "bei Zahlung innerhalb von Tagen"
-    std::optional<CString> paymentDays;   // "innerhalb von Tagen"
-    std::optional<int> vatPosition;       // "Mehrwertsteuer in %"
+    std::optional<CString> gross;        // "Bruttobetrag in EUR"
+    std::optional<CString> rate;         // "Skontosatz in %" and "Skonto des Lieferanten in %"
+    std::optional<CString> discountDays; // "bei Zahlung innerhalb von Tagen"
+    std::optional<CString> paymentDays;  // "innerhalb von Tagen"
+    std::optional<int> vatPosition;      // "Mehrwertsteuer in %"
     bool hasSkonto = false;
-    std::optional<einvoice::Date> deadline;   // of the first term
+    std::optional<einvoice::Date> deadline; // of the first term
 };
 
 InvoiceFill FillFromInvoice(const einvoice::Invoice& invoice);

@@ -5,11 +5,10 @@
 
 #include "platform/app.h"
 
-class CQuorvelApp : public CWinApp {
+class CQuorvelApp : public CWinApp
+{
 public:
     CQuorvelApp();
     const MessageMap* GetMessageMap() const override;
     BOOL InitInstance() override;
 };
-
-

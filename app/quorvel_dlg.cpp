@@ -20,7 +20,8 @@
 
 CPoint g_lastMousePos(0, 0);
 
-namespace {
+namespace
+{
 constexpr const char kSection[] = "MAIN";
 constexpr const char kBannerTip[] = "Merowind's Homepage";
 // Posted by the dialog to itself: open the file named on the command line.
@@ -34,7 +35,8 @@ CString LoadText(UINT id)
 }
 
 // Marks the program's own changes of the inputs for the time it runs.
-class ProgramEdit {
+class ProgramEdit
+{
 public:
     explicit ProgramEdit(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
     ~ProgramEdit() { m_flag = m_old; }
@@ -60,28 +62,27 @@ CQuorvelDlg::~CQuorvelDlg()
 
 const MessageMap* CQuorvelDlg::GetMessageMap() const
 {
-    static const MessageMap map(
-        CDialog::GetMessageMap(),
-        {
-            msgmap::OnSysCommand(&CQuorvelDlg::OnSysCommand),
-            msgmap::OnPaint(&CQuorvelDlg::OnPaint),
-            msgmap::OnQueryDragIcon(&CQuorvelDlg::OnQueryDragIcon),
-            msgmap::Command(IDC_USE_KP, BN_CLICKED, &CQuorvelDlg::Recalculate),
-            msgmap::OnDestroy(&CQuorvelDlg::OnDestroy),
-            msgmap::Command(IDC_BERECHNEN, BN_CLICKED, &CQuorvelDlg::OnBerechnen),
-            msgmap::Command(IDC_BRUTTO, EN_CHANGE, &CQuorvelDlg::OnAmountInputChange),
-            msgmap::Command(IDC_SKONTO, EN_CHANGE, &CQuorvelDlg::OnAmountInputChange),
-            msgmap::Command(IDC_MWST, CBN_SELCHANGE, &CQuorvelDlg::OnAmountInputChange),
-            msgmap::Command(IDC_SK, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
-            msgmap::Command(IDC_SKZ, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
-            msgmap::Command(IDC_ZZ, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
-            msgmap::OnDropFiles(&CQuorvelDlg::OnDropFiles),
-            msgmap::Raw(kOpenAtStart, &CQuorvelDlg::OnOpenAtStart),
-            msgmap::Mouse(WM_LBUTTONDOWN, &CQuorvelDlg::OnLButtonDown),
-            msgmap::Mouse(WM_MOUSEMOVE, &CQuorvelDlg::OnMouseMove),
-            msgmap::OnSetCursor(&CQuorvelDlg::OnSetCursor),
-            msgmap::OnTimer(&CQuorvelDlg::OnTimer),
-        });
+    static const MessageMap map(CDialog::GetMessageMap(),
+                                {
+                                    msgmap::OnSysCommand(&CQuorvelDlg::OnSysCommand),
+                                    msgmap::OnPaint(&CQuorvelDlg::OnPaint),
+                                    msgmap::OnQueryDragIcon(&CQuorvelDlg::OnQueryDragIcon),
+                                    msgmap::Command(IDC_USE_KP, BN_CLICKED, &CQuorvelDlg::Recalculate),
+                                    msgmap::OnDestroy(&CQuorvelDlg::OnDestroy),
+                                    msgmap::Command(IDC_BERECHNEN, BN_CLICKED, &CQuorvelDlg::OnBerechnen),
+                                    msgmap::Command(IDC_BRUTTO, EN_CHANGE, &CQuorvelDlg::OnAmountInputChange),
+                                    msgmap::Command(IDC_SKONTO, EN_CHANGE, &CQuorvelDlg::OnAmountInputChange),
+                                    msgmap::Command(IDC_MWST, CBN_SELCHANGE, &CQuorvelDlg::OnAmountInputChange),
+                                    msgmap::Command(IDC_SK, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
+                                    msgmap::Command(IDC_SKZ, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
+                                    msgmap::Command(IDC_ZZ, EN_CHANGE, &CQuorvelDlg::OnTermInputChange),
+                                    msgmap::OnDropFiles(&CQuorvelDlg::OnDropFiles),
+                                    msgmap::Raw(kOpenAtStart, &CQuorvelDlg::OnOpenAtStart),
+                                    msgmap::Mouse(WM_LBUTTONDOWN, &CQuorvelDlg::OnLButtonDown),
+                                    msgmap::Mouse(WM_MOUSEMOVE, &CQuorvelDlg::OnMouseMove),
+                                    msgmap::OnSetCursor(&CQuorvelDlg::OnSetCursor),
+                                    msgmap::OnTimer(&CQuorvelDlg::OnTimer),
+                                });
     return &map;
 }
 
@@ -195,7 +196,10 @@ void CQuorvelDlg::SetUpBanner()
     m_pToolTip->SendMessage(TTM_ACTIVATE, TRUE);
 }
 
-void CQuorvelDlg::OnOK() { OnBerechnen(); }
+void CQuorvelDlg::OnOK()
+{
+    OnBerechnen();
+}
 
 void CQuorvelDlg::Recalculate()
 {
@@ -216,7 +220,10 @@ void CQuorvelDlg::OnAmountInputChange()
     Recalculate();
 }
 
-void CQuorvelDlg::OnTermInputChange() { OnInputEdited(); }
+void CQuorvelDlg::OnTermInputChange()
+{
+    OnInputEdited();
+}
 
 void CQuorvelDlg::OnInputEdited()
 {
@@ -300,8 +307,12 @@ LRESULT CQuorvelDlg::OnOpenAtStart(WPARAM, LPARAM)
 
 std::array<CQuorvelDlg::TextSetting, 6> CQuorvelDlg::TextSettings()
 {
-    return {{{"ZKK", m_editZkk}, {"SK", m_editSk}, {"SKZ", m_editSkz},
-             {"ZZ", m_editZz}, {"BRUTTO", m_editBrutto}, {"SKONTO", m_editSkonto}}};
+    return {{{"ZKK", m_editZkk},
+             {"SK", m_editSk},
+             {"SKZ", m_editSkz},
+             {"ZZ", m_editZz},
+             {"BRUTTO", m_editBrutto},
+             {"SKONTO", m_editSkonto}}};
 }
 
 void CQuorvelDlg::RestoreSettings()
@@ -345,8 +356,12 @@ void CQuorvelDlg::OnSysCommand(UINT id, LPARAM lParam)
         about.DoModal();
         break;
     }
-    case IDM_OPEN_INVOICE: OnOpenInvoice(); break;
-    default: Default(); break;
+    case IDM_OPEN_INVOICE:
+        OnOpenInvoice();
+        break;
+    default:
+        Default();
+        break;
     }
     (void)lParam;
 }
@@ -368,7 +383,10 @@ void CQuorvelDlg::OnPaint()
     dc.DrawIcon(x, y, m_hIcon);
 }
 
-HCURSOR CQuorvelDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CQuorvelDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
 
 BOOL CQuorvelDlg::PreTranslateMessage(MSG* msg)
 {

@@ -20,7 +20,8 @@
 #include "platform/filedrop.h"
 #include "platform/gdi.h"
 
-class CQuorvelDlg : public CDialog, public IBannerHost {
+class CQuorvelDlg : public CDialog, public IBannerHost
+{
 public:
     explicit CQuorvelDlg(CWnd* parent = nullptr);
     ~CQuorvelDlg() override;
@@ -104,10 +105,10 @@ private:
     void AppendSystemMenuItems();
     void SetUpBanner();
 
-    CString m_strCaption;             // the template's caption
-    bool m_invoiceCaption = false;    // the caption names an opened invoice
-    bool m_programEdit = false;       // the program itself is changing inputs
-    bool m_openDeferred = false;      // the start-up file waits for the window
+    CString m_strCaption;          // the template's caption
+    bool m_invoiceCaption = false; // the caption names an opened invoice
+    bool m_programEdit = false;    // the program itself is changing inputs
+    bool m_openDeferred = false;   // the start-up file waits for the window
 };
 
 // Where the mouse last moved over the dialog's own surface, in its client

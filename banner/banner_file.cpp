@@ -8,7 +8,8 @@
 #include "platform/textcodec.h"
 #include "platform/types.h"
 
-namespace {
+namespace
+{
 
 // atol as on the original platform, where long has 32 bits: leading
 // whitespace, an optional sign, digits; saturating at the 32-bit bounds.

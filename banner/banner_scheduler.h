@@ -9,7 +9,8 @@
 
 // What the rotation needs of the main dialog: its window (timer and tooltip
 // tool), its picture control and its tooltip.
-class IBannerHost {
+class IBannerHost
+{
 public:
     virtual ~IBannerHost() = default;
     virtual CWnd& BannerWindow() = 0;

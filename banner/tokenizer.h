@@ -8,7 +8,8 @@
 #include "platform/carray.h"
 #include "platform/cstring.h"
 
-class c_StringTokenizer {
+class c_StringTokenizer
+{
 public:
     c_StringTokenizer(CString& source, char delimiter, bool trim, bool collapse);
     virtual ~c_StringTokenizer() = default;

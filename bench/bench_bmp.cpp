@@ -12,7 +12,8 @@
 
 #include "image/dib.h"
 
-namespace {
+namespace
+{
 
 void Put(std::vector<char>& b, std::uint32_t v, int bytes)
 {
@@ -61,6 +62,6 @@ void BM_LoadSmallPicture(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSmallPicture)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -10,7 +10,8 @@
 #include "einvoice/invoice.h"
 #include "einvoice/xml_reader.h"
 
-namespace {
+namespace
+{
 
 std::string TypicalInvoice()
 {

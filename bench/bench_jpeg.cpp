@@ -18,7 +18,8 @@
 // After the layer's headers: jpeglib.h defines TRUE and FALSE as macros.
 #include <jpeglib.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,8 @@ constexpr int kHeight = 2000;
 
 // The test picture, written once per run into a temporary directory: smooth
 // gradients with some texture, quality 85, the library's default subsampling.
-class TestPicture {
+class TestPicture
+{
 public:
     TestPicture()
     {
@@ -171,8 +173,7 @@ const bool kMeasuringChild = [] {
 void BM_PeakMemoryOfOneLoad(benchmark::State& state)
 {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        std::string("ZALVIMO_MEASURE_ONE_LOAD='") + Picture().path() + "' '" + self + "'";
+    const std::string command = std::string("ZALVIMO_MEASURE_ONE_LOAD='") + Picture().path() + "' '" + self + "'";
     for (auto _ : state) {
         std::FILE* child = ::popen(command.c_str(), "r");
         long growthKiB = 0;
@@ -190,7 +191,7 @@ void BM_PeakMemoryOfOneLoad(benchmark::State& state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_LoadJpegAsDib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);

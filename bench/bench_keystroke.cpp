@@ -17,11 +17,15 @@
 #include "platform/resources.h"
 #include "res/resources.h"
 
-namespace {
+namespace
+{
 
 CQuorvelDlg* g_dlg = nullptr;
 
-QLineEdit* Edit(CWnd& w) { return static_cast<QLineEdit*>(platform::test::WidgetOfHandle(w.m_hWnd)); }
+QLineEdit* Edit(CWnd& w)
+{
+    return static_cast<QLineEdit*>(platform::test::WidgetOfHandle(w.m_hWnd));
+}
 
 void BM_Recalculate(benchmark::State& state)
 {

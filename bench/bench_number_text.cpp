@@ -8,7 +8,8 @@
 
 #include "calc/number_text.h"
 
-namespace {
+namespace
+{
 
 struct Sample {
     const char* label;

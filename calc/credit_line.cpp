@@ -4,8 +4,12 @@
 
 #include "calc/number_text.h"
 
-namespace {
-bool IsSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+namespace
+{
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
 } // namespace
 
 bool CleanComparisonText(std::string& s)
@@ -44,9 +48,7 @@ CreditLineOutcome EvaluateCreditLine(const std::array<std::string, kCreditLineIn
     }
 
     // The numbers come from what the fields hold now.
-    auto field = [&](std::size_t i) -> const std::string& {
-        return out.rewrite[i] ? out.cleaned[i] : texts[i];
-    };
+    auto field = [&](std::size_t i) -> const std::string& { return out.rewrite[i] ? out.cleaned[i] : texts[i]; };
     const double Z = ReadNumberText(field(kCreditRate), 2, false);
     const double S = ReadNumberText(field(kSupplierDiscount), 2, false);
     const double a = ReadNumberText(field(kDiscountDays), 0, false);

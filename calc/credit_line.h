@@ -19,10 +19,10 @@ inline constexpr const char kMsgNotWorthIt[] =
 
 // Positions of the four inputs, in the order they are read and cleaned.
 enum CreditLineInput : std::size_t {
-    kCreditRate = 0,     // IDC_ZKK: interest rate of the credit line Z
-    kSupplierDiscount,   // IDC_SK: the supplier's discount S
-    kDiscountDays,       // IDC_SKZ: discount period a
-    kPaymentDays,        // IDC_ZZ: payment term without discount b
+    kCreditRate = 0,   // IDC_ZKK: interest rate of the credit line Z
+    kSupplierDiscount, // IDC_SK: the supplier's discount S
+    kDiscountDays,     // IDC_SKZ: discount period a
+    kPaymentDays,      // IDC_ZZ: payment term without discount b
     kCreditLineInputs
 };
 
@@ -40,11 +40,11 @@ double AnnualRate(double S, double a, double b);
 // What one press of "Berechnen" does with the four input texts.
 struct CreditLineOutcome {
     // rewrite[i]: set input i's text to cleaned[i] (before anything is read).
-    std::array<bool, kCreditLineInputs> rewrite {};
+    std::array<bool, kCreditLineInputs> rewrite{};
     std::array<std::string, kCreditLineInputs> cleaned;
     // setRate: set the rate output's text to rateText; otherwise leave it.
     bool setRate = false;
-    std::string rateText;   // the rate with two decimals and `decimalMark`
+    std::string rateText; // the rate with two decimals and `decimalMark`
     double rate = 0.0;
     // The notice to show; always one of the four kMsg texts.
     const char* message = kMsgFillAll;

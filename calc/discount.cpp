@@ -1,6 +1,7 @@
 #include "calc/discount.h"
 
-namespace {
+namespace
+{
 
 // Stores an intermediate result as a double, so the compiler cannot fuse it
 // with the next operation into one multiply-add: the results depend on every

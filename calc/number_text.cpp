@@ -10,13 +10,14 @@
 #include <optional>
 #include <system_error>
 
-namespace {
+namespace
+{
 
 constexpr int kSignificantDigits = 17;
 
 // A positive magnitude as digits d[0].d[1]...d[16] times 10^exponent.
 struct SignificantDigits {
-    std::array<char, kSignificantDigits> digits {};
+    std::array<char, kSignificantDigits> digits{};
     int exponent = 0;
 };
 
@@ -89,10 +90,16 @@ void IncrementDigits(std::string& digits)
     digits.insert(digits.begin(), '1');
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // White space of the program's texts: the bytes 9-13 and 32; bytes >= 128 never.
-bool IsSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
 
 // Parses the longest leading number of `s` ("." as the decimal point). Empty
 // when there is none or it is too large for a double; too small reads as 0.

@@ -14,9 +14,11 @@
 #include "cli/text_util.h"
 #include "cli/walk.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
 einvoice::Date LocalToday()
 {

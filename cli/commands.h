@@ -6,7 +6,8 @@
 
 #include "cli/options.h"
 
-namespace skonto {
+namespace skonto
+{
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUnreadable = 1;

@@ -4,7 +4,8 @@
 
 #include "cli/numbers.h"
 
-namespace skonto {
+namespace skonto
+{
 
 std::variant<Comparison, std::string> Compare(const Options& o)
 {

@@ -8,7 +8,8 @@
 
 #include "cli/options.h"
 
-namespace skonto {
+namespace skonto
+{
 
 struct Comparison {
     double rateSimple = 0.0;         // the dialog's S·360/(b−a)

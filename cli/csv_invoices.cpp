@@ -10,12 +10,14 @@
 #include "cli/text_util.h"
 #include "einvoice/limits.h"
 
-namespace skonto {
+namespace skonto
+{
 
 using einvoice::Date;
 using einvoice::Decimal;
 
-namespace {
+namespace
+{
 
 enum Field { kNumber, kSeller, kIssueDate, kAmount, kPercent, kDays, kDue, kCurrency, kFieldCount };
 
@@ -62,7 +64,8 @@ std::string HeaderKey(std::string_view s)
 
 // Splits CSV text into records of fields; quotes may hold separators and line
 // breaks, "" is a quote. Each record carries the line it starts on.
-class CsvSplitter {
+class CsvSplitter
+{
 public:
     CsvSplitter(std::string_view text, char separator) : m_text(text), m_separator(separator) {}
 

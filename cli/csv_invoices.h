@@ -14,7 +14,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace skonto {
+namespace skonto
+{
 
 // Largest CSV file read, in bytes.
 inline constexpr std::size_t kMaxCsvBytes = 64u << 20;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace skonto {
+namespace skonto
+{
 
 using einvoice::Date;
 using einvoice::Decimal;

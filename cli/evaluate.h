@@ -8,7 +8,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace skonto {
+namespace skonto
+{
 
 struct TermOutlook {
     std::optional<int> daysLeft; // deadline − today; none without a deadline

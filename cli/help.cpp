@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
-namespace skonto {
+namespace skonto
+{
 
 const char* HelpText()
 {

@@ -3,9 +3,11 @@
 #include "cli/report.h"
 #include "cli/text_util.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
 std::string JsonOptionalInt(const std::optional<int>& v)
 {
@@ -19,7 +21,8 @@ std::string JsonOptionalBool(const std::optional<bool>& v)
 
 // Writes {"invoices": [...], "errors": [...], "totals": {...}}, each invoice
 // as soon as it is read, one per line.
-class JsonReport final : public Report {
+class JsonReport final : public Report
+{
 public:
     explicit JsonReport(std::ostream& out) : m_out(out) { m_out << "{\"invoices\": ["; }
 

@@ -8,9 +8,11 @@
 #include "calc/discount.h"
 #include "calc/number_text.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
 bool IsDigit(char c)
 {
@@ -92,9 +94,8 @@ SimpleDiscount ComputeSimpleDiscount(double gross, double ratePercent, int vatPe
 DialogComparison CompareLikeDialog(std::optional<std::string_view> creditRate, std::string_view discount,
                                    std::string_view discountDays, std::string_view paymentDays)
 {
-    const std::array<std::string, kCreditLineInputs> texts{WithoutDots(creditRate.value_or("0")),
-                                                           WithoutDots(discount), WithoutDots(discountDays),
-                                                           WithoutDots(paymentDays)};
+    const std::array<std::string, kCreditLineInputs> texts{WithoutDots(creditRate.value_or("0")), WithoutDots(discount),
+                                                           WithoutDots(discountDays), WithoutDots(paymentDays)};
     const CreditLineOutcome outcome = EvaluateCreditLine(texts, ',');
     auto read = [&](std::size_t i, int precision) {
         return ReadNumberText(outcome.rewrite[i] ? outcome.cleaned[i] : texts[i], precision, false);

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace skonto {
+namespace skonto
+{
 
 // True when `text` is a whole German number: an optional "-", digits with
 // "." between groups of three (or no grouping), an optional "," and decimals.

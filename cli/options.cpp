@@ -6,9 +6,11 @@
 
 #include "cli/numbers.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
 bool IsDigit(char c)
 {

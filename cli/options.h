@@ -11,7 +11,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace skonto {
+namespace skonto
+{
 
 enum class Command { Einfach, Vergleich, Rechnungen, Help, Version };
 enum class Format { Text, Csv, Json };
@@ -31,7 +32,8 @@ struct Options {
 };
 
 // Wrong usage: the message says what is wrong, in German.
-class UsageError : public std::runtime_error {
+class UsageError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };

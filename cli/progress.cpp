@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-namespace skonto {
+namespace skonto
+{
 
 Progress::Progress(std::size_t total)
     : m_total(total), m_active(total >= kProgressFromFiles && ::isatty(STDERR_FILENO) == 1)

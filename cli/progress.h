@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <string_view>
 
-namespace skonto {
+namespace skonto
+{
 
 // Fewer files than this are read without a progress line.
 inline constexpr std::size_t kProgressFromFiles = 300;
 
-class Progress {
+class Progress
+{
 public:
     explicit Progress(std::size_t total);
     ~Progress();

@@ -14,9 +14,11 @@
 #include "cli/options.h"
 #include "cli/walk.h"
 
-namespace skonto {
+namespace skonto
+{
 
-class Report {
+class Report
+{
 public:
     virtual ~Report() = default;
     virtual void Add(const std::string& file, const einvoice::Invoice& invoice, const InvoiceOutlook& outlook) = 0;

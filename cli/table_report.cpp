@@ -4,9 +4,11 @@
 #include "cli/report.h"
 #include "cli/text_util.h"
 
-namespace skonto {
+namespace skonto
+{
 
-namespace {
+namespace
+{
 
 using einvoice::Date;
 using einvoice::Decimal;
@@ -56,7 +58,8 @@ std::string Amount(const std::optional<Decimal>& d, bool group)
 }
 
 // Text and CSV: rows kept until the end, then sorted by date to pay.
-class TableReport final : public Report {
+class TableReport final : public Report
+{
 public:
     TableReport(std::ostream& out, Format format, bool withCredit)
         : m_out(out), m_format(format), m_withCredit(withCredit)

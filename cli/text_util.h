@@ -11,7 +11,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace skonto {
+namespace skonto
+{
 
 // `s` as a JSON string literal, quotes included. Bytes that are not UTF-8
 // become U+FFFD, so the document stays valid whatever a file name holds.

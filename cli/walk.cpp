@@ -7,11 +7,13 @@
 #include <system_error>
 #include <utility>
 
-namespace skonto {
+namespace skonto
+{
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string LowerExtension(const std::string& name)
 {
@@ -24,7 +26,8 @@ std::string LowerExtension(const std::string& name)
     return ext;
 }
 
-class Walker {
+class Walker
+{
 public:
     explicit Walker(bool recursive) : m_recursive(recursive) {}
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace skonto {
+namespace skonto
+{
 
 struct InputFile {
     std::string path; // as named, or folder + "/" + entry

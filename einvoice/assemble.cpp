@@ -6,9 +6,11 @@
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 bool SameTerm(const SkontoTerm& a, const SkontoTerm& b)
 {

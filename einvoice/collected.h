@@ -10,7 +10,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
 struct RawTerm {
     bool structured = false;        // from a discount block, not from a text line

@@ -5,9 +5,11 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 bool IsLeap(int y)
 {

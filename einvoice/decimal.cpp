@@ -9,9 +9,11 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 using Wide = __int128;
 constexpr int kMaxScale = 18;

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-namespace einvoice {
+namespace einvoice
+{
 
 // An exact decimal number: units × 10^-scale. Amounts and percentages read
 // from a file never pass through binary floating point.
@@ -64,12 +65,12 @@ struct Date {
 
 // One Skonto term: pay `pay` by `deadline` instead of the full amount due.
 struct SkontoTerm {
-    std::optional<int> days;       // TAGE / BasisPeriodMeasure; none when the term has only a deadline
-    std::optional<Date> deadline;  // issue date + days, or the structured term's own due date
-    Decimal percent;               // as written (2.00, 2.5, 0.00)
-    Decimal base;                  // BASISBETRAG / BasisAmount, else the amount due
-    Decimal discount;              // base × percent / 100, cents, halves away from zero
-    Decimal pay;                   // amount due − discount
+    std::optional<int> days;      // TAGE / BasisPeriodMeasure; none when the term has only a deadline
+    std::optional<Date> deadline; // issue date + days, or the structured term's own due date
+    Decimal percent;              // as written (2.00, 2.5, 0.00)
+    Decimal base;                 // BASISBETRAG / BasisAmount, else the amount due
+    Decimal discount;             // base × percent / 100, cents, halves away from zero
+    Decimal pay;                  // amount due − discount
 };
 
 enum class Syntax { UblInvoice, UblCreditNote, Cii, Zugferd1 };
@@ -77,11 +78,11 @@ enum class Syntax { UblInvoice, UblCreditNote, Cii, Zugferd1 };
 struct Invoice {
     Syntax syntax = Syntax::Cii;
     bool fromPdf = false;
-    std::string number;              // BT-1
-    std::string seller;              // BT-27
-    std::optional<Date> issueDate;   // BT-2
-    std::optional<Date> dueDate;     // BT-9
-    std::string currency;            // BT-5
+    std::string number;                  // BT-1
+    std::string seller;                  // BT-27
+    std::optional<Date> issueDate;       // BT-2
+    std::optional<Date> dueDate;         // BT-9
+    std::string currency;                // BT-5
     std::optional<Decimal> amountDue;    // BT-115
     std::optional<Decimal> totalWithVat; // BT-112
     std::vector<Decimal> vatRates;       // BT-119, each rate once, in file order

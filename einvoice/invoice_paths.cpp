@@ -2,9 +2,11 @@
 
 #include "einvoice/xml_reader.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 std::string Expanded(std::string_view qname)
 {

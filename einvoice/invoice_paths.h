@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-namespace einvoice {
+namespace einvoice
+{
 
 #define ZALVIMO_UBL_NS                                                                                                 \
     "urn:oasis:names:spe"                                                                                              \
@@ -59,7 +60,8 @@ inline bool IsBlock(Field f)
 }
 
 // The paths read, as a trie of expanded names ("URI local"); node 0 is above the root.
-class InvoicePaths {
+class InvoicePaths
+{
 public:
     static const InvoicePaths& Get();
     // The child of `node` with the expanded name `name`, or -1. Node 0 is above the document element.

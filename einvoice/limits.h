@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace einvoice {
+namespace einvoice
+{
 
 // The largest file read at all (XML or PDF), and the largest invoice XML.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{50} << 20;

@@ -2,9 +2,11 @@
 
 #include "einvoice/limits.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 std::string Sentence(std::string_view text)
 {

@@ -6,7 +6,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
 // "Die Datei 'NAME' kann nicht geöffnet werden: WHY."
 ReadError CannotOpenError(const std::string& name, std::string_view why);

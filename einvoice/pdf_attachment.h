@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace einvoice {
+namespace einvoice
+{
 
 // The names an embedded invoice goes by, compared without regard to case, in
 // the order of preference when a file carries more than one.

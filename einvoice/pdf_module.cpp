@@ -12,8 +12,10 @@
 
 #include "einvoice/pdf_attachment.h"
 
-namespace einvoice {
-namespace {
+namespace einvoice
+{
+namespace
+{
 
 constexpr const char kModuleName[] = "libzalvimo_pdf.so";
 constexpr const char kEntryName[] = "zalvimo_take_invoice_attachment";
@@ -69,7 +71,7 @@ LoadedModule Load()
 
 PdfAttachment TakeInvoiceAttachment(std::string_view pdf, const std::string& description)
 {
-    static const LoadedModule module = Load();   // kept for the rest of the run
+    static const LoadedModule module = Load(); // kept for the rest of the run
     PdfAttachment out;
     if (!module.entry) {
         out.outcome = PdfAttachment::Outcome::Damaged;

@@ -4,7 +4,8 @@
 #include "einvoice/messages.h"
 #include "einvoice/pdf_attachment.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
 bool LooksLikePdf(std::string_view bytes)
 {

@@ -9,7 +9,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
 // True when the bytes are a PDF file (the header "%PDF-" within the first KiB).
 bool LooksLikePdf(std::string_view bytes);

@@ -9,9 +9,11 @@
 #include "einvoice/pdf_reader.h"
 #include "einvoice/xml_reader.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 std::string TooLarge()
 {

@@ -5,9 +5,11 @@
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 bool IsBlank(char c)
 {

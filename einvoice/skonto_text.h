@@ -15,7 +15,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
 struct SkontoLine {
     int days = 0;

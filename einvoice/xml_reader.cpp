@@ -15,9 +15,11 @@
 #include "einvoice/messages.h"
 #include "einvoice/skonto_text.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 std::string_view Trimmed(std::string_view s)
 {
@@ -69,7 +71,8 @@ struct ParserDeleter {
 };
 
 // One parse. The handlers fill `m_collected`; a reason to stop ends the parse at once.
-class InvoiceParser {
+class InvoiceParser
+{
 public:
     explicit InvoiceParser(const std::string& name) : m_name(name), m_paths(InvoicePaths::Get())
     {
@@ -161,7 +164,8 @@ private:
             m_rootSeen = true;
             if (node < 0) {
                 const std::string_view n(name);
-                if (n.starts_with(kZugferd1Ns) && n.ends_with(std::string(1, kNamespaceSeparator) + "CrossIndustryDocument"))
+                if (n.starts_with(kZugferd1Ns) &&
+                    n.ends_with(std::string(1, kNamespaceSeparator) + "CrossIndustryDocument"))
                     Stop({ErrorKind::NotAnInvoice, "Die Datei '" + m_name +
                                                        "' enthält eine Rechnung im älteren Format ZUGFeRD 1.0, "
                                                        "das nicht gelesen wird."});

@@ -8,7 +8,8 @@
 
 #include "einvoice/invoice.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
 ReadResult ReadInvoiceXml(std::string_view xml, const std::string& name);
 

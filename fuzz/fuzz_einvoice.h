@@ -13,9 +13,11 @@
 #include "einvoice/limits.h"
 #include "fuzz/fuzz_support.h"
 
-namespace zalvimo::fuzz {
+namespace zalvimo::fuzz
+{
 
-namespace detail {
+namespace detail
+{
 
 inline void CheckDecimal(const einvoice::Decimal& d)
 {

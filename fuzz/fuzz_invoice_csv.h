@@ -16,7 +16,8 @@
 #include "einvoice/limits.h"
 #include "fuzz/fuzz_support.h"
 
-namespace zalvimo::fuzz {
+namespace zalvimo::fuzz
+{
 
 inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
 {

@@ -33,9 +33,11 @@
 #include "platform/textcodec.h"
 #include "tests/support/layer_test.h"
 
-namespace zalvimo::fuzz {
+namespace zalvimo::fuzz
+{
 
-namespace detail {
+namespace detail
+{
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size)
 {
@@ -95,7 +97,8 @@ inline std::vector<std::string> ExpectedTokens(const std::string& w, char d, boo
         std::string piece = w.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (trim) {
             const auto first = piece.find_first_not_of(' ');
-            piece = first == std::string::npos ? std::string() : piece.substr(first, piece.find_last_not_of(' ') - first + 1);
+            piece = first == std::string::npos ? std::string()
+                                               : piece.substr(first, piece.find_last_not_of(' ') - first + 1);
         }
         out.push_back(std::move(piece));
         if (end == std::string::npos)
@@ -117,7 +120,10 @@ inline std::string Collapsed(const std::string& s, char d)
 // Where the pixel bytes read by CheckImage go, so the reads are not dropped.
 inline volatile unsigned g_pixelSum = 0;
 
-inline std::uint64_t Stride(std::uint64_t width, std::uint32_t bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+inline std::uint64_t Stride(std::uint64_t width, std::uint32_t bitCount)
+{
+    return ((width * bitCount + 31) / 32) * 4;
+}
 
 // A loaded image must lie wholly inside its block; its first and last pixel
 // bytes are read and the picture drawn, as the banner control would. A block taken as it
@@ -342,7 +348,8 @@ inline int Profile(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(LayerWriteProfileString("MAIN", kKeys[k], value.c_str(), file.c_str()));
     const std::string stored = DecodeFileText(std::string_view(value).substr(0, value.find_first_of("\r\n")));
     std::string expected = Trimmed(stored);
-    if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') && expected.back() == expected.front())
+    if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') &&
+        expected.back() == expected.front())
         expected = expected.substr(1, expected.size() - 2);
     FUZZ_CHECK(read(kKeys[k]) == expected);
     for (int i = 0; i < 8; ++i)

@@ -14,7 +14,8 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace zalvimo::fuzz {
+namespace zalvimo::fuzz
+{
 
 // Called when a property does not hold. The fuzzers abort (a crash libFuzzer
 // saves); the replay test turns it into a test failure.
@@ -35,14 +36,15 @@ inline FailureHandler& OnFailure()
 #define ZALVIMO_FUZZ_STR2(x) #x
 #define ZALVIMO_FUZZ_STR(x) ZALVIMO_FUZZ_STR2(x)
 // Checks a property of a reader's outcome.
-#define FUZZ_CHECK(cond)                                                                            \
-    do {                                                                                            \
-        if (!(cond))                                                                                \
-            ::zalvimo::fuzz::OnFailure()(#cond " at " __FILE__ ":" ZALVIMO_FUZZ_STR(__LINE__));     \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            ::zalvimo::fuzz::OnFailure()(#cond " at " __FILE__ ":" ZALVIMO_FUZZ_STR(__LINE__));                        \
     } while (0)
 
 // A directory of this process under $TMPDIR, removed at exit.
-class ScratchDir {
+class ScratchDir
+{
 public:
     static const ScratchDir& Get()
     {

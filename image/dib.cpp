@@ -11,18 +11,21 @@
 #include "platform/memory.h"
 #include "platform/textcodec.h"
 
-namespace {
+namespace
+{
 
 constexpr std::uint64_t kUnusable = std::numeric_limits<std::uint64_t>::max();
-constexpr LONG kDefaultPelsPerMeter = 2953;  // about 75 dots per inch
+constexpr LONG kDefaultPelsPerMeter = 2953; // about 75 dots per inch
 constexpr std::size_t kReadAheadBytes = 16 * 1024;
 constexpr std::size_t kMaxInfoHeader = 124;
 
-std::uint16_t Le16(const BYTE* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t Le16(const BYTE* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 std::uint32_t Le32(const BYTE* p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 void PutLe16(BYTE* p, std::uint32_t v)
 {
@@ -44,11 +47,13 @@ bool ReadAt(CFile& file, std::uint64_t pos, void* buffer, UINT count)
 {
     if (pos > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
         return false;
-    return file.Seek(std::int64_t(pos), CFile::begin) == std::int64_t(pos) &&
-           file.Read(buffer, count) == count;
+    return file.Seek(std::int64_t(pos), CFile::begin) == std::int64_t(pos) && file.Read(buffer, count) == count;
 }
 
-bool IsSignature(const BYTE* p, const char* sig) { return p[0] == BYTE(sig[0]) && p[1] == BYTE(sig[1]); }
+bool IsSignature(const BYTE* p, const char* sig)
+{
+    return p[0] == BYTE(sig[0]) && p[1] == BYTE(sig[1]);
+}
 
 struct LoadOptions {
     bool invert = false;
@@ -93,7 +98,8 @@ LoadOptions ParseOptions(const char* text)
 }
 
 // Buffered reading of RLE data: at most `limit` bytes from the current position.
-class ReadAhead {
+class ReadAhead
+{
 public:
     ReadAhead(CFile& file, std::uint64_t limit) : m_file(file), m_buffer(kReadAheadBytes), m_left(limit) {}
 
@@ -119,7 +125,7 @@ private:
     std::uint64_t m_left;
 };
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // TBitmap_Base
@@ -156,23 +162,30 @@ TBitmap_Base::TBitmap_Base(HGLOBAL block)
     ComputeSizes();
     // A header may claim more than the block holds (or sizes that wrap in 32
     // bits); such a block would be read past its end, so it is refused.
-    if (BlockBytesNeeded(m_nWidth, std::llabs(std::int64_t(m_nHeight)), m_nBitCount, m_nColors,
-                         m_bHasMasks) > available) {
+    if (BlockBytesNeeded(m_nWidth, std::llabs(std::int64_t(m_nHeight)), m_nBitCount, m_nColors, m_bHasMasks) >
+        available) {
         discard();
         return;
     }
     SetBlockPointers();
 }
 
-TBitmap_Base::~TBitmap_Base() { ReleaseBlock(); }
+TBitmap_Base::~TBitmap_Base()
+{
+    ReleaseBlock();
+}
 
 std::uint32_t TBitmap_Base::ColorsForBitCount(std::uint32_t bitCount)
 {
     switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -222,7 +235,7 @@ std::uint64_t TBitmap_Base::BlockBytesNeeded(std::int64_t width, std::int64_t he
 {
     if (width < 0 || height < 0)
         return kUnusable;
-    const std::uint64_t stride = Stride(std::uint64_t(width), bitCount);  // < 2^48
+    const std::uint64_t stride = Stride(std::uint64_t(width), bitCount); // < 2^48
     if (stride != 0 && std::uint64_t(height) > (kUnusable >> 1) / stride)
         return kUnusable;
     return 40 + (masks ? 12 : 0) + std::uint64_t(colors) * 4 + stride * std::uint64_t(height);
@@ -302,7 +315,8 @@ int TBitmap_Base::LoadFile(const char* path)
 // ---------------------------------------------------------------------------
 // _TDIB: BMP files
 
-namespace {
+namespace
+{
 
 // An OS/2 bitmap array: "BA", header size, offset of the next array header,
 // display size, then the image's own file header. Finds the file header of
@@ -320,7 +334,7 @@ int FindFileHeader(CFile& file, std::uint32_t index, std::uint64_t& pos)
             const std::uint32_t next = Le32(array + 6);
             if (next == 0)
                 return DIB_ERR_INDEX;
-            if (next <= pos)  // a chain that loops back is broken
+            if (next <= pos) // a chain that loops back is broken
                 return DIB_ERR_NOT_BMP;
             pos = next;
             if (!ReadAt(file, pos, sig, 2) || !IsSignature(sig, "BA"))
@@ -371,8 +385,8 @@ int CheckInfoFields(const InfoFields& f, bool core, bool os2)
     if (f.planes != 1)
         return DIB_ERR_PLANES;
     const std::uint32_t b = f.bitCount;
-    const bool depthOk = core ? (b == 1 || b == 4 || b == 8 || b == 24)
-                              : (b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
+    const bool depthOk =
+        core ? (b == 1 || b == 4 || b == 8 || b == 24) : (b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
     if (!depthOk)
         return DIB_ERR_DEPTH;
     const bool topDown = f.height < 0;
@@ -453,7 +467,9 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
     m_nFileColors = clrUsed ? clrUsed : defaultColors;
     // A table longer than the depth can index is cut; a deeper image's
     // optional table is not kept.
-    const std::uint32_t colors = defaultColors == 0 ? 0 : (clrUsed == 0 || clrUsed > defaultColors) ? defaultColors : clrUsed;
+    const std::uint32_t colors = defaultColors == 0                          ? 0
+                                 : (clrUsed == 0 || clrUsed > defaultColors) ? defaultColors
+                                                                             : clrUsed;
 
     m_nHeaderSize = headerSize;
     m_nFileSize = Le32(fileHeader + 2);
@@ -463,8 +479,8 @@ int _TDIB::ReadHeader(CFile& file, const char* options)
         m_nBitsOffset = m_nFileStart + offBits;
     } else {
         const std::uint64_t entry = m_kind == HeaderKind::Core ? 3 : 4;
-        m_nBitsOffset = std::uint32_t(std::min<std::uint64_t>(
-            pos + 14 + headerSize + (masksAfterHeader ? 12 : 0) + entry * colors, 0xFFFFFFFFu));
+        m_nBitsOffset = std::uint32_t(
+            std::min<std::uint64_t>(pos + 14 + headerSize + (masksAfterHeader ? 12 : 0) + entry * colors, 0xFFFFFFFFu));
     }
 
     m_nWidth = std::int32_t(width);
@@ -607,13 +623,13 @@ int _TDIB::ReadRle(CFile& file, BYTE* bits)
             continue;
         }
         switch (value) {
-        case 0:  // end of line
+        case 0: // end of line
             x = 0;
             ++y;
             break;
-        case 1:  // end of bitmap
+        case 1: // end of bitmap
             return DIB_OK;
-        case 2: {  // delta: right and up
+        case 2: { // delta: right and up
             BYTE dx, dy;
             if (!in.Next(dx) || !in.Next(dy))
                 return DIB_OK;
@@ -621,7 +637,7 @@ int _TDIB::ReadRle(CFile& file, BYTE* bits)
             y += dy;
             break;
         }
-        default: {  // absolute run of `value` pixels, padded to 16 bits
+        default: { // absolute run of `value` pixels, padded to 16 bits
             const unsigned pixels = value;
             const unsigned bytes = four ? (pixels + 1) / 2 : pixels;
             for (unsigned i = 0; i < bytes; ++i) {

@@ -21,29 +21,30 @@ inline constexpr std::uint32_t kMaxDibBlockBytes = 256u * 1024 * 1024;
 // Error codes of the file operations (0 is success).
 enum DibError : int {
     DIB_OK = 0,
-    DIB_ERR_MEMORY = 1,        // block cannot be reserved or locked (or is too large)
-    DIB_ERR_NOT_BMP = 5,       // no "BM" (after an array header) or a broken "BA" chain
-    DIB_ERR_EMPTY = 6,         // width or height is 0 (or the width is negative)
-    DIB_ERR_SHORT_DATA = 7,    // fewer bytes of plain pixel data than the image size
-    DIB_ERR_OPEN = 8,          // the named file cannot be opened
-    DIB_ERR_WRITE = 9,         // writing the BMP file failed
-    DIB_ERR_NULL_BLOCK = 10,   // WriteBmp received a null block
-    DIB_ERR_PLANES = 12,       // plane count is not 1
-    DIB_ERR_DEPTH = 13,        // depth not allowed for the header kind
-    DIB_ERR_HEADER_SIZE = 14,  // info header size of no known kind
-    DIB_ERR_COMPRESSION = 15,  // compression above 3, or not valid for the depth
-    DIB_ERR_INDEX = 16,        // image number past the last image of a bitmap array
+    DIB_ERR_MEMORY = 1,       // block cannot be reserved or locked (or is too large)
+    DIB_ERR_NOT_BMP = 5,      // no "BM" (after an array header) or a broken "BA" chain
+    DIB_ERR_EMPTY = 6,        // width or height is 0 (or the width is negative)
+    DIB_ERR_SHORT_DATA = 7,   // fewer bytes of plain pixel data than the image size
+    DIB_ERR_OPEN = 8,         // the named file cannot be opened
+    DIB_ERR_WRITE = 9,        // writing the BMP file failed
+    DIB_ERR_NULL_BLOCK = 10,  // WriteBmp received a null block
+    DIB_ERR_PLANES = 12,      // plane count is not 1
+    DIB_ERR_DEPTH = 13,       // depth not allowed for the header kind
+    DIB_ERR_HEADER_SIZE = 14, // info header size of no known kind
+    DIB_ERR_COMPRESSION = 15, // compression above 3, or not valid for the depth
+    DIB_ERR_INDEX = 16,       // image number past the last image of a bitmap array
 };
 
-class TBitmap_Base {
+class TBitmap_Base
+{
 public:
-    virtual ~TBitmap_Base();                                   // slot 0
-    virtual int ReadHeader(CFile& file, const char* options) = 0;  // slot 1
-    virtual int ReadPalette(CFile& file, RGBQUAD* palette) = 0;    // slot 2
-    virtual int ReadBits(CFile& file, BYTE* bits) = 0;             // slot 3
-    virtual int WriteBmp(CFile& file, HGLOBAL block) = 0;          // slot 4
-    virtual int Load(CFile& file, const char* options);             // slot 5
-    virtual int LoadFile(const char* path);                         // slot 6
+    virtual ~TBitmap_Base();                                      // slot 0
+    virtual int ReadHeader(CFile& file, const char* options) = 0; // slot 1
+    virtual int ReadPalette(CFile& file, RGBQUAD* palette) = 0;   // slot 2
+    virtual int ReadBits(CFile& file, BYTE* bits) = 0;            // slot 3
+    virtual int WriteBmp(CFile& file, HGLOBAL block) = 0;         // slot 4
+    virtual int Load(CFile& file, const char* options);           // slot 5
+    virtual int LoadFile(const char* path);                       // slot 6
 
     TBitmap_Base(const TBitmap_Base&) = delete;
     TBitmap_Base& operator=(const TBitmap_Base&) = delete;
@@ -85,8 +86,8 @@ protected:
     void ReleaseBlock();
     // Exact bytes of a block with this geometry, without wrapping; a value
     // above kMaxDibBlockBytes when the geometry is unusable.
-    static std::uint64_t BlockBytesNeeded(std::int64_t width, std::int64_t height,
-                                          std::uint32_t bitCount, std::uint32_t colors, bool masks);
+    static std::uint64_t BlockBytesNeeded(std::int64_t width, std::int64_t height, std::uint32_t bitCount,
+                                          std::uint32_t colors, bool masks);
     // Points m_pMasks, m_pPalette and m_pBits into the locked block at m_pInfo.
     void SetBlockPointers();
 };
@@ -94,7 +95,8 @@ protected:
 // A DIB image; its file operations read and write BMP files (Windows and
 // OS/2 headers, colour tables, bit fields, RLE8/RLE4, OS/2 bitmap arrays).
 // The members below are the state of those operations only.
-class _TDIB : public TBitmap_Base {
+class _TDIB : public TBitmap_Base
+{
 public:
     _TDIB() = default;
     explicit _TDIB(HGLOBAL block) : TBitmap_Base(block) {}
@@ -113,16 +115,16 @@ private:
     // Zeroes the pads of `count` rows of the block from row `firstRow` on.
     void ClearPads(BYTE* bits, std::uint32_t firstRow, std::uint32_t count) const;
 
-    bool m_bInvert = false;       // "inv": swap the two entries of a 1-bit palette
-    bool m_bInvertBits = false;   // "invb": invert the pixel bytes
-    std::uint32_t m_nFileHeaderPos = 0;  // where "BM" was found
+    bool m_bInvert = false;             // "inv": swap the two entries of a 1-bit palette
+    bool m_bInvertBits = false;         // "invb": invert the pixel bytes
+    std::uint32_t m_nFileHeaderPos = 0; // where "BM" was found
     HeaderKind m_kind = HeaderKind::Windows;
     std::uint32_t m_nCompression = 0;
-    std::uint32_t m_nFileColors = 0;     // colour-table entries stored in the file
-    std::uint32_t m_nBitsOffset = 0;     // file offset of the pixel data
-    std::uint32_t m_nDataSize = 0;       // biSizeImage: bytes of RLE data, 0 = to the end
-    bool m_bTopDown = false;             // rows stored top row first in the file
+    std::uint32_t m_nFileColors = 0; // colour-table entries stored in the file
+    std::uint32_t m_nBitsOffset = 0; // file offset of the pixel data
+    std::uint32_t m_nDataSize = 0;   // biSizeImage: bytes of RLE data, 0 = to the end
+    bool m_bTopDown = false;         // rows stored top row first in the file
     DWORD m_dwMasks[3] = {};
-    std::uint32_t m_nFirstRowRead = 0;   // block rows ReadPlain filled from the file
+    std::uint32_t m_nFirstRowRead = 0; // block rows ReadPlain filled from the file
     std::uint32_t m_nRowsRead = 0;
 };

@@ -19,13 +19,14 @@
 
 static_assert(JPEG_LIB_VERSION == 62, "the loader is written against the libjpeg 6b interface");
 
-namespace {
+namespace
+{
 
 constexpr LONG kPelsPerMeter = 2953;
 
 // The library's standard error record with the jump back into the loader.
 struct JpegErrorRecord {
-    jpeg_error_mgr pub;  // first member: the library sees only this part
+    jpeg_error_mgr pub; // first member: the library sees only this part
     std::jmp_buf jump;
 };
 
@@ -223,7 +224,7 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
     return block;
 }
 
-}  // namespace
+} // namespace
 
 HGLOBAL LoadJpegAsDib(const char* path)
 {

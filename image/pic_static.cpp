@@ -12,14 +12,13 @@ CPicStatic::~CPicStatic()
 
 const MessageMap* CPicStatic::GetMessageMap() const
 {
-    static const MessageMap map(CStatic::GetMessageMap(),
-                                {
-                                    msgmap::OnPaint(&CPicStatic::OnPaint),
-                                    msgmap::Mouse(WM_MOUSEMOVE, &CPicStatic::OnMouseMove),
-                                    msgmap::Mouse(WM_LBUTTONDOWN, &CPicStatic::OnLButtonDown),
-                                    msgmap::OnSetCursor(&CPicStatic::OnSetCursor),
-                                    msgmap::Focus(WM_SETFOCUS, &CPicStatic::OnSetFocus),
-                                });
+    static const MessageMap map(CStatic::GetMessageMap(), {
+                                                              msgmap::OnPaint(&CPicStatic::OnPaint),
+                                                              msgmap::Mouse(WM_MOUSEMOVE, &CPicStatic::OnMouseMove),
+                                                              msgmap::Mouse(WM_LBUTTONDOWN, &CPicStatic::OnLButtonDown),
+                                                              msgmap::OnSetCursor(&CPicStatic::OnSetCursor),
+                                                              msgmap::Focus(WM_SETFOCUS, &CPicStatic::OnSetFocus),
+                                                          });
     return &map;
 }
 
@@ -36,10 +35,22 @@ void CPicStatic::OnPaint()
     DrawDib(&dc, dest, src, m_pDib, SRCCOPY);
 }
 
-void CPicStatic::OnMouseMove(UINT, CPoint) { Default(); }
-void CPicStatic::OnLButtonDown(UINT, CPoint) { Default(); }
-BOOL CPicStatic::OnSetCursor(CWnd*, UINT, UINT) { return BOOL(Default()); }
-void CPicStatic::OnSetFocus(CWnd*) { Default(); }
+void CPicStatic::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CPicStatic::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+BOOL CPicStatic::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return BOOL(Default());
+}
+void CPicStatic::OnSetFocus(CWnd*)
+{
+    Default();
+}
 
 bool DrawDib(CDC* dc, const RECT& dest, const RECT& src, const _TDIB* dib, DWORD rop)
 {

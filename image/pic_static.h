@@ -10,7 +10,8 @@
 #include "platform/controls.h"
 #include "platform/gdi.h"
 
-class CPicStatic : public CStatic {
+class CPicStatic : public CStatic
+{
 public:
     // The banner control's fixed size, client edge included, and the client
     // area the picture fills.

@@ -8,7 +8,8 @@
 #include "platform/ole.h"
 #include "platform/textcodec.h"
 
-namespace {
+namespace
+{
 
 // The shell's clipboard format for addresses, registered once when the
 // program starts, before any window exists.
@@ -16,16 +17,13 @@ const UINT s_cfURL = RegisterClipboardFormatA("UniformResourceLocator");
 
 constexpr UINT_PTR kToolId = 1;
 
-}  // namespace
+} // namespace
 
 HCURSOR CPraxLinkCtrl::s_hCursorHand = nullptr;
 
 CPraxLinkCtrl::CPraxLinkCtrl()
-    : m_crBackground(GetSysColor(COLOR_BTNFACE)),
-      m_crLink(GetSysColor(COLOR_HIGHLIGHT)),
-      m_crDisabled(GetSysColor(COLOR_GRAYTEXT)),
-      m_crVisited(RGB(128, 0, 128)),
-      m_crHover(GetSysColor(COLOR_HOTLIGHT))
+    : m_crBackground(GetSysColor(COLOR_BTNFACE)), m_crLink(GetSysColor(COLOR_HIGHLIGHT)),
+      m_crDisabled(GetSysColor(COLOR_GRAYTEXT)), m_crVisited(RGB(128, 0, 128)), m_crHover(GetSysColor(COLOR_HOTLIGHT))
 {
 }
 
@@ -41,30 +39,29 @@ CPraxLinkCtrl::~CPraxLinkCtrl()
 const MessageMap* CPraxLinkCtrl::GetMessageMap() const
 {
     using T = CPraxLinkCtrl;
-    static const MessageMap map(CButton::GetMessageMap(),
-                                {
-                                    msgmap::OnPaint(&T::OnPaint),
-                                    msgmap::OnEraseBkgnd(&T::OnEraseBkgnd),
-                                    msgmap::OnSetCursor(&T::OnSetCursor),
-                                    msgmap::Mouse(WM_MOUSEMOVE, &T::OnMouseMove),
-                                    msgmap::Raw(WM_MOUSEHOVER, &T::OnMouseHover),
-                                    msgmap::Raw(WM_MOUSELEAVE, &T::OnMouseLeave),
-                                    msgmap::Focus(WM_SETFOCUS, &T::OnSetFocus),
-                                    msgmap::Focus(WM_KILLFOCUS, &T::OnKillFocus),
-                                    msgmap::OnEnable(&T::OnEnable),
-                                    msgmap::Raw(WM_GETDLGCODE, &T::OnGetDlgCode),
-                                    msgmap::Raw(OCM_COMMAND, &T::OnReflectedCommand),
-                                    msgmap::Mouse(WM_LBUTTONDOWN, &T::OnLButtonDown),
-                                    msgmap::Mouse(WM_LBUTTONUP, &T::OnLButtonUp),
-                                    msgmap::Mouse(WM_LBUTTONDBLCLK, &T::OnLButtonDblClk),
-                                    msgmap::OnKeyDown(&T::OnKeyDown),
-                                    msgmap::Mouse(WM_RBUTTONDOWN, &T::OnRButtonDown),
-                                    msgmap::Mouse(WM_RBUTTONUP, &T::OnRButtonUp),
-                                    msgmap::Mouse(WM_RBUTTONDBLCLK, &T::OnRButtonDblClk),
-                                    msgmap::Mouse(WM_MBUTTONDOWN, &T::OnMButtonDown),
-                                    msgmap::Mouse(WM_MBUTTONUP, &T::OnMButtonUp),
-                                    msgmap::Mouse(WM_MBUTTONDBLCLK, &T::OnMButtonDblClk),
-                                });
+    static const MessageMap map(CButton::GetMessageMap(), {
+                                                              msgmap::OnPaint(&T::OnPaint),
+                                                              msgmap::OnEraseBkgnd(&T::OnEraseBkgnd),
+                                                              msgmap::OnSetCursor(&T::OnSetCursor),
+                                                              msgmap::Mouse(WM_MOUSEMOVE, &T::OnMouseMove),
+                                                              msgmap::Raw(WM_MOUSEHOVER, &T::OnMouseHover),
+                                                              msgmap::Raw(WM_MOUSELEAVE, &T::OnMouseLeave),
+                                                              msgmap::Focus(WM_SETFOCUS, &T::OnSetFocus),
+                                                              msgmap::Focus(WM_KILLFOCUS, &T::OnKillFocus),
+                                                              msgmap::OnEnable(&T::OnEnable),
+                                                              msgmap::Raw(WM_GETDLGCODE, &T::OnGetDlgCode),
+                                                              msgmap::Raw(OCM_COMMAND, &T::OnReflectedCommand),
+                                                              msgmap::Mouse(WM_LBUTTONDOWN, &T::OnLButtonDown),
+                                                              msgmap::Mouse(WM_LBUTTONUP, &T::OnLButtonUp),
+                                                              msgmap::Mouse(WM_LBUTTONDBLCLK, &T::OnLButtonDblClk),
+                                                              msgmap::OnKeyDown(&T::OnKeyDown),
+                                                              msgmap::Mouse(WM_RBUTTONDOWN, &T::OnRButtonDown),
+                                                              msgmap::Mouse(WM_RBUTTONUP, &T::OnRButtonUp),
+                                                              msgmap::Mouse(WM_RBUTTONDBLCLK, &T::OnRButtonDblClk),
+                                                              msgmap::Mouse(WM_MBUTTONDOWN, &T::OnMButtonDown),
+                                                              msgmap::Mouse(WM_MBUTTONUP, &T::OnMButtonUp),
+                                                              msgmap::Mouse(WM_MBUTTONDBLCLK, &T::OnMButtonDblClk),
+                                                          });
     return &map;
 }
 
@@ -217,7 +214,7 @@ void CPraxLinkCtrl::OnPaint()
         CPoint pt(GET_X_LPARAM(LPARAM(pos)), GET_Y_LPARAM(LPARAM(pos)));
         ScreenToClient(&pt);
         if (!rcClient.PtInRect(pt))
-            font = &m_fontPlain;   // pressed and dragged off the control
+            font = &m_fontPlain; // pressed and dragged off the control
         else if (!disabled)
             color = m_crHover;
     }
@@ -242,7 +239,7 @@ void CPraxLinkCtrl::OnPaint()
 
 BOOL CPraxLinkCtrl::OnEraseBkgnd(CDC*)
 {
-    return FALSE;   // the paint fills the whole client area
+    return FALSE; // the paint fills the whole client area
 }
 
 BOOL CPraxLinkCtrl::OnSetCursor(CWnd*, UINT hitTest, UINT)
@@ -304,7 +301,7 @@ void CPraxLinkCtrl::OnKillFocus(CWnd*)
         m_dwFlags &= ~(kMouseOver | kDragArmed | kPressed);
         RepaintNow(TRUE);
     } else {
-        Invalidate(FALSE);   // the focus rectangle goes with the focus
+        Invalidate(FALSE); // the focus rectangle goes with the focus
     }
     NotifyParent(NM_KILLFOCUS, 0);
 }
@@ -464,7 +461,7 @@ void CPraxLinkCtrl::DragIfMoved(CPoint point)
         return;
     const bool right = (m_dwFlags & kRightDrag) != 0;
     if (NotifyParent(right ? PLN_BEGINRDRAG : PLN_BEGINDRAG, 1) == 0) {
-        m_dwFlags &= ~(kDragArmed | kRightDrag);   // still pressed: a release inside opens the link
+        m_dwFlags &= ~(kDragArmed | kRightDrag); // still pressed: a release inside opens the link
         return;
     }
     RunDrag();

@@ -22,14 +22,14 @@
 // NM_SETFOCUS and NM_KILLFOCUS. Those marked "veto" are sent with value 1.
 inline constexpr int PLN_MDBLCLK = -81;
 inline constexpr int PLN_MCLICK = -82;
-inline constexpr int PLN_ENDRDRAG = -83;     // value: the drop effect
-inline constexpr int PLN_BEGINRDRAG = -84;   // veto
-inline constexpr int PLN_ENDDRAG = -85;      // value: the drop effect
-inline constexpr int PLN_BEGINDRAG = -86;    // veto
+inline constexpr int PLN_ENDRDRAG = -83;   // value: the drop effect
+inline constexpr int PLN_BEGINRDRAG = -84; // veto
+inline constexpr int PLN_ENDDRAG = -85;    // value: the drop effect
+inline constexpr int PLN_BEGINDRAG = -86;  // veto
 inline constexpr int PLN_MOUSELEAVE = -87;
 inline constexpr int PLN_MOUSEHOVER = -88;
 inline constexpr int PLN_MOUSEENTER = -89;
-inline constexpr int PLN_NAVIGATE = -90;     // veto
+inline constexpr int PLN_NAVIGATE = -90; // veto
 
 // Bits of NMPRAXLINK::keyState: each set while that key is down.
 inline constexpr UINT PLK_RCONTROL = 0x001;
@@ -47,20 +47,21 @@ inline constexpr UINT PLK_MENU = 0x100;
 // 24; here the header's handle and id are pointer-sized, so the record is
 // larger, but the field order is the same.
 struct NMPRAXLINK {
-    NMHDR hdr;       // hwndFrom: the control, idFrom: its id, code
-    int value;       // in as the code says; the parent may change it
-    UINT keyState;   // PLK_* bits at the time of sending
-    POINT pt;        // pointer position of the current message, screen coordinates
+    NMHDR hdr;     // hwndFrom: the control, idFrom: its id, code
+    int value;     // in as the code says; the parent may change it
+    UINT keyState; // PLK_* bits at the time of sending
+    POINT pt;      // pointer position of the current message, screen coordinates
 };
 
-class CPraxLinkCtrl : public CButton {
+class CPraxLinkCtrl : public CButton
+{
 public:
     // Flag bits.
     static constexpr DWORD kVisited = 0x00000004;
     static constexpr DWORD kRightDrag = 0x01000000;
-    static constexpr DWORD kDoubleClick = 0x02000000;   // a middle or right double-click awaits its release
+    static constexpr DWORD kDoubleClick = 0x02000000; // a middle or right double-click awaits its release
     static constexpr DWORD kUrlSet = 0x10000000;
-    static constexpr DWORD kMouseOver = 0x20000000;     // hover and leave are being tracked
+    static constexpr DWORD kMouseOver = 0x20000000; // hover and leave are being tracked
     static constexpr DWORD kDragArmed = 0x40000000;
     static constexpr DWORD kPressed = 0x80000000;
 

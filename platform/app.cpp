@@ -9,7 +9,8 @@
 #include "platform/environment.h"
 #include "platform/profile.h"
 
-namespace {
+namespace
+{
 CWinApp* g_app = nullptr;
 MessageBoxService g_messageBoxService;
 } // namespace
@@ -43,7 +44,8 @@ void CWinApp::InitNames()
     m_pszHelpFilePath = env.m_strProgramDir + base + ".HLP";
 }
 
-namespace {
+namespace
+{
 CString ProfileBaseName(const CString& profileName)
 {
     CString name = profileName;
@@ -53,7 +55,10 @@ CString ProfileBaseName(const CString& profileName)
 }
 } // namespace
 
-CString CWinApp::ProfilePath() const { return SettingsFilePath(ProfileBaseName(m_pszProfileName)); }
+CString CWinApp::ProfilePath() const
+{
+    return SettingsFilePath(ProfileBaseName(m_pszProfileName));
+}
 
 // Reads may come from an earlier installation's file until the first write
 // creates the new one (SettingsReadPath).
@@ -85,8 +90,14 @@ BOOL CWinApp::WriteProfileString(const char* section, const char* key, const cha
     return LayerWriteProfileString(section, key, value, path);
 }
 
-CWinApp* AfxGetApp() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
+CWnd* AfxGetMainWnd()
+{
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
 
 MessageBoxService SetMessageBoxService(MessageBoxService service)
 {
@@ -112,4 +123,3 @@ int AfxMessageBox(const char* text, UINT type)
     CString caption = g_app ? g_app->m_pszAppName : CString();
     return MessageBoxA(main ? main->m_hWnd : nullptr, text, caption, type);
 }
-

@@ -7,7 +7,8 @@
 
 #include "platform/wnd.h"
 
-class CWinApp {
+class CWinApp
+{
 public:
     explicit CWinApp(const char* appName = nullptr);
     virtual ~CWinApp();
@@ -27,7 +28,7 @@ public:
     BOOL WriteProfileString(const char* section, const char* key, const char* value);
 
     CString m_pszAppName;
-    CString m_pszProfileName;   // file name only; the layer places it
+    CString m_pszProfileName; // file name only; the layer places it
     CString m_pszHelpFilePath;
     CWnd* m_pMainWnd = nullptr;
 
@@ -47,10 +48,11 @@ using MessageBoxService = std::function<int(HWND owner, const CString& text, con
 MessageBoxService SetMessageBoxService(MessageBoxService service);
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
-namespace platform {
+namespace platform
+{
 // The program's entry: checks for a display, creates the toolkit
 // application, runs the application object's InitInstance.
 int RunApplication(int argc, char** argv);
 // True when the environment offers a display the toolkit can use.
 bool HaveDisplay();
-}
+} // namespace platform

@@ -25,7 +25,8 @@
 
 class CWnd;
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 // Default processing of `message` for `hwnd`: when it is the toolkit event
 // being dispatched as that message, the toolkit's own handling of that event;
@@ -90,7 +91,7 @@ DROPEFFECT RunDrag(const DragRequest& request);
 struct PopupItem {
     bool separator;
     UINT_PTR id;
-    CString text;   // a tab separates the shortcut shown
+    CString text; // a tab separates the shortcut shown
     bool enabled;
 };
 UINT_PTR TrackPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINT screenPos);
@@ -104,7 +105,8 @@ void HideToolTip();
 
 } // namespace platform::backend
 
-namespace platform {
+namespace platform
+{
 
 // Every queued or input message passes the PreTranslateMessage of its window
 // and of the parents it is a child of, nearest first; true when one of them

@@ -60,7 +60,7 @@ struct BITMAPCOREHEADER {
 
 #pragma pack(push, 2)
 struct BITMAPFILEHEADER {
-    WORD bfType;  // "BM" = 0x4D42
+    WORD bfType; // "BM" = 0x4D42
     DWORD bfSize;
     WORD bfReserved1;
     WORD bfReserved2;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CArray {
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray
+{
 public:
     // Appends a copy and returns the index it received (0 for the first).
     int Add(ARG_TYPE item)

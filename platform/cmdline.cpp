@@ -26,4 +26,7 @@ void ParseCommandLine(CCommandLineInfo& info, const std::vector<std::string>& ar
     }
 }
 
-void ParseCommandLine(CCommandLineInfo& info) { ParseCommandLine(info, platform::CommandLineArguments()); }
+void ParseCommandLine(CCommandLineInfo& info)
+{
+    ParseCommandLine(info, platform::CommandLineArguments());
+}

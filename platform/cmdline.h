@@ -11,7 +11,8 @@
 
 #include "platform/cstring.h"
 
-class CCommandLineInfo {
+class CCommandLineInfo
+{
 public:
     enum ShellCommand { FileNew, FileOpen };
 
@@ -20,7 +21,7 @@ public:
     virtual void ParseParam(const char* param, BOOL flag, BOOL last);
 
     ShellCommand m_nShellCommand = FileNew;
-    CString m_strFileName;   // as given
+    CString m_strFileName; // as given
 };
 
 // Runs `info` over the process's arguments.
@@ -28,7 +29,8 @@ void ParseCommandLine(CCommandLineInfo& info);
 // The same over `args` (without the program's name).
 void ParseCommandLine(CCommandLineInfo& info, const std::vector<std::string>& args);
 
-namespace platform {
+namespace platform
+{
 // The arguments after the program's name, UTF-8 (the backend implements it).
 std::vector<std::string> CommandLineArguments();
 } // namespace platform

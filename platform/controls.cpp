@@ -7,7 +7,8 @@
 
 #include "platform/backend.h"
 
-namespace {
+namespace
+{
 // The window timer that waits out the delay before a tip shows.
 constexpr UINT_PTR kDelayTimer = 1;
 // How long the mouse rests on a tool before its tip shows (the system's
@@ -23,10 +24,10 @@ struct CToolTipCtrl::Impl {
         CString text;
     };
     std::vector<Tool> tools;
-    HWND self = nullptr;   // the control's window, for its delay timer
+    HWND self = nullptr; // the control's window, for its delay timer
     bool active = false;
     bool delayArmed = false;
-    int current = -1;      // tool under the last relayed move
+    int current = -1; // tool under the last relayed move
     bool shown = false;
     POINT screenPos{};
 
@@ -37,10 +38,7 @@ struct CToolTipCtrl::Impl {
                 return &t;
         return nullptr;
     }
-    void StartDelay()
-    {
-        delayArmed = ::SetTimer(self, kDelayTimer, kDelayMs, nullptr) != 0;
-    }
+    void StartDelay() { delayArmed = ::SetTimer(self, kDelayTimer, kDelayMs, nullptr) != 0; }
     void StopDelay()
     {
         if (delayArmed)
@@ -127,7 +125,10 @@ CString CToolTipCtrl::GetToolText(CWnd* wnd, UINT_PTR toolId) const
     return t ? t->text : CString();
 }
 
-bool CToolTipCtrl::IsTipShown() const { return m_impl->shown; }
+bool CToolTipCtrl::IsTipShown() const
+{
+    return m_impl->shown;
+}
 
 CString CToolTipCtrl::ShownText() const
 {
@@ -136,7 +137,10 @@ CString CToolTipCtrl::ShownText() const
     return m_impl->tools[std::size_t(m_impl->current)].text;
 }
 
-bool CToolTipCtrl::IsActive() const { return m_impl->active; }
+bool CToolTipCtrl::IsActive() const
+{
+    return m_impl->active;
+}
 
 LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

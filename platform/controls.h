@@ -5,13 +5,15 @@
 
 #include "platform/wnd.h"
 
-class CEdit : public CWnd {
+class CEdit : public CWnd
+{
 public:
     void SetSel(int start, int end) { SendMessage(EM_SETSEL, WPARAM(start), LPARAM(end)); }
     BOOL SetReadOnly(BOOL readOnly = TRUE) { return BOOL(SendMessage(EM_SETREADONLY, WPARAM(readOnly))); }
 };
 
-class CComboBox : public CWnd {
+class CComboBox : public CWnd
+{
 public:
     int AddString(const char* text) { return int(SendMessage(CB_ADDSTRING, 0, LPARAM(text))); }
     int GetCount() { return int(SendMessage(CB_GETCOUNT)); }
@@ -20,7 +22,8 @@ public:
     void ResetContent() { SendMessage(CB_RESETCONTENT); }
 };
 
-class CButton : public CWnd {
+class CButton : public CWnd
+{
 public:
     // Creates a push button child window of `parent` at `rect` (client
     // coordinates of the parent) and attaches this object to it. The window
@@ -31,7 +34,8 @@ public:
     void Click() { SendMessage(BM_CLICK); }
 };
 
-class CStatic : public CWnd {
+class CStatic : public CWnd
+{
 };
 
 // A toolbar-less tooltip window. Tools are rectangles of a window; the tip
@@ -43,7 +47,8 @@ inline constexpr UINT TTM_ACTIVATE = WM_USER + 1;
 inline constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 #endif
 
-class CToolTipCtrl : public CWnd {
+class CToolTipCtrl : public CWnd
+{
 public:
     CToolTipCtrl();
     ~CToolTipCtrl() override;
@@ -67,7 +72,8 @@ private:
 };
 
 // A menu handle wrapper: the system menu of a dialog.
-class CMenu {
+class CMenu
+{
 public:
     explicit CMenu(HMENU h) : m_hMenu(h) {}
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr);

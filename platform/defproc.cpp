@@ -11,7 +11,8 @@
 #include "platform/window_tree.h"
 #include "platform/wnd.h"
 
-namespace {
+namespace
+{
 
 // Copies text into a caller's buffer of `max` bytes, terminator included,
 // never cutting a UTF-8 sequence. Returns the bytes copied.
@@ -26,8 +27,7 @@ int CopyOut(const std::string& text, char* buffer, int max)
 }
 
 // Runs a program-made change of a control, which reports nothing itself.
-template <class Change>
-LRESULT Quietly(HWND hwnd, Change change)
+template <class Change> LRESULT Quietly(HWND hwnd, Change change)
 {
     if (platform::WindowRecord* rec = platform::WindowOf(hwnd))
         rec->suppressNotify = true;

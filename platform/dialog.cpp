@@ -12,7 +12,8 @@
 #include "platform/resources.h"
 #include "platform/window_tree.h"
 
-namespace {
+namespace
+{
 
 // Shows the dialog once the queue reaches it, so a close request posted
 // during initialisation ends the dialog before it ever appears.
@@ -126,7 +127,10 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::UpdateData(BOOL save)
 {

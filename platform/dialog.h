@@ -9,7 +9,8 @@
 
 class CDataExchange;
 
-class CDialog : public CWnd {
+class CDialog : public CWnd
+{
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
     ~CDialog() override;
@@ -48,11 +49,12 @@ private:
     UINT m_templateId;
     int m_result = 0;
     bool m_ended = false;
-    bool m_inModalLoop = false;   // DoModal is running the backend's modal loop
+    bool m_inModalLoop = false; // DoModal is running the backend's modal loop
 };
 
 // Data exchange: binds template controls to member objects.
-class CDataExchange {
+class CDataExchange
+{
 public:
     CDataExchange(CDialog* dlg, BOOL save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save) {}
     CDialog* m_pDlgWnd;

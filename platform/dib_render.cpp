@@ -7,8 +7,10 @@
 #include <limits>
 #include <vector>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
@@ -16,7 +18,7 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 struct Channel {
     std::uint32_t mask = 0;
     int shift = 0;
-    std::uint32_t max = 0;  // largest value after shifting
+    std::uint32_t max = 0; // largest value after shifting
 
     explicit Channel(std::uint32_t m = 0) : mask(m)
     {
@@ -35,22 +37,31 @@ struct Channel {
     }
 };
 
-std::uint32_t Argb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return kOpaque | (r << 16) | (g << 8) | b; }
+std::uint32_t Argb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    return kOpaque | (r << 16) | (g << 8) | b;
+}
 
-std::uint64_t Stride(std::uint64_t width, std::uint32_t bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+std::uint64_t Stride(std::uint64_t width, std::uint32_t bitCount)
+{
+    return ((width * bitCount + 31) / 32) * 4;
+}
 
 struct Source {
     std::uint32_t bitCount = 0;
-    std::array<std::uint32_t, 256> lut{};  // palette as 0xFFRRGGBB, black past the table
+    std::array<std::uint32_t, 256> lut{}; // palette as 0xFFRRGGBB, black past the table
     Channel red, green, blue;
-    bool masked = false;  // 16/32 bits through the channels
+    bool masked = false; // 16/32 bits through the channels
 
     std::uint32_t Pixel(const BYTE* row, std::uint32_t x) const
     {
         switch (bitCount) {
-        case 1: return lut[(row[x >> 3] >> (7 - (x & 7))) & 1];
-        case 4: return lut[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
-        case 8: return lut[row[x]];
+        case 1:
+            return lut[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        case 4:
+            return lut[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+        case 8:
+            return lut[row[x]];
         case 16: {
             const std::uint32_t p = std::uint32_t(row[2 * x]) | (std::uint32_t(row[2 * x + 1]) << 8);
             return Argb(red(p), green(p), blue(p));
@@ -72,9 +83,12 @@ struct Source {
 };
 
 // Centre sampling: destination cell i of n over a source span of m cells.
-std::int64_t Sample(std::int64_t i, std::int64_t n, std::int64_t m) { return ((2 * i + 1) * m) / (2 * n); }
+std::int64_t Sample(std::int64_t i, std::int64_t n, std::int64_t m)
+{
+    return ((2 * i + 1) * m) / (2 * n);
+}
 
-}  // namespace
+} // namespace
 
 std::size_t DibBitsSize(const BITMAPINFOHEADER& h)
 {
@@ -161,7 +175,7 @@ bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsS
     std::int64_t previousRow = -2;
     for (int dy = 0; dy < dstH; ++dy) {
         std::uint32_t* line = out + std::size_t(dy) * std::size_t(dstW);
-        const std::int64_t t = Sample(dy, dstH, srcH);  // from the rectangle's top
+        const std::int64_t t = Sample(dy, dstH, srcH); // from the rectangle's top
         const std::int64_t row = topDown ? srcY + t : srcY + srcH - 1 - t;
         if (row == previousRow && dy > 0) {
             std::memcpy(line, line - dstW, std::size_t(dstW) * sizeof *line);
@@ -184,4 +198,4 @@ bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsS
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -7,7 +7,8 @@
 
 #include "platform/bitmap_info.h"
 
-namespace platform {
+namespace platform
+{
 
 // Bytes of pixel rows the header describes (stride × |height|), saturated at
 // SIZE_MAX; 0 for a non-positive width or a zero height. A caller that knows
@@ -32,7 +33,7 @@ std::size_t DibBitsSize(const BITMAPINFOHEADER& header);
 // Returns false, leaving `out` untouched, for a null argument, a depth or
 // compression it cannot draw, a non-positive destination size (no mirroring)
 // or a non-positive source size.
-bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsSize, int srcX, int srcY,
-                     int srcW, int srcH, int dstW, int dstH, std::uint32_t* out);
+bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsSize, int srcX, int srcY, int srcW,
+                     int srcH, int dstW, int dstH, std::uint32_t* out);
 
-}  // namespace platform
+} // namespace platform

@@ -8,7 +8,8 @@
 #include "platform/wnd.h"
 #include "tests/support/layer_test.h"
 
-namespace platform {
+namespace platform
+{
 
 bool PreTranslate(MSG* msg)
 {
@@ -16,7 +17,7 @@ bool PreTranslate(MSG* msg)
         CWnd* w = WindowOf(h)->wnd;
         if (w && w->PreTranslateMessage(msg))
             return true;
-        const WindowRecord* rec = WindowOf(h);   // gone when the handler destroyed it
+        const WindowRecord* rec = WindowOf(h); // gone when the handler destroyed it
         if (!rec || !rec->parent || (rec->style & WS_CHILD) == 0)
             break;
         h = rec->parent;
@@ -66,7 +67,7 @@ void SendNotification(HWND h, UINT code)
     const WPARAM wp = MAKEWPARAM(WORD(rec->id), WORD(code));
     if (rec->wnd && ::SendMessage(h, OCM_COMMAND, wp, LPARAM(h)))
         return;
-    rec = WindowOf(h);   // the control's own handler may have destroyed it
+    rec = WindowOf(h); // the control's own handler may have destroyed it
     if (rec && IsWindow(rec->parent))
         ::SendMessage(rec->parent, WM_COMMAND, wp, LPARAM(h));
 }
@@ -97,7 +98,8 @@ void DestroyWindowTree(HWND hwnd)
     ForgetWindow(hwnd);
 }
 
-namespace test {
+namespace test
+{
 
 std::vector<PendingTimer> PendingTimers(HWND hwnd)
 {
@@ -124,7 +126,10 @@ bool FireTimer(HWND hwnd, UINT_PTR id)
     return true;
 }
 
-void ExpireTimer(HWND hwnd, UINT_PTR id) { TimerElapsed(hwnd, id); }
+void ExpireTimer(HWND hwnd, UINT_PTR id)
+{
+    TimerElapsed(hwnd, id);
+}
 
 } // namespace test
 

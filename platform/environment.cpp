@@ -12,7 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kMaxPath = 260;
 
@@ -77,7 +78,8 @@ CString ExecutableBaseName()
     return CString(std::move(name));
 }
 
-namespace platform {
+namespace platform
+{
 
 bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bool* truncated)
 {
@@ -94,7 +96,8 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
         ~Closer() { ::close(fd); }
     } closer{fd};
 
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
 
@@ -127,7 +130,8 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     return true;
 }
 
-namespace test {
+namespace test
+{
 void SetExecutablePathOverride(const char* path)
 {
     if (path)

@@ -26,7 +26,8 @@ bool FileExists(const char* path);
 // for the built program), from the real file, never from argv[0].
 CString ExecutableBaseName();
 
-namespace platform {
+namespace platform
+{
 
 // Reads at most `maxBytes` bytes of a regular file into `out`. `truncated`
 // (when given) tells whether the file held more. False for a missing,

@@ -41,7 +41,8 @@ bool CFile::Open(const char* path, UINT flags)
     if (fd < 0)
         return false;
 
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return false;
@@ -117,7 +118,8 @@ std::uint64_t CFile::GetPosition() const
 
 std::uint64_t CFile::GetLength() const
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return 0;
     return std::uint64_t(st.st_size);

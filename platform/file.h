@@ -11,7 +11,8 @@
 
 #include "platform/types.h"
 
-class CFile {
+class CFile
+{
 public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
@@ -21,8 +22,8 @@ public:
         shareDenyWrite = 0x0020,
         shareDenyRead = 0x0030,
         shareDenyNone = 0x0040,
-        modeCreate = 0x1000,      // create, or truncate an existing file
-        modeNoTruncate = 0x2000,  // with modeCreate: keep an existing file's content
+        modeCreate = 0x1000,     // create, or truncate an existing file
+        modeNoTruncate = 0x2000, // with modeCreate: keep an existing file's content
         typeBinary = 0x8000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };

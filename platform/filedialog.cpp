@@ -5,7 +5,8 @@
 
 #include "platform/messages.h"
 
-namespace {
+namespace
+{
 platform::FileDialogService g_fileDialogService;
 
 std::vector<std::string> Split(std::string_view text, char sep)
@@ -34,15 +35,16 @@ intptr_t CFileDialog::DoModal()
     request.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
     request.filters = platform::ParseFileFilter(m_filter);
     std::string path;
-    const bool chosen = g_fileDialogService ? g_fileDialogService(request, path)
-                                            : platform::ShowToolkitOpenFileDialog(request, path);
+    const bool chosen =
+        g_fileDialogService ? g_fileDialogService(request, path) : platform::ShowToolkitOpenFileDialog(request, path);
     if (!chosen || path.empty())
         return IDCANCEL;
     m_path = CString(std::move(path));
     return IDOK;
 }
 
-namespace platform {
+namespace platform
+{
 
 std::vector<FileFilter> ParseFileFilter(const char* filter)
 {

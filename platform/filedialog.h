@@ -24,12 +24,13 @@ inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 // The request record's fields the program sets.
 struct OPENFILENAMEA {
     HWND hwndOwner = nullptr;
-    LPCSTR lpstrTitle = nullptr;   // null: the toolkit's own title
+    LPCSTR lpstrTitle = nullptr; // null: the toolkit's own title
     DWORD Flags = 0;
 };
 #endif
 
-class CFileDialog {
+class CFileDialog
+{
 public:
     // Only the open dialog exists here (`openFileDialog` TRUE); the default
     // extension and the initial name are not used.
@@ -49,11 +50,12 @@ private:
     CString m_path;
 };
 
-namespace platform {
+namespace platform
+{
 
 struct FileFilter {
-    std::string label;                  // "E-Rechnungen (*.xml;*.pdf)"
-    std::vector<std::string> patterns;  // "*.xml", "*.pdf"
+    std::string label;                 // "E-Rechnungen (*.xml;*.pdf)"
+    std::vector<std::string> patterns; // "*.xml", "*.pdf"
 };
 
 // The pairs of a class-library filter text, in order; a pair without
@@ -62,7 +64,7 @@ std::vector<FileFilter> ParseFileFilter(const char* filter);
 
 struct OpenFileRequest {
     HWND owner = nullptr;
-    std::string title;                  // empty: the toolkit's own
+    std::string title; // empty: the toolkit's own
     std::vector<FileFilter> filters;
 };
 

@@ -7,14 +7,17 @@
 
 #include "platform/textcodec.h"
 
-namespace {
+namespace
+{
 
-HGLOBAL BlockOf(HDROP drop) { return reinterpret_cast<HGLOBAL>(drop); }
+HGLOBAL BlockOf(HDROP drop)
+{
+    return reinterpret_cast<HGLOBAL>(drop);
+}
 
 // Calls `visit(index, name)` for each name until it returns true; the index
 // of that name, or the number of names when none stopped the walk.
-template <class Visit>
-UINT WalkNames(HDROP drop, Visit visit)
+template <class Visit> UINT WalkNames(HDROP drop, Visit visit)
 {
     const std::size_t size = GlobalSize(BlockOf(drop));
     if (size < sizeof(DROPFILES))
@@ -75,7 +78,10 @@ BOOL DragQueryPoint(HDROP drop, POINT* pt)
     return header.fNC ? FALSE : TRUE;
 }
 
-void DragFinish(HDROP drop) { GlobalFree(BlockOf(drop)); }
+void DragFinish(HDROP drop)
+{
+    GlobalFree(BlockOf(drop));
+}
 
 std::vector<std::string> platform::DroppedFileNames(HDROP drop)
 {
@@ -89,7 +95,8 @@ std::vector<std::string> platform::DroppedFileNames(HDROP drop)
     return names;
 }
 
-namespace platform {
+namespace platform
+{
 
 HDROP MakeDropFiles(const std::vector<std::string>& files, POINT pt)
 {

@@ -27,10 +27,10 @@ using HDROP = HDROP__*;
 
 // The header of the block, fields in the shell's order.
 struct DROPFILES {
-    DWORD pFiles;   // offset of the first name from the start of the block
-    POINT pt;       // drop point, client coordinates of the receiving window
-    BOOL fNC;       // dropped on the non-client area
-    BOOL fWide;     // names in UTF-16; never set here
+    DWORD pFiles; // offset of the first name from the start of the block
+    POINT pt;     // drop point, client coordinates of the receiving window
+    BOOL fNC;     // dropped on the non-client area
+    BOOL fWide;   // names in UTF-16; never set here
 };
 
 // Starts or stops the window's taking of dropped files.
@@ -47,9 +47,9 @@ BOOL DragQueryPoint(HDROP drop, POINT* pt);
 void DragFinish(HDROP drop);
 #endif
 
-namespace msgmap {
-template <class T>
-MessageMapEntry OnDropFiles(void (T::*fn)(HDROP))
+namespace msgmap
+{
+template <class T> MessageMapEntry OnDropFiles(void (T::*fn)(HDROP))
 {
     return {WM_DROPFILES, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
                 (static_cast<T*>(w)->*fn)(reinterpret_cast<HDROP>(wp));
@@ -58,7 +58,8 @@ MessageMapEntry OnDropFiles(void (T::*fn)(HDROP))
 }
 } // namespace msgmap
 
-namespace platform {
+namespace platform
+{
 
 // The dropped files' names, UTF-8, in the order they came. The program reads
 // them through this call on every system (the system's own DragQueryFileA

@@ -49,7 +49,8 @@ struct BITMAPINFO;
 HICON LoadIconA(int resourceId);
 HCURSOR LoadCursorA(int systemCursorId);
 
-class CFont {
+class CFont
+{
 public:
     CFont() = default;
     ~CFont() { DeleteObject(); }
@@ -63,7 +64,8 @@ public:
 };
 
 // A device context over a painter. A CPaintDC exists only during WM_PAINT.
-class CDC {
+class CDC
+{
 public:
     CDC();
     virtual ~CDC();
@@ -90,7 +92,8 @@ protected:
     std::unique_ptr<Impl> m_impl;
 };
 
-class CPaintDC : public CDC {
+class CPaintDC : public CDC
+{
 public:
     explicit CPaintDC(CWnd* wnd);
     ~CPaintDC() override;
@@ -107,7 +110,6 @@ BOOL DrawFocusRect(HDC dc, const RECT* rc);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // Draws DIB rows scaled with nearest-pixel sampling.
-int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
-                  DWORD rop);
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 #endif // _WIN32

@@ -7,14 +7,15 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
 struct Block {
-    std::unique_ptr<std::byte, FreeDeleter> data;  // null for a 0-byte block
+    std::unique_ptr<std::byte, FreeDeleter> data; // null for a 0-byte block
     std::size_t size = 0;
     unsigned locks = 0;
 };
@@ -35,9 +36,12 @@ Table& table()
     return t;
 }
 
-std::uintptr_t keyOf(HGLOBAL h) { return reinterpret_cast<std::uintptr_t>(h); }
+std::uintptr_t keyOf(HGLOBAL h)
+{
+    return reinterpret_cast<std::uintptr_t>(h);
+}
 
-}  // namespace
+} // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes)
 {
@@ -110,7 +114,8 @@ std::size_t GlobalSize(HGLOBAL h)
     return it == t.blocks.end() ? 0 : it->second.size;
 }
 
-namespace platform::test {
+namespace platform::test
+{
 
 void SetGlobalAllocFailure(bool fail)
 {
@@ -147,4 +152,4 @@ void ResetLargestGlobalAlloc()
     t.largestRequest = 0;
 }
 
-}  // namespace platform::test
+} // namespace platform::test

@@ -11,7 +11,8 @@
 #include "platform/resources.h"
 #include "platform/window_tree.h"
 
-namespace {
+namespace
+{
 
 struct MenuItem {
     UINT flags;
@@ -41,7 +42,8 @@ std::vector<MenuItem>* ItemsOf(HMENU menu)
 
 } // namespace
 
-namespace platform {
+namespace platform
+{
 
 HMENU SystemMenuOf(HWND hwnd, bool create)
 {
@@ -117,7 +119,10 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text)
     return TRUE;
 }
 
-BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* text) { return AppendMenuA(m_hMenu, flags, id, text); }
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* text)
+{
+    return AppendMenuA(m_hMenu, flags, id, text);
+}
 
 int CMenu::GetMenuItemCount() const
 {

@@ -192,7 +192,6 @@ inline constexpr int COLOR_WINDOWTEXT = 8;
 // Show commands.
 inline constexpr int SW_HIDE = 0;
 
-
 // A message as it comes out of the queue.
 struct MSG {
     HWND hwnd = nullptr;
@@ -220,7 +219,8 @@ inline constexpr int IDC_STATIC = -1;
 inline constexpr UINT ID_HELP = 57670;
 #endif
 
-namespace platform {
+namespace platform
+{
 // The width in pixels of the sunken edge a WS_EX_CLIENTEDGE window draws
 // inside its rectangle on every side, an outer and an inner line (the system
 // metric SM_CXEDGE).

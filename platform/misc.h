@@ -12,7 +12,8 @@
 BOOL MessageBeep(UINT type);
 #endif
 
-namespace platform {
+namespace platform
+{
 
 using BeepService = std::function<void(UINT type)>;
 // Installs `service` (an empty one restores the toolkit's beep) and returns
@@ -22,4 +23,4 @@ BeepService SetBeepService(BeepService service);
 // The name screen readers announce for the window's control; null clears it.
 void SetAccessibleName(HWND hwnd, const char* name);
 
-}  // namespace platform
+} // namespace platform

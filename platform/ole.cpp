@@ -8,7 +8,8 @@
 #include "platform/ole.h"
 #include "platform/textcodec.h"
 
-namespace {
+namespace
+{
 
 constexpr UINT kFirstRegisteredFormat = 0xC000;
 constexpr UINT kLastRegisteredFormat = 0xFFFF;
@@ -43,7 +44,7 @@ std::string ReadBlock(HGLOBAL block)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 UINT RegisterClipboardFormatA(LPCSTR name)
 {
@@ -67,7 +68,10 @@ BOOL AfxOleInit()
     return TRUE;
 }
 
-COleDataSource::~COleDataSource() { Empty(); }
+COleDataSource::~COleDataSource()
+{
+    Empty();
+}
 
 void COleDataSource::CacheGlobalData(CLIPFORMAT format, HGLOBAL block)
 {
@@ -116,7 +120,8 @@ DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed, const RECT*, void*)
     return chosen & allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
 }
 
-namespace platform {
+namespace platform
+{
 
 DragService SetDragService(DragService service)
 {
@@ -125,4 +130,4 @@ DragService SetDragService(DragService service)
     return old;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -21,7 +21,7 @@
 #include "platform/types.h"
 
 #ifdef _WIN32
-#include <ole2.h>   // CLIPFORMAT, DROPEFFECT_*, RegisterClipboardFormatA
+#include <ole2.h> // CLIPFORMAT, DROPEFFECT_*, RegisterClipboardFormatA
 #endif
 
 using DROPEFFECT = DWORD;
@@ -47,7 +47,8 @@ BOOL AfxOleInit();
 
 // Data offered by one drag. Owns the blocks handed to it and frees them
 // when it goes or is emptied.
-class COleDataSource {
+class COleDataSource
+{
 public:
     COleDataSource() = default;
     ~COleDataSource();
@@ -70,15 +71,16 @@ private:
     std::vector<std::pair<CLIPFORMAT, HGLOBAL>> m_blocks;
 };
 
-namespace platform {
+namespace platform
+{
 
 struct DragFormat {
     std::string mimeType;
-    std::string data;   // raw bytes
+    std::string data; // raw bytes
 };
 
 struct DragRequest {
-    std::vector<DragFormat> formats;   // in offering order
+    std::vector<DragFormat> formats; // in offering order
     DROPEFFECT allowed = DROPEFFECT_NONE;
 };
 
@@ -89,4 +91,4 @@ using DragService = std::function<DROPEFFECT(const DragRequest&)>;
 // the one it replaces.
 DragService SetDragService(DragService service);
 
-}  // namespace platform
+} // namespace platform

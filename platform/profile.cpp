@@ -11,7 +11,8 @@
 #include "platform/profile_system.h"
 #include "platform/textcodec.h"
 
-namespace {
+namespace
+{
 
 std::string_view Trim(std::string_view s)
 {
@@ -161,7 +162,10 @@ std::string Splice(std::string_view text, std::size_t from, std::size_t to, std:
     return out;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != s.npos; }
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != s.npos;
+}
 
 void UseLfLineEnds(std::string& text)
 {
@@ -274,4 +278,3 @@ BOOL LayerWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fi
         return TRUE;
     return platform::detail::ReplaceFileContents(file, updated) ? TRUE : FALSE;
 }
-

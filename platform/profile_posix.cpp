@@ -20,7 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 long long g_failWriteAfter = -1;
 
@@ -94,7 +95,8 @@ bool ReplaceFileContentsImpl(const std::string& path, std::string_view data)
         return false;
 
     bool ok = WriteAll(fd, data);
-    struct stat st {};
+    struct stat st {
+    };
     if (ok && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd, st.st_mode & 07777);
     ok = ok && ::fsync(fd) == 0;
@@ -115,9 +117,16 @@ bool ReplaceFileContentsImpl(const std::string& path, std::string_view data)
 
 } // namespace
 
-namespace platform::detail {
-bool PathExists(const char* path) { return ::access(path, F_OK) == 0; }
-bool ReplaceFileContents(const std::string& path, std::string_view data) { return ReplaceFileContentsImpl(path, data); }
+namespace platform::detail
+{
+bool PathExists(const char* path)
+{
+    return ::access(path, F_OK) == 0;
+}
+bool ReplaceFileContents(const std::string& path, std::string_view data)
+{
+    return ReplaceFileContentsImpl(path, data);
+}
 } // namespace platform::detail
 
 CString SettingsFilePath(const CString& baseName)
@@ -131,7 +140,7 @@ CString SettingsFilePath(const CString& baseName)
         std::string homeDir = (home && *home) ? home : "";
         if (homeDir.empty()) {
             std::vector<char> buf(16384);
-            passwd pw {};
+            passwd pw{};
             passwd* found = nullptr;
             if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
                 homeDir = found->pw_dir;
@@ -155,8 +164,15 @@ CString SettingsFilePath(const CString& baseName)
     return CString(dir + "/" + baseName.str() + ".INI");
 }
 
-namespace platform::test {
-void SetProfileWriteFailAfter(long long bytes) { g_failWriteAfter = bytes; }
+namespace platform::test
+{
+void SetProfileWriteFailAfter(long long bytes)
+{
+    g_failWriteAfter = bytes;
+}
 } // namespace platform::test
 
-CString SettingsReadPath(const CString& baseName) { return SettingsFilePath(baseName); }
+CString SettingsReadPath(const CString& baseName)
+{
+    return SettingsFilePath(baseName);
+}

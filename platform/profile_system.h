@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace platform::detail {
+namespace platform::detail
+{
 
 // True when something exists under `path` (readable or not).
 bool PathExists(const char* path);

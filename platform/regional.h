@@ -13,11 +13,11 @@
 // the locale data does not know) or for any other section or key, `deflt` is
 // copied instead. Names compare case-insensitively.
 #ifndef _WIN32
-DWORD GetProfileStringA(const char* section, const char* key, const char* deflt, char* out,
-                        DWORD outSize);
+DWORD GetProfileStringA(const char* section, const char* key, const char* deflt, char* out, DWORD outSize);
 #endif
 
-namespace platform {
+namespace platform
+{
 
 #ifdef _WIN32
 // Copies the decimal separator of the user's locale (UTF-8, whole or nothing)
@@ -25,8 +25,9 @@ namespace platform {
 DWORD UserDecimalSetting(char* out, DWORD outSize);
 #endif
 
-namespace detail {
-inline char decimalMarkCache = '\0';   // '\0': not read yet
+namespace detail
+{
+inline char decimalMarkCache = '\0'; // '\0': not read yet
 } // namespace detail
 
 // The user's decimal mark as the number texts need it: the first byte of the

@@ -1,11 +1,16 @@
 #include "platform/resources.h"
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 const ResourceTable* g_table = nullptr;
 }
 
-void RegisterResources(const ResourceTable* table) { g_table = table; }
+void RegisterResources(const ResourceTable* table)
+{
+    g_table = table;
+}
 
 const char* FindStringResource(UINT id)
 {

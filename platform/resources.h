@@ -7,7 +7,8 @@
 
 #include "platform/types.h"
 
-namespace platform {
+namespace platform
+{
 
 // One control of a dialog template. `className` is the window class
 // ("Edit", "ComboBox", "Button", "Static") and `style` carries the control's

@@ -78,13 +78,31 @@ constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c)
+{
+    return BYTE(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c)
+{
+    return BYTE((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c)
+{
+    return BYTE((c >> 16) & 0xFF);
+}
 
-constexpr WORD LOWORD(std::uintptr_t v) { return WORD(v & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
-constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(lo) | (WPARAM(hi) << 16); }
+constexpr WORD LOWORD(std::uintptr_t v)
+{
+    return WORD(v & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t v)
+{
+    return WORD((v >> 16) & 0xFFFF);
+}
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi)
+{
+    return WPARAM(lo) | (WPARAM(hi) << 16);
+}
 constexpr LPARAM MAKELPARAM(int lo, int hi)
 {
     return LPARAM(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16));
@@ -95,28 +113,51 @@ constexpr LPARAM MAKELPARAM(int lo, int hi)
 // Signed coordinates packed in an LPARAM (<windowsx.h> has them on Windows,
 // with macros the layer does not want; they are defined here on every system).
 #ifndef GET_X_LPARAM
-constexpr int GET_X_LPARAM(LPARAM lp) { return int(std::int16_t(LOWORD(std::uintptr_t(lp)))); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return int(std::int16_t(HIWORD(std::uintptr_t(lp)))); }
+constexpr int GET_X_LPARAM(LPARAM lp)
+{
+    return int(std::int16_t(LOWORD(std::uintptr_t(lp))));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp)
+{
+    return int(std::int16_t(HIWORD(std::uintptr_t(lp))));
+}
 #endif
 
-class CPoint : public POINT {
+class CPoint : public POINT
+{
 public:
     CPoint() : POINT{} {}
-    CPoint(LONG x_, LONG y_) { x = x_; y = y_; }
+    CPoint(LONG x_, LONG y_)
+    {
+        x = x_;
+        y = y_;
+    }
     CPoint(POINT p) : POINT(p) {}
     bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
 };
 
-class CSize : public SIZE {
+class CSize : public SIZE
+{
 public:
     CSize() : SIZE{} {}
-    CSize(LONG cx_, LONG cy_) { cx = cx_; cy = cy_; }
+    CSize(LONG cx_, LONG cy_)
+    {
+        cx = cx_;
+        cy = cy_;
+    }
 };
 
-class CRect : public RECT {
+class CRect : public RECT
+{
 public:
     CRect() : RECT{} {}
-    CRect(LONG l, LONG t, LONG r, LONG b) { left = l; top = t; right = r; bottom = b; }
+    CRect(LONG l, LONG t, LONG r, LONG b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     CRect(const RECT& r) : RECT(r) {}
     LONG Width() const { return right - left; }
     LONG Height() const { return bottom - top; }

@@ -7,8 +7,10 @@
 #include "platform/backend.h"
 #include "platform/wnd.h"
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 
 struct Table {
     std::unordered_map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows;
@@ -22,7 +24,10 @@ Table& table()
     return t;
 }
 
-std::uintptr_t KeyOf(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }
+std::uintptr_t KeyOf(HWND h)
+{
+    return reinterpret_cast<std::uintptr_t>(h);
+}
 
 } // namespace
 
@@ -73,11 +78,17 @@ void ForgetWindow(HWND hwnd)
     table().windows.erase(KeyOf(hwnd));
 }
 
-unsigned long long NextTimerSerial() { return table().nextTimerSerial++; }
+unsigned long long NextTimerSerial()
+{
+    return table().nextTimerSerial++;
+}
 
 } // namespace platform
 
-BOOL IsWindow(HWND hwnd) { return platform::WindowOf(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd)
+{
+    return platform::WindowOf(hwnd) ? TRUE : FALSE;
+}
 
 HWND GetParent(HWND hwnd)
 {
@@ -98,7 +109,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
     auto& t = rec->timers[id];
     t.elapse = elapse;
     t.pending = false;
-    t.serial = platform::NextTimerSerial();   // a tick queued before is stale now
+    t.serial = platform::NextTimerSerial(); // a tick queued before is stale now
     platform::backend::StartTimer(hwnd, id, elapse);
     return id;
 }
@@ -129,9 +140,12 @@ LONG GetWindowLong(HWND hwnd, int index)
         }
         return LONG(s);
     }
-    case GWL_EXSTYLE: return LONG(rec->exStyle);
-    case GWL_ID: return rec->id;
-    default: return 0;
+    case GWL_EXSTYLE:
+        return LONG(rec->exStyle);
+    case GWL_ID:
+        return rec->id;
+    default:
+        return 0;
     }
 }
 
@@ -144,10 +158,17 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value)
     switch (index) {
     // The disabled style is bookkeeping for the window's own paint; enabling
     // and disabling themselves go through EnableWindow.
-    case GWL_STYLE: rec->style = DWORD(value); break;
-    case GWL_EXSTYLE: rec->exStyle = DWORD(value); break;
-    case GWL_ID: rec->id = value; break;
-    default: break;
+    case GWL_STYLE:
+        rec->style = DWORD(value);
+        break;
+    case GWL_EXSTYLE:
+        rec->exStyle = DWORD(value);
+        break;
+    case GWL_ID:
+        rec->id = value;
+        break;
+    default:
+        break;
     }
     return old;
 }

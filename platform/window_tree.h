@@ -16,9 +16,10 @@
 
 class CWnd;
 
-namespace platform {
+namespace platform
+{
 
-struct NativeWindow;   // defined by the backend
+struct NativeWindow; // defined by the backend
 
 enum class WindowKind { Window, Edit, ComboBox, PushButton, CheckBox, GroupBox, StaticText, Icon, ToolTip };
 
@@ -30,13 +31,13 @@ struct WindowRecord {
 
     HWND handle = nullptr;
     HWND parent = nullptr;
-    std::vector<HWND> children;        // in creation order
+    std::vector<HWND> children; // in creation order
     int id = 0;
     DWORD style = 0;
     DWORD exStyle = 0;
     WindowKind kind = WindowKind::Window;
-    CWnd* wnd = nullptr;               // the permanent object attached by subclassing
-    std::unique_ptr<CWnd> temp;        // stands in while nothing is attached
+    CWnd* wnd = nullptr;        // the permanent object attached by subclassing
+    std::unique_ptr<CWnd> temp; // stands in while nothing is attached
     HFONT font = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -50,9 +51,9 @@ struct WindowRecord {
     };
     std::map<UINT_PTR, Timer> timers;
     DWORD trackFlags = 0;
-    bool suppressNotify = false;       // a program-made change raises no notification
+    bool suppressNotify = false; // a program-made change raises no notification
     bool destroying = false;
-    NativeWindow* native = nullptr;    // the backend's part, owned by the backend
+    NativeWindow* native = nullptr; // the backend's part, owned by the backend
 };
 
 // Enters a new window below `parent` (null for a top-level window) and

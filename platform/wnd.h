@@ -19,8 +19,8 @@ class CMenu;
 
 struct MessageMapEntry {
     UINT message = 0;
-    UINT id = 0;      // control id for WM_COMMAND / WM_NOTIFY
-    int code = 0;     // notification code for WM_COMMAND / WM_NOTIFY
+    UINT id = 0;  // control id for WM_COMMAND / WM_NOTIFY
+    int code = 0; // notification code for WM_COMMAND / WM_NOTIFY
     std::function<LRESULT(CWnd*, WPARAM, LPARAM)> call;
 };
 
@@ -34,7 +34,8 @@ struct MessageMap {
     std::vector<MessageMapEntry> entries;
 };
 
-class CWnd {
+class CWnd
+{
 public:
     CWnd();
     virtual ~CWnd();
@@ -134,7 +135,7 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void* proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
-DWORD GetMessagePos();   // screen position recorded with the current input message
+DWORD GetMessagePos(); // screen position recorded with the current input message
 BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 BOOL ValidateRect(HWND hwnd, const RECT* rc);
@@ -167,10 +168,10 @@ inline constexpr UINT SWP_NOZORDER = 0x0004;
 
 // Typed builders of message-map entries. Each checks the handler's signature
 // at compile time and unpacks wParam/lParam the way the message defines them.
-namespace msgmap {
+namespace msgmap
+{
 
-template <class T>
-MessageMapEntry Command(UINT id, UINT code, void (T::*fn)())
+template <class T> MessageMapEntry Command(UINT id, UINT code, void (T::*fn)())
 {
     return {WM_COMMAND, id, int(code), [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
                 (static_cast<T*>(w)->*fn)();
@@ -178,8 +179,7 @@ MessageMapEntry Command(UINT id, UINT code, void (T::*fn)())
             }};
 }
 
-template <class T>
-MessageMapEntry Notify(UINT id, int code, void (T::*fn)(NMHDR*, LRESULT*))
+template <class T> MessageMapEntry Notify(UINT id, int code, void (T::*fn)(NMHDR*, LRESULT*))
 {
     return {WM_NOTIFY, id, code, [fn](CWnd* w, WPARAM, LPARAM lp) -> LRESULT {
                 LRESULT result = 0;
@@ -189,19 +189,23 @@ MessageMapEntry Notify(UINT id, int code, void (T::*fn)(NMHDR*, LRESULT*))
 }
 
 // Plain window messages without arguments: WM_PAINT, WM_DESTROY, WM_CLOSE.
-template <class T>
-MessageMapEntry Message0(UINT message, void (T::*fn)())
+template <class T> MessageMapEntry Message0(UINT message, void (T::*fn)())
 {
     return {message, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
                 (static_cast<T*>(w)->*fn)();
                 return 0;
             }};
 }
-template <class T> MessageMapEntry OnPaint(void (T::*fn)()) { return Message0(WM_PAINT, fn); }
-template <class T> MessageMapEntry OnDestroy(void (T::*fn)()) { return Message0(WM_DESTROY, fn); }
+template <class T> MessageMapEntry OnPaint(void (T::*fn)())
+{
+    return Message0(WM_PAINT, fn);
+}
+template <class T> MessageMapEntry OnDestroy(void (T::*fn)())
+{
+    return Message0(WM_DESTROY, fn);
+}
 
-template <class T>
-MessageMapEntry OnSysCommand(void (T::*fn)(UINT, LPARAM))
+template <class T> MessageMapEntry OnSysCommand(void (T::*fn)(UINT, LPARAM))
 {
     return {WM_SYSCOMMAND, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {
                 (static_cast<T*>(w)->*fn)(UINT(wp), lp);
@@ -209,17 +213,14 @@ MessageMapEntry OnSysCommand(void (T::*fn)(UINT, LPARAM))
             }};
 }
 
-template <class T>
-MessageMapEntry OnQueryDragIcon(HCURSOR (T::*fn)())
+template <class T> MessageMapEntry OnQueryDragIcon(HCURSOR (T::*fn)())
 {
-    return {WM_QUERYDRAGICON, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
-                return LRESULT((static_cast<T*>(w)->*fn)());
-            }};
+    return {WM_QUERYDRAGICON, 0, 0,
+            [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT { return LRESULT((static_cast<T*>(w)->*fn)()); }};
 }
 
 // Mouse messages: key flags and the point in client coordinates.
-template <class T>
-MessageMapEntry Mouse(UINT message, void (T::*fn)(UINT, CPoint))
+template <class T> MessageMapEntry Mouse(UINT message, void (T::*fn)(UINT, CPoint))
 {
     return {message, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {
                 (static_cast<T*>(w)->*fn)(UINT(wp), CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
@@ -227,8 +228,7 @@ MessageMapEntry Mouse(UINT message, void (T::*fn)(UINT, CPoint))
             }};
 }
 
-template <class T>
-MessageMapEntry OnSetCursor(BOOL (T::*fn)(CWnd*, UINT, UINT))
+template <class T> MessageMapEntry OnSetCursor(BOOL (T::*fn)(CWnd*, UINT, UINT))
 {
     return {WM_SETCURSOR, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {
                 return (static_cast<T*>(w)->*fn)(CWnd::FromHandle(reinterpret_cast<HWND>(wp)),
@@ -236,8 +236,7 @@ MessageMapEntry OnSetCursor(BOOL (T::*fn)(CWnd*, UINT, UINT))
             }};
 }
 
-template <class T>
-MessageMapEntry OnTimer(void (T::*fn)(UINT_PTR))
+template <class T> MessageMapEntry OnTimer(void (T::*fn)(UINT_PTR))
 {
     return {WM_TIMER, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
                 (static_cast<T*>(w)->*fn)(UINT_PTR(wp));
@@ -245,19 +244,16 @@ MessageMapEntry OnTimer(void (T::*fn)(UINT_PTR))
             }};
 }
 
-template <class T>
-MessageMapEntry OnKeyDown(void (T::*fn)(UINT, UINT, UINT))
+template <class T> MessageMapEntry OnKeyDown(void (T::*fn)(UINT, UINT, UINT))
 {
     return {WM_KEYDOWN, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {
-                (static_cast<T*>(w)->*fn)(UINT(wp), UINT(LOWORD(std::uintptr_t(lp))),
-                                          UINT(HIWORD(std::uintptr_t(lp))));
+                (static_cast<T*>(w)->*fn)(UINT(wp), UINT(LOWORD(std::uintptr_t(lp))), UINT(HIWORD(std::uintptr_t(lp))));
                 return 0;
             }};
 }
 
 // WM_SETFOCUS / WM_KILLFOCUS: the other window of the focus change.
-template <class T>
-MessageMapEntry Focus(UINT message, void (T::*fn)(CWnd*))
+template <class T> MessageMapEntry Focus(UINT message, void (T::*fn)(CWnd*))
 {
     return {message, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
                 (static_cast<T*>(w)->*fn)(CWnd::FromHandle(reinterpret_cast<HWND>(wp)));
@@ -265,16 +261,14 @@ MessageMapEntry Focus(UINT message, void (T::*fn)(CWnd*))
             }};
 }
 
-template <class T>
-MessageMapEntry OnEraseBkgnd(BOOL (T::*fn)(CDC*))
+template <class T> MessageMapEntry OnEraseBkgnd(BOOL (T::*fn)(CDC*))
 {
     return {WM_ERASEBKGND, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
                 return (static_cast<T*>(w)->*fn)(reinterpret_cast<CDC*>(wp));
             }};
 }
 
-template <class T>
-MessageMapEntry OnEnable(void (T::*fn)(BOOL))
+template <class T> MessageMapEntry OnEnable(void (T::*fn)(BOOL))
 {
     return {WM_ENABLE, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
                 (static_cast<T*>(w)->*fn)(BOOL(wp));
@@ -283,12 +277,10 @@ MessageMapEntry OnEnable(void (T::*fn)(BOOL))
 }
 
 // Any message with its raw parameters (WM_MOUSEHOVER, WM_MOUSELEAVE ...).
-template <class T>
-MessageMapEntry Raw(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM))
+template <class T> MessageMapEntry Raw(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM))
 {
-    return {message, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {
-                return (static_cast<T*>(w)->*fn)(wp, lp);
-            }};
+    return {message, 0, 0,
+            [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT { return (static_cast<T*>(w)->*fn)(wp, lp); }};
 }
 
 } // namespace msgmap

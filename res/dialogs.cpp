@@ -5,7 +5,8 @@
 #include "platform/messages.h"
 #include "res/resources.h"
 
-namespace {
+namespace
+{
 
 using platform::DialogItem;
 
@@ -15,19 +16,22 @@ constexpr DWORD kOutput = kVis | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr DWORD kText = kVis | SS_LEFT;
 constexpr DWORD kGroup = kVis | BS_GROUPBOX;
 
-const char kHint[] =
-    "Hinweis: Mit der Tastenkombination ALT+DRUCK können Sie den Inhalt des Dialoges in der "
-    "Zwischenablage speichern und anschliessend z.B. mit Winword oder Wordpad drucken.";
+const char kHint[] = "Hinweis: Mit der Tastenkombination ALT+DRUCK können Sie den Inhalt des Dialoges in der "
+                     "Zwischenablage speichern und anschliessend z.B. mit Winword oder Wordpad drucken.";
 
 platform::DialogTemplate MainDialog()
 {
     return {
         IDD_QUORVEL_DIALOG,
         "Skonto-Berechnung",
-        0, 0, 540, 373,
+        0,
+        0,
+        540,
+        373,
         WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
         WS_EX_APPWINDOW,
-        "MS Sans Serif", 8,
+        "MS Sans Serif",
+        8,
         {
             /* 1 */ {IDC_BRUTTO, "Edit", "", 203, 65, 51, 14, kEdit, 0},
             /* 2 */ {IDC_SKONTO, "Edit", "", 339, 65, 51, 14, kEdit, 0},
@@ -39,16 +43,19 @@ platform::DialogTemplate MainDialog()
             /* 8 */ {IDC_BERECHNEN, "Button", "Berechnen", 346, 189, 50, 14, kVis | BS_PUSHBUTTON | WS_TABSTOP, 0},
             /* 9 */ {IDCANCEL, "Button", "Beenden", 283, 347, 50, 14, kVis | BS_PUSHBUTTON | WS_TABSTOP, 0},
             /* 10 */ {IDC_LINK_HOMEPAGE, "Button", "", 32, 10, 100, 14, kVis | BS_PUSHBUTTON, 0},
-            /* 11 */ {IDC_STATIC, "Static", "Einfach weniger zahlen: Versicherungsvergleich bei", 21, 30, 168, 8, SS_LEFT, 0},
+            /* 11 */
+            {IDC_STATIC, "Static", "Einfach weniger zahlen: Versicherungsvergleich bei", 21, 30, 168, 8, SS_LEFT, 0},
             /* 12 */ {IDC_LINK_PARTNER, "Button", "Button1", 187, 29, 60, 9, BS_PUSHBUTTON | WS_TABSTOP, 0},
             /* 13 */ {IDC_STATIC, "Static", "Bruttobetrag in EUR:", 74, 67, 99, 9, kText, 0},
             /* 14 */ {IDC_BRUTTO_END, "Edit", "", 203, 82, 51, 14, kOutput, 0},
             /* 15 */ {IDC_SKONTO_BETRAG, "Edit", "", 340, 82, 51, 14, kOutput, 0},
             /* 16 */ {IDC_ZINSSATZ, "Edit", "", 346, 205, 51, 14, kOutput, 0},
             /* 17 */ {IDOK, "Button", "Beenden", 202, 346, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, 0},
-            /* 18 */ {IDC_USE_KP, "Button", "Tausenderpunkte unterstützen", 74, 346, 109, 10, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+            /* 18 */
+            {IDC_USE_KP, "Button", "Tausenderpunkte unterstützen", 74, 346, 109, 10, BS_AUTOCHECKBOX | WS_TABSTOP, 0},
             /* 19 */ {IDC_STATIC, "Static", "128", 7, 7, 21, 20, kVis | SS_ICON, 0},
-            /* 20 */ {IDC_STATIC, "Button", "Berechnung des Vorteils einer Zahlung mit Skonto:", 64, 141, 469, 87, kGroup, 0},
+            /* 20 */
+            {IDC_STATIC, "Button", "Berechnung des Vorteils einer Zahlung mit Skonto:", 64, 141, 469, 87, kGroup, 0},
             /* 21 */ {IDC_STATIC, "Static", "Zinssatz für Kontokredit in %:", 74, 176, 99, 9, kText, 0},
             /* 22 */ {IDC_STATIC, "Static", "Skonto des Lieferanten in %:", 74, 192, 93, 9, kText, 0},
             /* 23 */ {IDC_STATIC, "Static", "bei Zahlung innerhalb von Tagen:", 74, 208, 110, 9, kText, 0},
@@ -63,21 +70,33 @@ platform::DialogTemplate MainDialog()
             /* 32 */ {IDC_STATIC, "Static", "Netto-Endbetrag in EUR:", 74, 101, 87, 9, kText, 0},
             /* 33 */ {IDC_MWST_BETRAG, "Edit", "", 476, 82, 51, 14, kOutput, 0},
             /* 34 */ {IDC_STATIC, "Static", "Mehrwertsteuer in EUR:", 396, 84, 76, 9, kText, 0},
-            /* 35 */ {IDC_STATIC, "Static", "Methode 1: Zahlung mit Skonto durch Überziehung:", 74, 156, 179, 8, kText, 0},
+            /* 35 */
+            {IDC_STATIC, "Static", "Methode 1: Zahlung mit Skonto durch Überziehung:", 74, 156, 179, 8, kText, 0},
             /* 36 */ {IDC_STATIC, "Static", "Methode 2: Zahlung ohne Skonto:", 265, 156, 179, 8, kText, 0},
             /* 37 */ {IDC_STATIC, "Static", kHint, 79, 259, 441, 17, kText, 0},
             /* 38 */ {IDC_STATIC, "Button", "", 64, 247, 469, 35, kGroup, 0},
             /* 39 */ {IDC_STATIC, "Button", "", 64, 292, 469, 45, kGroup, 0},
             /* 40 */ {IDC_LINK_MAKER, "Button", "", 288, 311, 58, 9, kVis | BS_PUSHBUTTON, 0},
-            /* 41 */ {IDC_STATIC, "Static", "Programmierung und Copyright © 2026 – alle Rechte vorbehalten:", 73, 301, 457, 9, kVis | SS_CENTER, 0},
+            /* 41 */
+            {IDC_STATIC, "Static", "Programmierung und Copyright © 2026 – alle Rechte vorbehalten:", 73, 301, 457, 9,
+             kVis | SS_CENTER, 0},
             /* 42 */ {IDC_STATIC, "Static", "Tennvik GmbH.", 234, 313, 52, 8, kText, 0},
             /* 43 */ {IDC_STATIC, "Static", "Alle Angaben ohne Gewährleistung.", 74, 325, 449, 8, kVis | SS_CENTER, 0},
             /* 44 */ {IDC_BANNER, "Static", "Static", 5, 30, 37, 284, kText, WS_EX_CLIENTEDGE},
         },
         {{IDC_MWST, {"0", "7", "16", "19"}}},
         // Labels and the fields they name (item index from 0).
-        {{12, IDC_BRUTTO}, {25, IDC_SKONTO}, {29, IDC_MWST}, {26, IDC_BRUTTO_END}, {27, IDC_SKONTO_BETRAG},
-         {31, IDC_NETTO_END}, {33, IDC_MWST_BETRAG}, {20, IDC_ZKK}, {21, IDC_SK}, {22, IDC_SKZ}, {23, IDC_ZZ},
+        {{12, IDC_BRUTTO},
+         {25, IDC_SKONTO},
+         {29, IDC_MWST},
+         {26, IDC_BRUTTO_END},
+         {27, IDC_SKONTO_BETRAG},
+         {31, IDC_NETTO_END},
+         {33, IDC_MWST_BETRAG},
+         {20, IDC_ZKK},
+         {21, IDC_SK},
+         {22, IDC_SKZ},
+         {23, IDC_ZZ},
          {24, IDC_ZINSSATZ}},
     };
 }
@@ -88,10 +107,14 @@ platform::DialogTemplate AboutDialog()
     return {
         IDD_ABOUTBOX,
         "Info über Zalvimo",
-        0, 0, 235, 79,
+        0,
+        0,
+        235,
+        79,
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
         0,
-        "MS Sans Serif", 8,
+        "MS Sans Serif",
+        8,
         {
             {IDC_STATIC, "Static", "128", 11, 17, 20, 20, kVis | SS_ICON, 0},
             {IDC_STATIC, "Static", "Zalvimo Version 1.0", 40, 10, 119, 8, kVis | SS_LEFT | SS_NOPREFIX, 0},

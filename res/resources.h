@@ -15,10 +15,10 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr unsigned IDM_OPEN_INVOICE = 0x0020;
 
 // Strings of opening an e-invoice.
-inline constexpr int IDS_OPEN_INVOICE = 110;          // the system-menu item
-inline constexpr int IDS_OPEN_INVOICE_TITLE = 111;    // the file dialog's title
-inline constexpr int IDS_OPEN_INVOICE_FILTER = 112;   // its filter
-inline constexpr int IDS_INVOICE_CAPTION = 113;       // caption, invoice number
+inline constexpr int IDS_OPEN_INVOICE = 110;           // the system-menu item
+inline constexpr int IDS_OPEN_INVOICE_TITLE = 111;     // the file dialog's title
+inline constexpr int IDS_OPEN_INVOICE_FILTER = 112;    // its filter
+inline constexpr int IDS_INVOICE_CAPTION = 113;        // caption, invoice number
 inline constexpr int IDS_INVOICE_CAPTION_SKONTO = 114; // caption, number, Skonto deadline
 
 // Controls of the main dialog.

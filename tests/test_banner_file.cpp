@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 #include <gtest/gtest.h>
 
 #include "banner/banner_file.h"
@@ -14,7 +13,8 @@
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> Lines(const CArray<CString, CString>& list)
 {
@@ -56,8 +56,16 @@ TEST(BannerListText, AcceptsLinesOfSevenOrMoreFields)
         {"tab next to inner semicolon stays", "1;\t2;3;4;5;6\t;7", {"1;\t2;3;4;5;6\t;7"}},
         {"spaces around the line removed, inside kept", "  1 ; b 1.jpg ;3;4;5;6;7  ", {"1 ; b 1.jpg ;3;4;5;6;7"}},
         {"UTF-8 BOM stays in field 1", "\xEF\xBB\xBF" + seven, {"\xEF\xBB\xBF" + seven}},
-        {"Windows-1252 umlaut", "1;b.jpg;u;1;d;Gr\xFC\xDF" "e;0", {"1;b.jpg;u;1;d;Gr\xC3\xBC\xC3\x9F" "e;0"}},
-        {"UTF-8 umlaut unchanged", "1;b.jpg;u;1;d;Gr\xC3\xBC\xC3\x9F" "e;0", {"1;b.jpg;u;1;d;Gr\xC3\xBC\xC3\x9F" "e;0"}},
+        {"Windows-1252 umlaut",
+         "1;b.jpg;u;1;d;Gr\xFC\xDF"
+         "e;0",
+         {"1;b.jpg;u;1;d;Gr\xC3\xBC\xC3\x9F"
+          "e;0"}},
+        {"UTF-8 umlaut unchanged",
+         "1;b.jpg;u;1;d;Gr\xC3\xBC\xC3\x9F"
+         "e;0",
+         {"1;b.jpg;u;1;d;Gr\xC3\xBC\xC3\x9F"
+          "e;0"}},
     };
     for (const auto& c : cases) {
         CArray<CString, CString> list;
@@ -74,7 +82,8 @@ TEST(BannerListText, AppendsToWhatTheListHolds)
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"earlier", kSeven}));
 }
 
-class BannerListFile : public ::testing::Test {
+class BannerListFile : public ::testing::Test
+{
 protected:
     std::string Write(const std::string& name, const std::string& content)
     {
@@ -82,7 +91,7 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
-    TempDir m_tmp {"zalvimo-banner"};
+    TempDir m_tmp{"zalvimo-banner"};
     const std::string m_dir = fs::path(m_tmp.Path("x")).parent_path().string();
 };
 

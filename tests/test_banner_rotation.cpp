@@ -15,9 +15,11 @@
 #include "support/modal_watchdog.h"
 #include "support/opened_urls.h"
 
-namespace {
+namespace
+{
 
-class BannerRotation : public DialogFixture {
+class BannerRotation : public DialogFixture
+{
 protected:
     void CopyImage(const char* name)
     {
@@ -58,7 +60,8 @@ TEST_F(BannerRotation, EachBannerStaysForItsOwnTime)
 {
     CopyImage("a.jpg");
     CopyImage("b.jpg");
-    WriteFile("banner1.txt", "1;a.jpg;https://a.example/;5000;1.1.2026;A;0\n2;b.jpg;https://b.example/;8000;1.1.2026;B;0\n");
+    WriteFile("banner1.txt",
+              "1;a.jpg;https://a.example/;5000;1.1.2026;A;0\n2;b.jpg;https://b.example/;8000;1.1.2026;B;0\n");
     Start();
     std::set<std::string> seen;
     std::srand(1);
@@ -77,7 +80,8 @@ TEST_F(BannerRotation, EachBannerStaysForItsOwnTime)
 TEST_F(BannerRotation, MissingImageKeepsThePreviousBannerForTheMissingOnesTime)
 {
     CopyImage("a.jpg");
-    WriteFile("banner1.txt", "1;a.jpg;https://a.example/;5000;1.1.2026;A;0\n2;gone.jpg;https://b.example/;8000;1.1.2026;B;0\n");
+    WriteFile("banner1.txt",
+              "1;a.jpg;https://a.example/;5000;1.1.2026;A;0\n2;gone.jpg;https://b.example/;8000;1.1.2026;B;0\n");
     Start();
     std::srand(2);
     bool sawMissing = false;
@@ -100,7 +104,7 @@ TEST_F(BannerRotation, OddFieldsGiveTheirQuietOutcomes)
 {
     struct Row {
         const char* name;
-        const char* line;   // listed twice, so every pick shows it
+        const char* line; // listed twice, so every pick shows it
         UINT elapse;
         const char* tip;
         bool image;
@@ -144,11 +148,11 @@ TEST_F(BannerRotation, HandCursorFollowsThePreviousMoveInsideTheBanner)
     move(rc.right + 20, rc.top + 10);
     move(rc.right + 21, rc.top + 10);
     EXPECT_EQ(shape(), Qt::ArrowCursor);
-    move(rc.left, rc.top);   // first move inside: decided by the old position
+    move(rc.left, rc.top); // first move inside: decided by the old position
     EXPECT_EQ(shape(), Qt::ArrowCursor);
     move(rc.left + 1, rc.top + 1);
     EXPECT_EQ(shape(), Qt::PointingHandCursor);
-    move(rc.right, rc.top + 1);   // the column right of the banner is outside
+    move(rc.right, rc.top + 1); // the column right of the banner is outside
     EXPECT_EQ(shape(), Qt::PointingHandCursor);
     move(rc.right + 1, rc.top + 1);
     EXPECT_EQ(shape(), Qt::ArrowCursor);
@@ -216,7 +220,8 @@ TEST_F(BannerRotation, AboutDialogOpensFromTheSystemMenuAndClosesByOkAndEscape)
 {
     CopyImage("a.jpg");
     CopyImage("b.jpg");
-    WriteFile("banner1.txt", "1;a.jpg;https://a.example/;5000;1.1.2026;A;0\n2;b.jpg;https://b.example/;8000;1.1.2026;B;0\n");
+    WriteFile("banner1.txt",
+              "1;a.jpg;https://a.example/;5000;1.1.2026;A;0\n2;b.jpg;https://b.example/;8000;1.1.2026;B;0\n");
     Start();
     for (const char* how : {"OK", "Escape"}) {
         SCOPED_TRACE(how);

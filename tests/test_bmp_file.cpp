@@ -23,7 +23,8 @@
 #include "support/temp_dir.h"
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ void Set32(Bytes& b, std::size_t at, std::uint32_t v)
 
 // The parts of a BMP file; MakeBmp lays them out with correct offsets.
 struct Bmp {
-    std::uint32_t headerSize = 40;  // 12: OS/2 core header
+    std::uint32_t headerSize = 40; // 12: OS/2 core header
     std::int32_t width = 1;
     std::int32_t height = 1;
     std::uint16_t planes = 1;
@@ -58,9 +59,9 @@ struct Bmp {
     std::uint32_t sizeImage = 0;
     std::int32_t xPels = 0, yPels = 0;
     std::uint32_t clrUsed = 0;
-    std::vector<std::uint32_t> masks;  // after a header under 52 bytes, else inside it
-    Bytes palette;                     // raw entries, 3 or 4 bytes each
-    Bytes pixels;                      // raw pixel data
+    std::vector<std::uint32_t> masks; // after a header under 52 bytes, else inside it
+    Bytes palette;                    // raw entries, 3 or 4 bytes each
+    Bytes pixels;                     // raw pixel data
 };
 
 Bytes MakeBmp(const Bmp& p)
@@ -126,9 +127,9 @@ Bytes Quads(std::initializer_list<std::uint32_t> rgb, BYTE reserved = 0)
 {
     Bytes b;
     for (std::uint32_t c : rgb) {
-        b.push_back(BYTE(c));        // blue
-        b.push_back(BYTE(c >> 8));   // green
-        b.push_back(BYTE(c >> 16));  // red
+        b.push_back(BYTE(c));       // blue
+        b.push_back(BYTE(c >> 8));  // green
+        b.push_back(BYTE(c >> 16)); // red
         b.push_back(reserved);
     }
     return b;
@@ -165,7 +166,8 @@ Loaded LoadBytes(const TempDir& dir, const Bytes& bytes, const char* options = n
     return l;
 }
 
-class BmpFile : public ::testing::Test {
+class BmpFile : public ::testing::Test
+{
 protected:
     void SetUp() override { m_live = platform::test::LiveGlobalBlocks(); }
     void TearDown() override { EXPECT_EQ(platform::test::LiveGlobalBlocks(), m_live) << "block leaked"; }
@@ -182,8 +184,8 @@ struct ReadCase {
     const char* options;
     std::int32_t width, height;
     std::uint32_t bitCount, colors;
-    Bytes palette;  // expected block table (4-byte entries)
-    Bytes bits;     // expected block rows, bottom row first, with zero pads
+    Bytes palette; // expected block table (4-byte entries)
+    Bytes bits;    // expected block rows, bottom row first, with zero pads
     std::vector<std::uint32_t> masks = {};
 };
 
@@ -207,10 +209,10 @@ Bytes Rle8()
     b.compression = BI_RLE8;
     b.clrUsed = 2;
     b.palette = Quads({0, 0xFFFFFF});
-    b.pixels = {3, 0xAA, 0, 3, 1, 2, 3, 0 /*pad*/, 0, 0,  // row 0: run, odd absolute run, end of line
-                2, 0xBB, 0, 0,                            // row 1
-                0, 2, 3, 0, 2, 0xCC,                      // row 2: delta 3 right, run
-                0, 1};                                    // end of bitmap
+    b.pixels = {3, 0xAA, 0, 3, 1, 2,    3, 0 /*pad*/, 0, 0, // row 0: run, odd absolute run, end of line
+                2, 0xBB, 0, 0,                              // row 1
+                0, 2,    3, 0, 2, 0xCC,                     // row 2: delta 3 right, run
+                0, 1};                                      // end of bitmap
     return MakeBmp(b);
 }
 
@@ -223,8 +225,8 @@ Bytes Rle4()
     b.compression = BI_RLE4;
     b.palette = Quads({0});
     b.palette.resize(64, 0);
-    b.pixels = {3, 0x12, 0, 3, 0x34, 0x50, 2, 0x77, 0, 0,  // row 0: 1 2 1 | 3 4 5 | 7 7
-                0, 5, 0xAB, 0xCD, 0xE0, 0 /*pad*/,        // row 1: absolute A B C D E
+    b.pixels = {3, 0x12, 0,    3,    0x34, 0x50,      2, 0x77, 0, 0, // row 0: 1 2 1 | 3 4 5 | 7 7
+                0, 5,    0xAB, 0xCD, 0xE0, 0 /*pad*/,                // row 1: absolute A B C D E
                 0, 1};
     return MakeBmp(b);
 }
@@ -237,10 +239,10 @@ Bytes Rle8Clipped()
     b.bitCount = 8;
     b.compression = BI_RLE8;
     b.palette = Bytes(1024, 0);
-    b.pixels = {255, 0x11, 0, 0,                  // run far past the right edge
-                0, 6, 1, 2, 3, 4, 5, 6,           // absolute run past the right edge
-                0, 2, 200, 200, 16, 0x22, 16, 0x22,  // delta far past the top, then runs
-                0, 0, 3, 0x33};                   // end of line past the top, run
+    b.pixels = {255, 0x11, 0,   0,                       // run far past the right edge
+                0,   6,    1,   2,   3,  4,    5,  6,    // absolute run past the right edge
+                0,   2,    200, 200, 16, 0x22, 16, 0x22, // delta far past the top, then runs
+                0,   0,    3,   0x33};                   // end of line past the top, run
     return MakeBmp(b);
 }
 
@@ -253,7 +255,13 @@ const ReadCase kReads[] = {
          b.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
          return MakeBmp(b);
      },
-     nullptr, 3, 2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}},
+     nullptr,
+     3,
+     2,
+     24,
+     0,
+     {},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}},
     {"windows 8-bit, 4 colours, reserved bytes cleared",
      [] {
          Bmp b;
@@ -264,17 +272,58 @@ const ReadCase kReads[] = {
          b.pixels = {3, 1, 0, 0};
          return MakeBmp(b);
      },
-     nullptr, 2, 1, 8, 4, Quads({0x102030, 0x405060, 0x708090, 0xA0B0C0}), {3, 1, 0, 0}},
-    {"windows 1-bit", [] { return MakeBmp(OneBit()); }, nullptr, 8, 2, 1, 2, Quads({0, 0xFFFFFF}),
+     nullptr,
+     2,
+     1,
+     8,
+     4,
+     Quads({0x102030, 0x405060, 0x708090, 0xA0B0C0}),
+     {3, 1, 0, 0}},
+    {"windows 1-bit",
+     [] { return MakeBmp(OneBit()); },
+     nullptr,
+     8,
+     2,
+     1,
+     2,
+     Quads({0, 0xFFFFFF}),
      {0xA5, 0, 0, 0, 0x3C, 0, 0, 0}},
-    {"inv swaps the 1-bit palette", [] { return MakeBmp(OneBit()); }, "inv", 8, 2, 1, 2, Quads({0xFFFFFF, 0}),
+    {"inv swaps the 1-bit palette",
+     [] { return MakeBmp(OneBit()); },
+     "inv",
+     8,
+     2,
+     1,
+     2,
+     Quads({0xFFFFFF, 0}),
      {0xA5, 0, 0, 0, 0x3C, 0, 0, 0}},
-    {"invb inverts the pixel bytes", [] { return MakeBmp(OneBit()); }, "invb", 8, 2, 1, 2, Quads({0, 0xFFFFFF}),
+    {"invb inverts the pixel bytes",
+     [] { return MakeBmp(OneBit()); },
+     "invb",
+     8,
+     2,
+     1,
+     2,
+     Quads({0, 0xFFFFFF}),
      {0x5A, 0, 0, 0, 0xC3, 0, 0, 0}},
-    {"options are words without case", [] { return MakeBmp(OneBit()); }, " INV,\tInvB ", 8, 2, 1, 2,
-     Quads({0xFFFFFF, 0}), {0x5A, 0, 0, 0, 0xC3, 0, 0, 0}},
-    {"options that only start like inv do nothing", [] { return MakeBmp(OneBit()); }, "invert,invbx", 8, 2, 1, 2,
-     Quads({0, 0xFFFFFF}), {0xA5, 0, 0, 0, 0x3C, 0, 0, 0}},
+    {"options are words without case",
+     [] { return MakeBmp(OneBit()); },
+     " INV,\tInvB ",
+     8,
+     2,
+     1,
+     2,
+     Quads({0xFFFFFF, 0}),
+     {0x5A, 0, 0, 0, 0xC3, 0, 0, 0}},
+    {"options that only start like inv do nothing",
+     [] { return MakeBmp(OneBit()); },
+     "invert,invbx",
+     8,
+     2,
+     1,
+     2,
+     Quads({0, 0xFFFFFF}),
+     {0xA5, 0, 0, 0, 0x3C, 0, 0, 0}},
     {"windows 4-bit, unused nibble cleared",
      [] {
          Bmp b;
@@ -285,7 +334,13 @@ const ReadCase kReads[] = {
          b.pixels = {0x12, 0x3F, 0, 0};
          return MakeBmp(b);
      },
-     nullptr, 3, 1, 4, 3, Quads({1, 2, 3}), {0x12, 0x30, 0, 0}},
+     nullptr,
+     3,
+     1,
+     4,
+     3,
+     Quads({1, 2, 3}),
+     {0x12, 0x30, 0, 0}},
     {"16-bit bit fields after a 40-byte header",
      [] {
          Bmp b;
@@ -296,7 +351,14 @@ const ReadCase kReads[] = {
          b.pixels = {0x00, 0xF8, 0x1F, 0x00};
          return MakeBmp(b);
      },
-     nullptr, 2, 1, 16, 0, {}, {0x00, 0xF8, 0x1F, 0x00}, {0xF800, 0x07E0, 0x001F}},
+     nullptr,
+     2,
+     1,
+     16,
+     0,
+     {},
+     {0x00, 0xF8, 0x1F, 0x00},
+     {0xF800, 0x07E0, 0x001F}},
     {"32-bit bit fields inside a 124-byte header",
      [] {
          Bmp b;
@@ -307,15 +369,28 @@ const ReadCase kReads[] = {
          b.pixels = {1, 2, 3, 4};
          return MakeBmp(b);
      },
-     nullptr, 1, 1, 32, 0, {}, {1, 2, 3, 4}, {0x000000FF, 0x0000FF00, 0x00FF0000}},
+     nullptr,
+     1,
+     1,
+     32,
+     0,
+     {},
+     {1, 2, 3, 4},
+     {0x000000FF, 0x0000FF00, 0x00FF0000}},
     {"top-down rows are stored bottom-up",
      [] {
          Bmp b;
          b.height = -2;
-         b.pixels = {1, 2, 3, 0, 4, 5, 6, 0};  // top row first
+         b.pixels = {1, 2, 3, 0, 4, 5, 6, 0}; // top row first
          return MakeBmp(b);
      },
-     nullptr, 1, 2, 24, 0, {}, {4, 5, 6, 0, 1, 2, 3, 0}},
+     nullptr,
+     1,
+     2,
+     24,
+     0,
+     {},
+     {4, 5, 6, 0, 1, 2, 3, 0}},
     {"OS/2 core header, 3-byte table widened",
      [] {
          Bmp b;
@@ -326,14 +401,26 @@ const ReadCase kReads[] = {
          b.pixels = {0x40, 0, 0, 0};
          return MakeBmp(b);
      },
-     nullptr, 2, 1, 1, 2, {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0}, {0x40, 0, 0, 0}},
+     nullptr,
+     2,
+     1,
+     1,
+     2,
+     {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0},
+     {0x40, 0, 0, 0}},
     {"OS/2 core header, 24-bit",
      [] {
          Bmp b = Solid24(0x112233);
          b.headerSize = 12;
          return MakeBmp(b);
      },
-     nullptr, 1, 1, 24, 0, {}, {0x33, 0x22, 0x11, 0}},
+     nullptr,
+     1,
+     1,
+     24,
+     0,
+     {},
+     {0x33, 0x22, 0x11, 0}},
     {"OS/2 2.x 64-byte header, 4-byte table after it",
      [] {
          Bmp b;
@@ -344,12 +431,39 @@ const ReadCase kReads[] = {
          b.pixels = {0x10, 0, 0, 0};
          return MakeBmp(b);
      },
-     nullptr, 1, 1, 4, 2, Quads({0xABCDEF, 0x123456}), {0x10, 0, 0, 0}},
-    {"RLE8 runs, absolute runs, end of line, delta", Rle8, nullptr, 6, 3, 8, 2, Quads({0, 0xFFFFFF}),
+     nullptr,
+     1,
+     1,
+     4,
+     2,
+     Quads({0xABCDEF, 0x123456}),
+     {0x10, 0, 0, 0}},
+    {"RLE8 runs, absolute runs, end of line, delta",
+     Rle8,
+     nullptr,
+     6,
+     3,
+     8,
+     2,
+     Quads({0, 0xFFFFFF}),
      {0xAA, 0xAA, 0xAA, 1, 2, 3, 0, 0, 0xBB, 0xBB, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xCC, 0xCC, 0, 0, 0}},
-    {"RLE4 runs alternate nibbles, absolute runs", Rle4, nullptr, 8, 2, 4, 16, Bytes(64, 0),
+    {"RLE4 runs alternate nibbles, absolute runs",
+     Rle4,
+     nullptr,
+     8,
+     2,
+     4,
+     16,
+     Bytes(64, 0),
      {0x12, 0x13, 0x45, 0x77, 0xAB, 0xCD, 0xE0, 0x00}},
-    {"RLE8 runs and deltas past the edges are clipped", Rle8Clipped, nullptr, 4, 2, 8, 256, Bytes(1024, 0),
+    {"RLE8 runs and deltas past the edges are clipped",
+     Rle8Clipped,
+     nullptr,
+     4,
+     2,
+     8,
+     256,
+     Bytes(1024, 0),
      {0x11, 0x11, 0x11, 0x11, 1, 2, 3, 4}},
     {"RLE8 data ending early leaves zeros",
      [] {
@@ -363,13 +477,35 @@ const ReadCase kReads[] = {
          b.pixels = {2, 0x33, 0};
          return MakeBmp(b);
      },
-     nullptr, 4, 2, 8, 1, Quads({0x010203}), {0x33, 0x33, 0, 0, 0, 0, 0, 0}},
+     nullptr,
+     4,
+     2,
+     8,
+     1,
+     Quads({0x010203}),
+     {0x33, 0x33, 0, 0, 0, 0, 0, 0}},
     {"bitmap array, first image by default",
-     [] { return MakeArray({MakeBmp(Solid24(0x0000FF)), MakeBmp(Solid24(0x00FF00))}); }, nullptr, 1, 1, 24, 0,
-     {}, {0xFF, 0, 0, 0}},
+     [] {
+         return MakeArray({MakeBmp(Solid24(0x0000FF)), MakeBmp(Solid24(0x00FF00))});
+     },
+     nullptr,
+     1,
+     1,
+     24,
+     0,
+     {},
+     {0xFF, 0, 0, 0}},
     {"bitmap array, index=1",
-     [] { return MakeArray({MakeBmp(Solid24(0x0000FF)), MakeBmp(Solid24(0x00FF00)), MakeBmp(Solid24(0xFF0000))}); },
-     "Index=1", 1, 1, 24, 0, {}, {0, 0xFF, 0, 0}},
+     [] {
+         return MakeArray({MakeBmp(Solid24(0x0000FF)), MakeBmp(Solid24(0x00FF00)), MakeBmp(Solid24(0xFF0000))});
+     },
+     "Index=1",
+     1,
+     1,
+     24,
+     0,
+     {},
+     {0, 0xFF, 0, 0}},
     {"OS/2 core header, data cut short is not an error",
      [] {
          Bmp b;
@@ -378,7 +514,13 @@ const ReadCase kReads[] = {
          b.pixels = {7, 8, 9, 0};
          return MakeBmp(b);
      },
-     nullptr, 1, 2, 24, 0, {}, {7, 8, 9, 0, 0, 0, 0, 0}},
+     nullptr,
+     1,
+     2,
+     24,
+     0,
+     {},
+     {7, 8, 9, 0, 0, 0, 0, 0}},
 };
 
 TEST_F(BmpFile, ReadsEveryKindIntoABottomUpBlock)
@@ -507,11 +649,26 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrors[] = {
-    {"no BM signature", [] { Bytes f = MakeBmp(Solid24(0)); f[0] = 'X'; return f; }, nullptr, DIB_ERR_NOT_BMP},
-    {"file header cut short", [] { return Bytes{'B', 'M', 1, 2, 3}; }, nullptr, DIB_ERR_NOT_BMP},
+    {"no BM signature",
+     [] {
+         Bytes f = MakeBmp(Solid24(0));
+         f[0] = 'X';
+         return f;
+     },
+     nullptr, DIB_ERR_NOT_BMP},
+    {"file header cut short",
+     [] {
+         return Bytes{'B', 'M', 1, 2, 3};
+     },
+     nullptr, DIB_ERR_NOT_BMP},
     {"array without BM inside",
-     [] { Bytes f = MakeArray({MakeBmp(Solid24(0))}); f[14] = 'C'; f[15] = 'I'; return f; }, nullptr,
-     DIB_ERR_NOT_BMP},
+     [] {
+         Bytes f = MakeArray({MakeBmp(Solid24(0))});
+         f[14] = 'C';
+         f[15] = 'I';
+         return f;
+     },
+     nullptr, DIB_ERR_NOT_BMP},
     {"array chain to a non-array header",
      [] {
          Bytes first = MakeArray({MakeBmp(Solid24(0))});
@@ -530,7 +687,10 @@ const ErrorCase kErrors[] = {
          return f;
      },
      "index=5", DIB_ERR_NOT_BMP},
-    {"index past the last image", [] { return MakeArray({MakeBmp(Solid24(0)), MakeBmp(Solid24(0))}); },
+    {"index past the last image",
+     [] {
+         return MakeArray({MakeBmp(Solid24(0)), MakeBmp(Solid24(0))});
+     },
      "index=2", DIB_ERR_INDEX},
     {"width 0", [] { return Patched(Solid24(0), [](Bmp& b) { b.width = 0; }); }, nullptr, DIB_ERR_EMPTY},
     {"height 0", [] { return Patched(Solid24(0), [](Bmp& b) { b.height = 0; }); }, nullptr, DIB_ERR_EMPTY},
@@ -538,21 +698,50 @@ const ErrorCase kErrors[] = {
     {"two planes", [] { return Patched(Solid24(0), [](Bmp& b) { b.planes = 2; }); }, nullptr, DIB_ERR_PLANES},
     {"2 bits per pixel", [] { return Patched(Solid24(0), [](Bmp& b) { b.bitCount = 2; }); }, nullptr, DIB_ERR_DEPTH},
     {"16 bits after a core header",
-     [] { return Patched(Solid24(0), [](Bmp& b) { b.headerSize = 12; b.bitCount = 16; }); }, nullptr, DIB_ERR_DEPTH},
+     [] {
+         return Patched(Solid24(0), [](Bmp& b) {
+             b.headerSize = 12;
+             b.bitCount = 16;
+         });
+     },
+     nullptr, DIB_ERR_DEPTH},
     {"32 bits after a core header",
-     [] { return Patched(Solid24(0), [](Bmp& b) { b.headerSize = 12; b.bitCount = 32; }); }, nullptr, DIB_ERR_DEPTH},
+     [] {
+         return Patched(Solid24(0), [](Bmp& b) {
+             b.headerSize = 12;
+             b.bitCount = 32;
+         });
+     },
+     nullptr, DIB_ERR_DEPTH},
     {"header of 100 bytes", [] { return Patched(Solid24(0), [](Bmp& b) { b.headerSize = 100; }); }, nullptr,
      DIB_ERR_HEADER_SIZE},
     {"compression 4", [] { return Patched(Solid24(0), [](Bmp& b) { b.compression = 4; }); }, nullptr,
      DIB_ERR_COMPRESSION},
     {"RLE8 on 4 bits",
-     [] { return Patched(OneBit(), [](Bmp& b) { b.bitCount = 4; b.compression = BI_RLE8; }); }, nullptr,
-     DIB_ERR_COMPRESSION},
+     [] {
+         return Patched(OneBit(), [](Bmp& b) {
+             b.bitCount = 4;
+             b.compression = BI_RLE8;
+         });
+     },
+     nullptr, DIB_ERR_COMPRESSION},
     {"bit fields on 8 bits",
-     [] { return Patched(OneBit(), [](Bmp& b) { b.bitCount = 8; b.compression = BI_BITFIELDS; b.masks = {1, 2, 4}; }); },
+     [] {
+         return Patched(OneBit(), [](Bmp& b) {
+             b.bitCount = 8;
+             b.compression = BI_BITFIELDS;
+             b.masks = {1, 2, 4};
+         });
+     },
      nullptr, DIB_ERR_COMPRESSION},
     {"top-down RLE",
-     [] { return Patched(OneBit(), [](Bmp& b) { b.bitCount = 8; b.compression = BI_RLE8; b.height = -2; }); },
+     [] {
+         return Patched(OneBit(), [](Bmp& b) {
+             b.bitCount = 8;
+             b.compression = BI_RLE8;
+             b.height = -2;
+         });
+     },
      nullptr, DIB_ERR_COMPRESSION},
     {"plain data cut short", [] { return Patched(Solid24(0), [](Bmp& b) { b.height = 2; }); }, nullptr,
      DIB_ERR_SHORT_DATA},
@@ -569,12 +758,24 @@ const ErrorCase kErrors[] = {
      },
      nullptr, DIB_ERR_SHORT_DATA},
     {"164 bytes claiming 2 x 15 990 530 pixels", ClaimsMillionsOfRows, nullptr, DIB_ERR_SHORT_DATA},
-    {"header claims 4 GB", [] { return Patched(Solid24(0), [](Bmp& b) { b.width = b.height = 0x7FFF; b.bitCount = 32; }); },
+    {"header claims 4 GB",
+     [] {
+         return Patched(Solid24(0), [](Bmp& b) {
+             b.width = b.height = 0x7FFF;
+             b.bitCount = 32;
+         });
+     },
      nullptr, DIB_ERR_MEMORY},
     {"header size wraps 32 bits to 40 bytes",
      [] { return Patched(Solid24(0), [](Bmp& b) { b.width = b.height = 65536; }); }, nullptr, DIB_ERR_MEMORY},
     {"RLE header claims 300 MB",
-     [] { return Patched(OneBit(), [](Bmp& b) { b.width = b.height = 18000; b.bitCount = 8; b.compression = BI_RLE8; }); },
+     [] {
+         return Patched(OneBit(), [](Bmp& b) {
+             b.width = b.height = 18000;
+             b.bitCount = 8;
+             b.compression = BI_RLE8;
+         });
+     },
      nullptr, DIB_ERR_MEMORY},
 };
 
@@ -612,10 +813,10 @@ TEST_F(BmpFile, ImpossibleClaimIsRefusedBeforeAnyBlock)
 TEST_F(BmpFile, ShortOs2FileLoadsWithBlackRowsBeyondItsData)
 {
     Bmp b;
-    b.headerSize = 64;   // OS/2 2.x
+    b.headerSize = 64; // OS/2 2.x
     b.width = 3;
     b.height = 4;
-    b.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE, 11, 12, 13};   // a row and a part
+    b.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE, 11, 12, 13}; // a row and a part
     Loaded l = LoadBytes(m_dir, MakeBmp(b));
     ASSERT_EQ(l.rc, DIB_OK);
     Bytes expected(48, 0);
@@ -623,7 +824,7 @@ TEST_F(BmpFile, ShortOs2FileLoadsWithBlackRowsBeyondItsData)
     std::copy(first.begin(), first.end(), expected.begin());
     EXPECT_EQ(l.Bits(), expected);
 
-    b.height = -4;   // top-down: the rows it holds are the top ones
+    b.height = -4; // top-down: the rows it holds are the top ones
     Loaded top = LoadBytes(m_dir, MakeBmp(b));
     ASSERT_EQ(top.rc, DIB_OK);
     Bytes expectedTop(48, 0);
@@ -647,7 +848,7 @@ TEST_F(BmpFile, LoadFileOpensByPathAndReplacesTheHeldBlock)
 {
     _TDIB dib;
     EXPECT_EQ(dib.LoadFile(m_dir.Path("missing.bmp").c_str()), DIB_ERR_OPEN);
-    EXPECT_EQ(dib.LoadFile(m_dir.Path("").c_str()), DIB_ERR_OPEN);  // the directory
+    EXPECT_EQ(dib.LoadFile(m_dir.Path("").c_str()), DIB_ERR_OPEN); // the directory
 
     const std::string first = m_dir.Write("first.bmp", MakeBmp(Solid24(0x010203)));
     ASSERT_EQ(dib.LoadFile(first.c_str()), DIB_OK);
@@ -670,12 +871,14 @@ TEST_F(BmpFile, WriteBmpRoundTripsABlock)
     } cases[] = {
         {"24-bit", MakeBmp(Solid24(0x112233)), 54},
         {"1-bit with table", MakeBmp(OneBit()), 14 + 40 + 8},
-        {"16-bit bit fields", Patched(Bmp{}, [](Bmp& b) {
-             b.bitCount = 16;
-             b.compression = BI_BITFIELDS;
-             b.masks = {0xF800, 0x07E0, 0x001F};
-             b.pixels = {0x12, 0x34, 0, 0};
-         }),
+        {"16-bit bit fields",
+         Patched(Bmp{},
+                 [](Bmp& b) {
+                     b.bitCount = 16;
+                     b.compression = BI_BITFIELDS;
+                     b.masks = {0xF800, 0x07E0, 0x001F};
+                     b.pixels = {0x12, 0x34, 0, 0};
+                 }),
          14 + 40 + 12},
     };
     for (const auto& c : cases) {
@@ -746,7 +949,7 @@ TEST_F(BmpFile, CFileReadsWritesAndSeeks)
     EXPECT_EQ(f.GetPosition(), 6u);
     EXPECT_EQ(f.Seek(-4, CFile::end), 2);
     char buf[8] = {};
-    EXPECT_EQ(f.Read(buf, 8), 4u);  // short read at the end
+    EXPECT_EQ(f.Read(buf, 8), 4u); // short read at the end
     EXPECT_STREQ(buf, "cdef");
     EXPECT_EQ(f.Seek(-1, CFile::current), 5);
     EXPECT_EQ(f.Seek(-10, CFile::begin), -1);
@@ -760,4 +963,4 @@ TEST_F(BmpFile, CFileReadsWritesAndSeeks)
     EXPECT_EQ(f.GetLength(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -5,13 +5,14 @@
 #include "platform/cmdline.h"
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
 TEST(CommandLine, FirstPlainArgumentIsTheFileToOpen)
 {
     struct Row {
         std::vector<std::string> args;
-        const char* file;   // empty: nothing to open
+        const char* file; // empty: nothing to open
     };
     const Row rows[] = {
         {{}, ""},

@@ -12,18 +12,20 @@
 
 #include "support/german_locale.h"
 
-namespace {
-
+namespace
+{
 
 struct ComparisonCase {
     const char* name;
-    const char* typed[kCreditLineInputs];      // ZKK, SK, SKZ, ZZ as typed
+    const char* typed[kCreditLineInputs];       // ZKK, SK, SKZ, ZZ as typed
     const char* fieldsAfter[kCreditLineInputs]; // what each field holds afterwards
     const char* rateText;                       // nullptr: the rate field is left alone
     const char* message;
 };
 
-class CreditLineTable : public ::testing::TestWithParam<ComparisonCase> {};
+class CreditLineTable : public ::testing::TestWithParam<ComparisonCase>
+{
+};
 
 TEST_P(CreditLineTable, Evaluates)
 {
@@ -81,15 +83,12 @@ TEST(CreditLine, RateTextTakesTheGivenDecimalMark)
 TEST(CreditLine, NoticeTextsAreUtf8)
 {
     EXPECT_STREQ(kMsgFillAll, "Bitte f\xC3\xBCllen Sie zuerst alle Eingabefelder aus!");
-    EXPECT_STREQ(kMsgNetAfterDiscount,
-                 "Die Nettozahlung mu\xC3\x9F nach der Zahlung unter Skontoabzug erfolgen!");
-    EXPECT_STREQ(kMsgWorthIt,
-                 "Der berechnete Prozentsatz ist gr\xC3\xB6\xC3\x9F"
-                 "er als der Ihrer Kontokreditlinie, die Nutzung Ihrer Kreditlinie zur "
-                 "Zahlung mit Skonto lohnt sich.");
-    EXPECT_STREQ(kMsgNotWorthIt,
-                 "Der berechnete Prozentsatz ist kleiner als der Ihrer Kontokreditlinie, die "
-                 "Nutzung Ihrer Kreditlinie zur Zahlung mit Skonto lohnt sich nicht.");
+    EXPECT_STREQ(kMsgNetAfterDiscount, "Die Nettozahlung mu\xC3\x9F nach der Zahlung unter Skontoabzug erfolgen!");
+    EXPECT_STREQ(kMsgWorthIt, "Der berechnete Prozentsatz ist gr\xC3\xB6\xC3\x9F"
+                              "er als der Ihrer Kontokreditlinie, die Nutzung Ihrer Kreditlinie zur "
+                              "Zahlung mit Skonto lohnt sich.");
+    EXPECT_STREQ(kMsgNotWorthIt, "Der berechnete Prozentsatz ist kleiner als der Ihrer Kontokreditlinie, die "
+                                 "Nutzung Ihrer Kreditlinie zur Zahlung mit Skonto lohnt sich nicht.");
 }
 
 } // namespace

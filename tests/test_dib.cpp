@@ -10,7 +10,8 @@
 #include "platform/memory.h"
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
 struct Header {
     LONG width;
@@ -45,7 +46,8 @@ std::ptrdiff_t Offset(const TBitmap_Base& dib, const void* p)
     return p ? static_cast<const BYTE*>(p) - reinterpret_cast<const BYTE*>(dib.m_pInfo) : -1;
 }
 
-class DibBlock : public ::testing::Test {
+class DibBlock : public ::testing::Test
+{
 protected:
     void SetUp() override { m_live = platform::test::LiveGlobalBlocks(); }
     void TearDown() override { EXPECT_EQ(platform::test::LiveGlobalBlocks(), m_live) << "block leaked"; }
@@ -56,7 +58,7 @@ struct LayoutCase {
     const char* name;
     Header header;
     std::uint32_t colors;
-    std::ptrdiff_t palette, masks, bits;  // offsets from the block start, -1 = null
+    std::ptrdiff_t palette, masks, bits; // offsets from the block start, -1 = null
     std::uint32_t imageSize, totalSize;
 };
 
@@ -111,7 +113,7 @@ const RejectCase kRejected[] = {
     {"header size 0", {4, 2, 24, BI_RGB, 0, 0}, 64},
     {"block one byte short of its rows", {4, 2, 8}, 1071},
     {"block shorter than a header", {4, 2, 8}, 20},
-    {"rows wrap 32 bits", {0x08000000, 1, 32}, 40},         // 32-bit sizes say 40 bytes
+    {"rows wrap 32 bits", {0x08000000, 1, 32}, 40}, // 32-bit sizes say 40 bytes
     {"colour table wraps 32 bits", {1, 1, 24, BI_RGB, 0x40000000}, 44},
     {"negative width", {-4, 2, 24}, 64},
     {"empty block cannot be locked", {4, 2, 24}, 0},
@@ -130,7 +132,7 @@ TEST_F(DibBlock, BlocksThatCannotBeReadSafelyGiveAnEmptyImage)
         EXPECT_EQ(dib->m_pBits, nullptr);
         EXPECT_EQ(dib->m_nWidth, 0);
         EXPECT_EQ(dib->m_nHeight, 0);
-        dib.reset();  // and nothing more to free
+        dib.reset(); // and nothing more to free
     }
 }
 
@@ -155,7 +157,7 @@ TEST_F(DibBlock, NullHandleGivesEmptyImage)
 TEST_F(DibBlock, DeletingFreesTheBlockWhateverLocksRemain)
 {
     HGLOBAL block = MakeBlock({2, 2, 24}, 56);
-    GlobalLock(block);  // the loader hands its block over still locked
+    GlobalLock(block); // the loader hands its block over still locked
     std::unique_ptr<TBitmap_Base> dib = std::make_unique<_TDIB>(block);
     EXPECT_EQ(platform::test::LiveGlobalBlocks(), m_live + 1);
     dib.reset();
@@ -179,8 +181,8 @@ TEST(DibSizes, ComputeSizesWorksInUnsigned32Bits)
     dib.m_nBitCount = 24;
     dib.m_bHasMasks = TRUE;
     dib.ComputeSizes();
-    EXPECT_EQ(dib.m_nImageSize, 0u);  // 196608 × 65536 wraps to 0
+    EXPECT_EQ(dib.m_nImageSize, 0u); // 196608 × 65536 wraps to 0
     EXPECT_EQ(dib.m_nTotalSize, 52u);
 }
 
-}  // namespace
+} // namespace

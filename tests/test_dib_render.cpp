@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<BYTE>;
 using Pixels = std::vector<std::uint32_t>;
@@ -64,17 +65,20 @@ constexpr std::uint32_t Black = 0xFF000000;
 struct DepthCase {
     const char* name;
     Dib dib;
-    Pixels expected;  // top row first
+    Pixels expected; // top row first
 };
 
 TEST(DibRender, EveryDepthOneToOne)
 {
     const DepthCase cases[] = {
-        {"1-bit, bottom-up", MakeDib(3, 2, 1, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}, {0x000000, 0xFF0000}),
+        {"1-bit, bottom-up",
+         MakeDib(3, 2, 1, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}, {0x000000, 0xFF0000}),
          {Black, 0xFFFF0000, Black, 0xFFFF0000, Black, 0xFFFF0000}},
-        {"4-bit", MakeDib(3, 1, 4, {0x21, 0x00, 0, 0}, {0x000000, 0x00FF00, 0x0000FF}),
+        {"4-bit",
+         MakeDib(3, 1, 4, {0x21, 0x00, 0, 0}, {0x000000, 0x00FF00, 0x0000FF}),
          {0xFF0000FF, 0xFF00FF00, Black}},
-        {"8-bit, index past a short table is black", MakeDib(3, 1, 8, {1, 0, 5, 0}, {0x112233, 0x445566}),
+        {"8-bit, index past a short table is black",
+         MakeDib(3, 1, 8, {1, 0, 5, 0}, {0x112233, 0x445566}),
          {0xFF445566, 0xFF112233, Black}},
         {"8-bit, full grey table",
          [] {
@@ -84,7 +88,8 @@ TEST(DibRender, EveryDepthOneToOne)
              return MakeDib(2, 1, 8, {0x00, 0xC8, 0, 0}, grey);
          }(),
          {Black, 0xFFC8C8C8}},
-        {"16-bit 5-5-5", MakeDib(3, 1, 16, {0x00, 0x7C, 0xE0, 0x03, 0x10, 0x00, 0, 0}),
+        {"16-bit 5-5-5",
+         MakeDib(3, 1, 16, {0x00, 0x7C, 0xE0, 0x03, 0x10, 0x00, 0, 0}),
          {0xFFFF0000, 0xFF00FF00, 0xFF000084}},
         {"16-bit 5-6-5 bit fields",
          MakeDib(3, 1, 16, {0x00, 0xF8, 0xE0, 0x07, 0x00, 0x04, 0, 0}, {}, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}),
@@ -127,7 +132,10 @@ Dib CoordinatePicture(int width, int height, bool topDown = false)
 struct Source {
     int x, y;
 };
-Source Decode(std::uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb & 0xFF) << 8 | ((argb >> 8) & 0xFF))}; }
+Source Decode(std::uint32_t argb)
+{
+    return {int((argb >> 16) & 0xFF), int((argb & 0xFF) << 8 | ((argb >> 8) & 0xFF))};
+}
 
 TEST(DibRender, BannerOfExactSizeIsCopiedPixelForPixel)
 {
@@ -175,8 +183,8 @@ TEST(DibRender, SmallBannerIsStretchedWithoutKeepingItsAspect)
         columns.push_back(Decode(out[std::size_t(x)]).x);
     for (int y = 0; y < 550; ++y)
         rows.push_back(Decode(out[std::size_t(y) * 79]).y);
-    ExpectEvenStretch(columns, 40, 1, 2);  // 79 / 40
-    ExpectEvenStretch(rows, 100, 5, 6);    // 550 / 100
+    ExpectEvenStretch(columns, 40, 1, 2); // 79 / 40
+    ExpectEvenStretch(rows, 100, 5, 6);   // 550 / 100
     for (int y = 0; y < 550; ++y)
         for (int x = 0; x < 79; ++x) {
             const Source s = Decode(out[std::size_t(y) * 79 + std::size_t(x)]);
@@ -190,12 +198,10 @@ TEST(DibRender, SourceRowsCountFromTheFirstStoredRow)
         const char* name;
         bool topDown;
         int srcX, srcY, srcW, srcH;
-        int firstX, firstY;  // picture pixel expected at the destination's top left
+        int firstX, firstY; // picture pixel expected at the destination's top left
     } cases[] = {
-        {"bottom-up, lower half", false, 0, 0, 4, 2, 0, 2},
-        {"bottom-up, upper half", false, 0, 2, 4, 2, 0, 0},
-        {"top-down, upper half", true, 0, 0, 4, 2, 0, 0},
-        {"top-down, lower half", true, 0, 2, 4, 2, 0, 2},
+        {"bottom-up, lower half", false, 0, 0, 4, 2, 0, 2},     {"bottom-up, upper half", false, 0, 2, 4, 2, 0, 0},
+        {"top-down, upper half", true, 0, 0, 4, 2, 0, 0},       {"top-down, lower half", true, 0, 2, 4, 2, 0, 2},
         {"bottom-up, middle columns", false, 1, 0, 2, 4, 1, 0},
     };
     for (const auto& c : cases) {
@@ -217,7 +223,7 @@ TEST(DibRender, NothingIsDrawnFromOutsideTheImageOrTheBits)
         const char* name;
         std::size_t bytes;
         int srcX, srcW;
-        Pixels drawn;  // 1 where a pixel is drawn, top row first
+        Pixels drawn; // 1 where a pixel is drawn, top row first
     } cases[] = {
         {"all bits", 24, 0, 2, {1, 1, 1, 1, 1, 1}},
         {"bottom row only", 8, 0, 2, {0, 0, 0, 0, 1, 1}},
@@ -256,7 +262,11 @@ TEST(DibRender, RefusesWhatItCannotDraw)
         {"empty destination", ok, 2, 2, 0, 2},
         {"empty source", ok, 0, 2, 2, 2},
         {"negative source height", ok, 2, -2, 2, 2},
-        {"RLE8", with([](BITMAPINFOHEADER& h) { h.biBitCount = 8; h.biCompression = BI_RLE8; }), 2, 2, 2, 2},
+        {"RLE8", with([](BITMAPINFOHEADER& h) {
+             h.biBitCount = 8;
+             h.biCompression = BI_RLE8;
+         }),
+         2, 2, 2, 2},
         {"2 bits per pixel", with([](BITMAPINFOHEADER& h) { h.biBitCount = 2; }), 2, 2, 2, 2},
         {"bit fields on 24 bits", with([](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }), 2, 2, 2, 2},
         {"width 0", with([](BITMAPINFOHEADER& h) { h.biWidth = 0; }), 2, 2, 2, 2},
@@ -266,8 +276,8 @@ TEST(DibRender, RefusesWhatItCannotDraw)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Pixels out(16, 0x12345678);
-        EXPECT_FALSE(platform::RenderDibScaled(c.dib.Info(), c.dib.bits.data(), c.dib.bits.size(), 0, 0, c.srcW,
-                                               c.srcH, c.dstW, c.dstH, out.data()));
+        EXPECT_FALSE(platform::RenderDibScaled(c.dib.Info(), c.dib.bits.data(), c.dib.bits.size(), 0, 0, c.srcW, c.srcH,
+                                               c.dstW, c.dstH, out.data()));
         EXPECT_EQ(out, Pixels(16, 0x12345678));
     }
     Pixels out(4);
@@ -283,7 +293,12 @@ TEST(DibRender, BitsSizeFromTheHeader)
         WORD bitCount;
         std::size_t bytes;
     } cases[] = {
-        {3, 2, 24, 24}, {3, -2, 24, 24}, {1, 1, 1, 4}, {33, 1, 1, 8}, {0, 2, 24, 0}, {2, 0, 24, 0},
+        {3, 2, 24, 24},
+        {3, -2, 24, 24},
+        {1, 1, 1, 4},
+        {33, 1, 1, 8},
+        {0, 2, 24, 0},
+        {2, 0, 24, 0},
         {0x7FFFFFFF, 0x7FFFFFFF, 32, 4 * std::size_t(0x7FFFFFFF) * 0x7FFFFFFF},
         {0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF, SIZE_MAX},
     };
@@ -296,4 +311,4 @@ TEST(DibRender, BitsSizeFromTheHeader)
     }
 }
 
-}  // namespace
+} // namespace

@@ -11,8 +11,8 @@
 
 #include "support/german_locale.h"
 
-namespace {
-
+namespace
+{
 
 struct DiscountCase {
     const char* name;
@@ -25,7 +25,9 @@ struct DiscountCase {
     const char* vat;
 };
 
-class DiscountTable : public ::testing::TestWithParam<DiscountCase> {};
+class DiscountTable : public ::testing::TestWithParam<DiscountCase>
+{
+};
 
 // What the dialog does on every change: read both inputs, compute, show four.
 TEST_P(DiscountTable, FromTypedTextsToShownTexts)

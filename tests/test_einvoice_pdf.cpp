@@ -9,7 +9,8 @@
 #include "einvoice/limits.h"
 #include "support/einvoice_pdf.h"
 
-namespace {
+namespace
+{
 
 using namespace einvoice;
 using einvoice::test::MakePdf;
@@ -40,7 +41,8 @@ struct NameCase {
     const char* number;
 };
 
-class EinvoicePdfNames : public ::testing::TestWithParam<NameCase> {
+class EinvoicePdfNames : public ::testing::TestWithParam<NameCase>
+{
 };
 
 TEST_P(EinvoicePdfNames, EveryInvoiceNameInAnyCase)

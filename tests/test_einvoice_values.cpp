@@ -8,7 +8,8 @@
 #include "einvoice/invoice.h"
 #include "einvoice/skonto_text.h"
 
-namespace {
+namespace
+{
 
 using namespace einvoice;
 
@@ -183,7 +184,8 @@ const LineCase kLineCases[] = {
     {"free_text_only", "Zahlbar innerhalb 30 Tagen netto.", {}, nullptr},
 };
 
-class EinvoiceLines : public ::testing::TestWithParam<LineCase> {
+class EinvoiceLines : public ::testing::TestWithParam<LineCase>
+{
 };
 
 TEST_P(EinvoiceLines, ReadAsTheRulesSay)

@@ -11,7 +11,8 @@
 #include "einvoice/invoice.h"
 #include "einvoice/limits.h"
 
-namespace {
+namespace
+{
 
 using namespace einvoice;
 
@@ -159,7 +160,8 @@ const PrefixCase kPrefixCases[] = {
         </ApplicableHeaderTradeSettlement></SupplyChainTradeTransaction></CrossIndustryInvoice>)"},
 };
 
-class EinvoicePrefixes : public ::testing::TestWithParam<PrefixCase> {
+class EinvoicePrefixes : public ::testing::TestWithParam<PrefixCase>
+{
 };
 
 TEST_P(EinvoicePrefixes, MatchByNamespaceNotPrefix)
@@ -299,7 +301,8 @@ const Refusal kRefusals[] = {
      ErrorKind::Damaged, nullptr},
 };
 
-class EinvoiceRefusals : public ::testing::TestWithParam<Refusal> {
+class EinvoiceRefusals : public ::testing::TestWithParam<Refusal>
+{
 };
 
 TEST_P(EinvoiceRefusals, ClearMessageNamingTheFile)

@@ -14,9 +14,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class EnvironmentTest : public ::testing::Test {
+class EnvironmentTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

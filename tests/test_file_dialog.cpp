@@ -4,7 +4,8 @@
 
 #include "platform/filedialog.h"
 
-namespace {
+namespace
+{
 
 using platform::FileFilter;
 
@@ -16,7 +17,8 @@ TEST(FileDialog, FilterTextBecomesLabelsAndPatterns)
         std::vector<std::pair<std::string, std::vector<std::string>>> expected;
     };
     const Row rows[] = {
-        {"two pairs", "E-Rechnungen (*.xml;*.pdf)|*.xml;*.pdf|Alle Dateien (*.*)|*.*||",
+        {"two pairs",
+         "E-Rechnungen (*.xml;*.pdf)|*.xml;*.pdf|Alle Dateien (*.*)|*.*||",
          {{"E-Rechnungen (*.xml;*.pdf)", {"*.xml", "*.pdf"}}, {"Alle Dateien (*.*)", {"*.*"}}}},
         {"without the final bars", "XML|*.xml", {{"XML", {"*.xml"}}}},
         {"a label without patterns is dropped", "XML|*.xml|Leer||", {{"XML", {"*.xml"}}}},

@@ -10,9 +10,11 @@
 #include "platform/memory.h"
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
-class FileDrop : public ::testing::Test {
+class FileDrop : public ::testing::Test
+{
 protected:
     void SetUp() override { m_live = platform::test::LiveGlobalBlocks(); }
     void TearDown() override { EXPECT_EQ(platform::test::LiveGlobalBlocks(), m_live) << "block leaked"; }
@@ -25,7 +27,7 @@ TEST_F(FileDrop, NamesCountsLengthsAndPoint)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(DragQueryFileA(h, 0xFFFFFFFFu, nullptr, 0), 2u);
     EXPECT_EQ(DragQueryFileA(h, 0, nullptr, 0), 17u);
-    EXPECT_EQ(DragQueryFileA(h, 1, nullptr, 0), 16u);   // bytes, not characters
+    EXPECT_EQ(DragQueryFileA(h, 1, nullptr, 0), 16u); // bytes, not characters
     EXPECT_EQ(DragQueryFileA(h, 2, nullptr, 0), 0u);
 
     struct Row {
@@ -35,8 +37,8 @@ TEST_F(FileDrop, NamesCountsLengthsAndPoint)
     const Row rows[] = {
         {0, 64, "/tmp/rechnung.xml"},
         {0, 18, "/tmp/rechnung.xml"},
-        {0, 5, "/tmp"},        // cut to fit, terminated
-        {1, 9, "/tmp/Gr"},     // never inside "ö"
+        {0, 5, "/tmp"},    // cut to fit, terminated
+        {1, 9, "/tmp/Gr"}, // never inside "ö"
         {1, 10, "/tmp/Grö"},
     };
     for (const Row& r : rows) {

@@ -5,7 +5,8 @@
 #include "app/invoice_fill.h"
 #include "support/german_locale.h"
 
-namespace {
+namespace
+{
 
 using einvoice::Date;
 using einvoice::Decimal;
@@ -28,7 +29,10 @@ einvoice::Invoice TwoTerms()
     return inv;
 }
 
-std::string Or(const std::optional<CString>& s) { return s ? s->str() : "(unset)"; }
+std::string Or(const std::optional<CString>& s)
+{
+    return s ? s->str() : "(unset)";
+}
 
 TEST(InvoiceFill, FillsFromTheFirstTerm)
 {
@@ -52,18 +56,35 @@ TEST(InvoiceFill, EachRuleOnItsOwn)
     };
     const Row rows[] = {
         {"days from the issue date to the deadline",
-         [](auto& i) { i.terms[0].days.reset(); i.terms[0].deadline = Date{2027, 1, 10}; },
+         [](auto& i) {
+             i.terms[0].days.reset();
+             i.terms[0].deadline = Date{2027, 1, 10};
+         },
          "2.594,20", "2,00", "40", "30"},
-        {"neither days nor issue date", [](auto& i) { i.terms[0].days.reset(); i.issueDate.reset(); },
+        {"neither days nor issue date",
+         [](auto& i) {
+             i.terms[0].days.reset();
+             i.issueDate.reset();
+         },
          "2.594,20", "2,00", "(unset)", "(unset)"},
         {"no due date", [](auto& i) { i.dueDate.reset(); }, "2.594,20", "2,00", "14", "(unset)"},
         {"base differs from the amount due, percent as written",
-         [](auto& i) { i.terms[0].base = Decimal{-35793, 2}; i.terms[0].percent = Decimal{25, 1}; },
+         [](auto& i) {
+             i.terms[0].base = Decimal{-35793, 2};
+             i.terms[0].percent = Decimal{25, 1};
+         },
          "-357,93", "2,50", "14", "30"},
-        {"no discount (0 %) is a term too", [](auto& i) { i.terms[0].percent = Decimal{0, 2}; },
+        {"no discount (0 %) is a term too",
+         [](auto& i) {
+             i.terms[0].percent = Decimal{0, 2};
+         },
          "2.594,20", "0,00", "14", "30"},
         {"no term: only the amount due", [](auto& i) { i.terms.clear(); }, "2.594,20", "(unset)", "(unset)", "(unset)"},
-        {"no term and no amount", [](auto& i) { i.terms.clear(); i.amountDue.reset(); },
+        {"no term and no amount",
+         [](auto& i) {
+             i.terms.clear();
+             i.amountDue.reset();
+         },
          "(unset)", "(unset)", "(unset)", "(unset)"},
     };
     for (const Row& r : rows) {
@@ -86,9 +107,13 @@ TEST(InvoiceFill, VatPositionOnlyForExactlyOneListedRate)
         std::optional<int> position;
     };
     const Row rows[] = {
-        {{Decimal{0, 0}}, 0},           {{Decimal{700, 2}}, 1},  {{Decimal{16, 0}}, 2},
-        {{Decimal{19000, 3}}, 3},       {{Decimal{7, 0}, Decimal{19, 0}}, std::nullopt},
-        {{Decimal{55, 1}}, std::nullopt}, {{}, std::nullopt},
+        {{Decimal{0, 0}}, 0},
+        {{Decimal{700, 2}}, 1},
+        {{Decimal{16, 0}}, 2},
+        {{Decimal{19000, 3}}, 3},
+        {{Decimal{7, 0}, Decimal{19, 0}}, std::nullopt},
+        {{Decimal{55, 1}}, std::nullopt},
+        {{}, std::nullopt},
     };
     for (const Row& r : rows) {
         einvoice::Invoice inv = TwoTerms();
@@ -97,7 +122,7 @@ TEST(InvoiceFill, VatPositionOnlyForExactlyOneListedRate)
     }
     einvoice::Invoice noTerm = TwoTerms();
     noTerm.terms.clear();
-    EXPECT_EQ(FillFromInvoice(noTerm).vatPosition, std::nullopt);   // the rest stays as it is
+    EXPECT_EQ(FillFromInvoice(noTerm).vatPosition, std::nullopt); // the rest stays as it is
 }
 
 } // namespace

@@ -24,7 +24,8 @@
 #include "support/temp_dir.h"
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -91,12 +92,13 @@ struct Block {
 
     explicit Block(HGLOBAL h) : handle(h), start(static_cast<const BYTE*>(GlobalLock(h))), size(GlobalSize(h))
     {
-        GlobalUnlock(h);  // the loader's own lock stays
+        GlobalUnlock(h); // the loader's own lock stays
     }
     const BITMAPINFOHEADER& header() const { return *reinterpret_cast<const BITMAPINFOHEADER*>(start); }
 };
 
-class JpegLoader : public ::testing::Test {
+class JpegLoader : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -116,25 +118,22 @@ protected:
     std::size_t m_live = 0;
 };
 
-bool Near(int actual, int expected, int tolerance = 2) { return std::abs(actual - expected) <= tolerance; }
+bool Near(int actual, int expected, int tolerance = 2)
+{
+    return std::abs(actual - expected) <= tolerance;
+}
 
 TEST_F(JpegLoader, BlockLayoutForEveryRowPadding)
 {
     const struct {
         const char* name;
         int width;
-        std::vector<JSAMPLE> pixel;  // decoder order: grey, or red green blue
+        std::vector<JSAMPLE> pixel; // decoder order: grey, or red green blue
         std::size_t stride;
     } cases[] = {
-        {"grey 1 wide", 1, {0x80}, 4},
-        {"grey 2 wide", 2, {0x80}, 4},
-        {"grey 3 wide", 3, {0x80}, 4},
-        {"grey 4 wide", 4, {0x80}, 4},
-        {"grey 5 wide", 5, {0x80}, 8},
-        {"red 1 wide", 1, {255, 0, 0}, 4},
-        {"red 2 wide", 2, {255, 0, 0}, 8},
-        {"red 3 wide", 3, {255, 0, 0}, 12},
-        {"red 4 wide", 4, {255, 0, 0}, 12},
+        {"grey 1 wide", 1, {0x80}, 4},      {"grey 2 wide", 2, {0x80}, 4},      {"grey 3 wide", 3, {0x80}, 4},
+        {"grey 4 wide", 4, {0x80}, 4},      {"grey 5 wide", 5, {0x80}, 8},      {"red 1 wide", 1, {255, 0, 0}, 4},
+        {"red 2 wide", 2, {255, 0, 0}, 8},  {"red 3 wide", 3, {255, 0, 0}, 12}, {"red 4 wide", 4, {255, 0, 0}, 12},
         {"red 5 wide", 5, {255, 0, 0}, 16},
     };
     const int height = 3;
@@ -173,7 +172,7 @@ TEST_F(JpegLoader, BlockLayoutForEveryRowPadding)
             for (std::size_t x = 0; x < pixelBytes; x += c.pixel.size()) {
                 if (grey) {
                     EXPECT_TRUE(Near(row[x], 0x80)) << int(row[x]);
-                } else {  // stored blue, green, red
+                } else { // stored blue, green, red
                     EXPECT_TRUE(Near(row[x], 0) && Near(row[x + 1], 0) && Near(row[x + 2], 255))
                         << int(row[x]) << "," << int(row[x + 1]) << "," << int(row[x + 2]);
                 }
@@ -228,8 +227,8 @@ TEST_F(JpegLoader, TopRowOfThePictureIsTheLastStoredRow)
 
         // Drawn through the pixel core, the picture stands upright.
         std::vector<std::uint32_t> out(8 * 16);
-        ASSERT_TRUE(platform::RenderDibScaled(dib.m_pInfo, dib.m_pBits, dib.m_nImageSize, 0, 0, 8, 16, 8, 16,
-                                              out.data()));
+        ASSERT_TRUE(
+            platform::RenderDibScaled(dib.m_pInfo, dib.m_pBits, dib.m_nImageSize, 0, 0, 8, 16, 8, 16, out.data()));
         EXPECT_EQ(out.front(), 0xFFFFFFFFu);
         EXPECT_EQ(out.back(), 0xFF000000u);
     }
@@ -260,7 +259,10 @@ TEST_F(JpegLoader, FilesThatAreNoImageGiveNull)
         const char* name;
         std::string path;
     } cases[] = {
-        {"text file", text}, {"empty file", empty}, {"directory", m_dir.Path("dir.jpg")}, {"CMYK", cmyk},
+        {"text file", text},
+        {"empty file", empty},
+        {"directory", m_dir.Path("dir.jpg")},
+        {"CMYK", cmyk},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,4 +364,4 @@ TEST_F(JpegLoader, BlockThatCannotBeReservedOrLockedGivesNull)
     EXPECT_EQ(platform::test::LiveGlobalBlocks(), m_live);
 }
 
-}  // namespace
+} // namespace

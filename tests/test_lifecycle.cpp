@@ -14,9 +14,11 @@
 #include "support/modal_watchdog.h"
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
-class Lifecycle : public DialogFixture {
+class Lifecycle : public DialogFixture
+{
 protected:
     // Runs the dialog modally; `body` runs once it is up, then it is closed
     // with Escape. Returns the end code.
@@ -44,7 +46,7 @@ TEST_F(Lifecycle, FirstRunStartsEmptyWithTodaysVatAndWritesAllEightKeys)
     Start();
     for (int id : {IDC_ZKK, IDC_SK, IDC_SKZ, IDC_ZZ, IDC_BRUTTO, IDC_SKONTO})
         EXPECT_EQ(Get(id), "") << id;
-    EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), 3);   // 19 %
+    EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), 3); // 19 %
     for (int id : {IDC_BRUTTO_END, IDC_SKONTO_BETRAG, IDC_NETTO_END, IDC_MWST_BETRAG})
         EXPECT_EQ(Get(id), "0,00") << id;
     Close();
@@ -92,7 +94,7 @@ TEST_F(Lifecycle, EveryStoredVatPositionRestoresItsRate)
     } cases[] = {
         {"0", 0, "980,00", "0,00"},
         {"1", 1, "915,89", "64,11"},
-        {"2", 2, "844,83", "135,17"},   // an old file's default
+        {"2", 2, "844,83", "135,17"}, // an old file's default
         {"3", 3, "823,53", "156,47"},
     };
     for (const auto& c : cases) {
@@ -111,7 +113,7 @@ TEST_F(Lifecycle, VatPositionOutsideTheListMeansNoSelectionAndIsSavedAsMinusOne)
     WriteSettings("[MAIN]\nBRUTTO=1000\nSKONTO=2\nMWST=5\n");
     Start();
     EXPECT_EQ(dlg->m_comboMwst.GetCurSel(), -1);
-    EXPECT_EQ(Get(IDC_NETTO_END), "844,83");   // factor 1.16
+    EXPECT_EQ(Get(IDC_NETTO_END), "844,83"); // factor 1.16
     Close();
     EXPECT_NE(SettingsText().find("MWST=-1\n"), std::string::npos);
     Start();
@@ -195,7 +197,7 @@ TEST_F(Lifecycle, StartUpSizesTheBannerShowsTheFirstImageAndItsTooltip)
     EXPECT_EQ(dlg->m_picBanner.m_pDib->m_nWidth, 79);
     ASSERT_NE(dlg->m_pToolTip, nullptr);
     EXPECT_EQ(dlg->m_pToolTip->GetToolText(dlg.get(), kBannerToolId), "Merowind's Homepage");
-    EXPECT_TRUE(platform::test::PendingTimers(dlg->m_hWnd).empty());   // no banner1.txt
+    EXPECT_TRUE(platform::test::PendingTimers(dlg->m_hWnd).empty()); // no banner1.txt
 }
 
 TEST_F(Lifecycle, WithoutTheFirstImageTheRotationStillStarts)
@@ -216,7 +218,7 @@ TEST_F(Lifecycle, SystemMenuEndsWithTheAboutItemAndTheDialogIsCentred)
     ASSERT_NE(menu, nullptr);
     const int n = menu->GetMenuItemCount();
     ASSERT_GE(n, 3);
-    EXPECT_EQ(menu->GetMenuItemID(n - 3), 0u);   // separator
+    EXPECT_EQ(menu->GetMenuItemID(n - 3), 0u); // separator
     EXPECT_EQ(menu->GetMenuItemID(n - 2), IDM_OPEN_INVOICE);
     EXPECT_EQ(menu->GetMenuString(n - 1), "Inf&o über Zalvimo...");
     EXPECT_EQ(menu->GetMenuItemID(n - 1), IDM_ABOUTBOX);

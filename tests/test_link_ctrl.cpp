@@ -26,7 +26,8 @@
 #include "platform/ole.h"
 #include "platform/resources.h"
 
-namespace {
+namespace
+{
 
 constexpr int kTemplateId = 9501;
 constexpr int kEditId = 1014;
@@ -40,10 +41,14 @@ const platform::ResourceTable& TestResources()
         {},
         {platform::DialogTemplate{kTemplateId,
                                   "Verweise",
-                                  0, 0, 220, 70,
+                                  0,
+                                  0,
+                                  220,
+                                  70,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   0,
-                                  "MS Sans Serif", 8,
+                                  "MS Sans Serif",
+                                  8,
                                   {
                                       {kEditId, "Edit", "", 10, 45, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
                                       {kLinkId, "Button", "Button1", 10, 10, 100, 14, WS_VISIBLE | BS_PUSHBUTTON, 0},
@@ -65,7 +70,8 @@ struct Note {
 
 // A dialog holding one link bound to 1000; it records every notification
 // and vetoes the codes it is told to.
-class LinkHost : public CDialog {
+class LinkHost : public CDialog
+{
 public:
     LinkHost() : CDialog(kTemplateId) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -92,24 +98,24 @@ public:
     CPraxLinkCtrl m_link;
     std::vector<Note> notes;
     std::set<int> vetoes;
-    int linkCommands = 0;   // the button underneath must never report a click
+    int linkCommands = 0; // the button underneath must never report a click
 
 protected:
     void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, kLinkId, m_link); }
 };
 
-template <class Pred>
-[[nodiscard]] bool WaitFor(Pred done, int ms = 3000)
+template <class Pred> [[nodiscard]] bool WaitFor(Pred done, int ms = 3000)
 {
     return QTest::qWaitFor(done, ms);
 }
 
-class LinkFixture {
+class LinkFixture
+{
 public:
     LinkFixture()
     {
         platform::RegisterResources(&TestResources());
-        QCursor::setPos(QPoint(4000, 4000));   // the pointer starts away from every window
+        QCursor::setPos(QPoint(4000, 4000)); // the pointer starts away from every window
         QApplication::processEvents();
         // No test may start the toolkit's drag loop.
         m_oldDrag = platform::SetDragService([this](const platform::DragRequest&) {
@@ -183,15 +189,18 @@ struct SequenceCase {
 
 const SequenceCase kSequences[] = {
     {"LeftClickOnTheText", [](LinkFixture& f) { f.Click(Qt::LeftButton, f.onText); }, {NM_SETFOCUS, PLN_NAVIGATE}, 1},
-    {"LeftClickOffTheTextInsideTheControl", [](LinkFixture& f) { f.Click(Qt::LeftButton, f.offText); },
-     {NM_SETFOCUS, PLN_NAVIGATE}, 1},
+    {"LeftClickOffTheTextInsideTheControl",
+     [](LinkFixture& f) { f.Click(Qt::LeftButton, f.offText); },
+     {NM_SETFOCUS, PLN_NAVIGATE},
+     1},
     {"PressMoveOffReleaseOutside",
      [](LinkFixture& f) {
          f.Press(Qt::LeftButton, f.offText);
          f.Move(f.outside);
          f.Release(Qt::LeftButton, f.outside);
      },
-     {NM_SETFOCUS, PLN_MOUSEENTER}, 0},
+     {NM_SETFOCUS, PLN_MOUSEENTER},
+     0},
     {"PressMoveOffAndBackReleaseInside",
      [](LinkFixture& f) {
          f.Press(Qt::LeftButton, f.offText);
@@ -199,14 +208,16 @@ const SequenceCase kSequences[] = {
          f.Move(f.offText);
          f.Release(Qt::LeftButton, f.offText);
      },
-     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_NAVIGATE}, 1},
+     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_NAVIGATE},
+     1},
     {"PressOffTheTextAndMoveFarStartsNoDrag",
      [](LinkFixture& f) {
          f.Press(Qt::LeftButton, f.offText);
          f.Move(f.onText);
          f.Release(Qt::LeftButton, f.onText);
      },
-     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_NAVIGATE}, 1},
+     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_NAVIGATE},
+     1},
     {"MoveBelowTheDragDistanceStartsNoDrag",
      [](LinkFixture& f) {
          const int d = GetSystemMetrics(SM_CXDRAG) - 1;
@@ -214,21 +225,24 @@ const SequenceCase kSequences[] = {
          f.Move(f.onText + QPoint(d, 0));
          f.Release(Qt::LeftButton, f.onText + QPoint(d, 0));
      },
-     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_NAVIGATE}, 1},
+     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_NAVIGATE},
+     1},
     {"DoubleClickOpensOnce",
      [](LinkFixture& f) {
          f.Click(Qt::LeftButton, f.onText);
          f.DoubleClick(Qt::LeftButton, f.onText);
          f.Release(Qt::LeftButton, f.onText);
      },
-     {NM_SETFOCUS, PLN_NAVIGATE, NM_DBLCLK}, 1},
+     {NM_SETFOCUS, PLN_NAVIGATE, NM_DBLCLK},
+     1},
     {"RightClickOnTheText", [](LinkFixture& f) { f.Click(Qt::RightButton, f.onText); }, {NM_SETFOCUS, NM_RCLICK}, 0},
     {"RightReleaseOutsideStillClicks",
      [](LinkFixture& f) {
          f.Press(Qt::RightButton, f.offText);
          f.Release(Qt::RightButton, f.outside);
      },
-     {NM_SETFOCUS, NM_RCLICK}, 0},
+     {NM_SETFOCUS, NM_RCLICK},
+     0},
     {"RightDoubleClickThenItsReleaseSendsNothing",
      [](LinkFixture& f) {
          f.Click(Qt::RightButton, f.onText);
@@ -236,13 +250,15 @@ const SequenceCase kSequences[] = {
          f.Release(Qt::RightButton, f.onText);
          f.Click(Qt::RightButton, f.onText);
      },
-     {NM_SETFOCUS, NM_RCLICK, NM_RDBLCLK, NM_RCLICK}, 0},
+     {NM_SETFOCUS, NM_RCLICK, NM_RDBLCLK, NM_RCLICK},
+     0},
     {"RightClickOnTheTextThenMovingWithoutButtonsStartsNoDrag",
      [](LinkFixture& f) {
          f.Click(Qt::RightButton, f.onText);
          f.Move(f.offText);
      },
-     {NM_SETFOCUS, NM_RCLICK, PLN_MOUSEENTER}, 0},
+     {NM_SETFOCUS, NM_RCLICK, PLN_MOUSEENTER},
+     0},
     {"MiddleClick", [](LinkFixture& f) { f.Click(Qt::MiddleButton, f.offText); }, {NM_SETFOCUS, PLN_MCLICK}, 0},
     {"MiddleDoubleClickThenItsReleaseSendsNothing",
      [](LinkFixture& f) {
@@ -251,29 +267,38 @@ const SequenceCase kSequences[] = {
          f.Release(Qt::MiddleButton, f.onText);
          f.Click(Qt::MiddleButton, f.onText);
      },
-     {NM_SETFOCUS, PLN_MCLICK, PLN_MDBLCLK, PLN_MCLICK}, 0},
+     {NM_SETFOCUS, PLN_MCLICK, PLN_MDBLCLK, PLN_MCLICK},
+     0},
     {"EnterWithTheFocusOpens",
      [](LinkFixture& f) {
          f.host->m_link.SetFocus();
          QTest::keyClick(f.link, Qt::Key_Return);
      },
-     {NM_SETFOCUS, PLN_NAVIGATE}, 1},
+     {NM_SETFOCUS, PLN_NAVIGATE},
+     1},
     {"EnterWithoutTheFocusDoesNothing",
-     [](LinkFixture& f) { f.host->m_link.SendMessage(WM_KEYDOWN, VK_RETURN, 0); }, {}, 0},
+     [](LinkFixture& f) { f.host->m_link.SendMessage(WM_KEYDOWN, VK_RETURN, 0); },
+     {},
+     0},
     {"SpaceWithTheFocusDoesNothing",
      [](LinkFixture& f) {
          f.host->m_link.SetFocus();
          QTest::keyClick(f.link, Qt::Key_Space);
      },
-     {NM_SETFOCUS}, 0},
+     {NM_SETFOCUS},
+     0},
     {"FocusMovingOnAfterAClick",
      [](LinkFixture& f) {
          f.Click(Qt::LeftButton, f.onText);
          f.host->GetDlgItem(kEditId)->SetFocus();
      },
-     {NM_SETFOCUS, PLN_NAVIGATE, NM_KILLFOCUS}, 1},
-    {"VetoedNavigationOpensNothing", [](LinkFixture& f) { f.Click(Qt::LeftButton, f.onText); },
-     {NM_SETFOCUS, PLN_NAVIGATE}, 0, {PLN_NAVIGATE}},
+     {NM_SETFOCUS, PLN_NAVIGATE, NM_KILLFOCUS},
+     1},
+    {"VetoedNavigationOpensNothing",
+     [](LinkFixture& f) { f.Click(Qt::LeftButton, f.onText); },
+     {NM_SETFOCUS, PLN_NAVIGATE},
+     0,
+     {PLN_NAVIGATE}},
     {"VetoedDragLeavesTheClickToOpen",
      [](LinkFixture& f) {
          const QPoint far = f.onText + QPoint(GetSystemMetrics(SM_CXDRAG) + 2, 0);
@@ -282,19 +307,28 @@ const SequenceCase kSequences[] = {
          f.Move(far + QPoint(5, 0));
          f.Release(Qt::LeftButton, far);
      },
-     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_BEGINDRAG, PLN_NAVIGATE}, 1, {PLN_BEGINDRAG}},
+     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_BEGINDRAG, PLN_NAVIGATE},
+     1,
+     {PLN_BEGINDRAG}},
     {"VetoedRightDrag",
      [](LinkFixture& f) {
          f.Press(Qt::RightButton, f.onText);
          f.Move(f.onText + QPoint(0, GetSystemMetrics(SM_CYDRAG)));
          f.Release(Qt::RightButton, f.onText);
      },
-     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_BEGINRDRAG, NM_RCLICK}, 0, {PLN_BEGINRDRAG}},
+     {NM_SETFOCUS, PLN_MOUSEENTER, PLN_BEGINRDRAG, NM_RCLICK},
+     0,
+     {PLN_BEGINRDRAG}},
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class LinkSequence : public ::testing::TestWithParam<SequenceCase> {};
+class LinkSequence : public ::testing::TestWithParam<SequenceCase>
+{
+};
 
 TEST_P(LinkSequence, SendsItsNotificationsAndOpensAsOften)
 {
@@ -356,7 +390,7 @@ TEST(LinkModifiers, EveryNotificationCarriesTheKeysAndTheScreenPosition)
 {
     struct Key {
         Qt::Key key;
-        quint32 scanCode;   // X11 key code: tells left from right
+        quint32 scanCode; // X11 key code: tells left from right
     };
     const Key lCtrl{Qt::Key_Control, 37}, rCtrl{Qt::Key_Control, 105}, lShift{Qt::Key_Shift, 50},
         rShift{Qt::Key_Shift, 62}, lAlt{Qt::Key_Alt, 64}, rAlt{Qt::Key_AltGr, 108};
@@ -405,7 +439,7 @@ TEST(LinkHover, EnterHoverLeaveOncePerEntryWithHandCursorAndTooltip)
     f.Move(f.onText);
     EXPECT_EQ(f.host->Codes(), std::vector<int>{PLN_MOUSEENTER});
     EXPECT_EQ(f.link->cursor().shape(), Qt::PointingHandCursor);
-    f.Move(f.onText + QPoint(1, 0));   // still inside: no second entry
+    f.Move(f.onText + QPoint(1, 0)); // still inside: no second entry
     ASSERT_TRUE(WaitFor([&] { return f.host->notes.size() >= 2; }));
     ASSERT_TRUE(WaitFor([&] { return f.host->m_link.GetToolTip().IsTipShown(); }));
     EXPECT_EQ(f.host->m_link.GetToolTip().ShownText(), "Tipp");
@@ -458,7 +492,7 @@ TEST(LinkToolTip, TextChosenAtCreationChangedOnlyBySetToolTipText)
         LinkFixture f;
         f.host = std::make_unique<LinkHost>();
         CPraxLinkCtrl& link = f.host->m_link;
-        link.SetToolTipText(c.tip);   // before the window exists: stored only
+        link.SetToolTipText(c.tip); // before the window exists: stored only
         if (c.url)
             link.SetURL(c.url);
         link.SetLinkText(c.text);
@@ -481,7 +515,7 @@ TEST(LinkAccessibility, NamedByItsLinkText)
     ASSERT_TRUE(f.host->Create());
     QWidget* link = platform::test::WidgetOfHandle(f.host->m_link.m_hWnd);
     ASSERT_NE(qobject_cast<QAbstractButton*>(link), nullptr);
-    EXPECT_EQ(link->accessibleName(), "Vor dem Fenster");   // not the template's "Button1"
+    EXPECT_EQ(link->accessibleName(), "Vor dem Fenster"); // not the template's "Button1"
     f.host->m_link.SetLinkText("www.example.org");
     EXPECT_EQ(link->accessibleName(), "www.example.org");
 }
@@ -498,7 +532,7 @@ TEST(LinkAccessibility, AScreenReadersPressFollowsTheLink)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.opened.urls.empty(); }, 2000));
     EXPECT_EQ(f.opened.urls, std::vector<std::string>{kUrl});
     EXPECT_EQ(f.host->Codes(), (std::vector<int>{PLN_NAVIGATE}));
-    EXPECT_EQ(f.host->linkCommands, 0);   // the press is the link's own, not the dialog's
+    EXPECT_EQ(f.host->linkCommands, 0); // the press is the link's own, not the dialog's
 }
 
 TEST(LinkCreate, ACreatedLinkWorksLikeASubclassedOne)
@@ -573,10 +607,12 @@ TEST(LinkColours, EachStatePaintsItsColourOnTheButtonFace)
          },
          link, true},
         {"visited", [](LinkFixture& f) { f.Click(Qt::LeftButton, f.offText); }, visited, true},
-        {"visited by Enter", [](LinkFixture& f) {
+        {"visited by Enter",
+         [](LinkFixture& f) {
              f.host->m_link.SetFocus();
              QTest::keyClick(f.link, Qt::Key_Return);
-         }, visited, true},
+         },
+         visited, true},
         {"vetoed navigation is not visited",
          [](LinkFixture& f) {
              f.host->vetoes = {PLN_NAVIGATE};
@@ -626,4 +662,4 @@ TEST(LinkColours, AnEmptyLinkTextPaintsOnlyTheBackground)
     EXPECT_EQ(CountColour(img, face), img.width() * img.height());
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@
 #include "platform/ole.h"
 #include "platform/resources.h"
 
-namespace {
+namespace
+{
 
 constexpr int kTemplateId = 9502;
 constexpr int kLinkId = 1000;
@@ -35,10 +36,14 @@ const platform::ResourceTable& TestResources()
         {},
         {platform::DialogTemplate{kTemplateId,
                                   "Ziehen",
-                                  0, 0, 220, 60,
+                                  0,
+                                  0,
+                                  220,
+                                  60,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   0,
-                                  "MS Sans Serif", 8,
+                                  "MS Sans Serif",
+                                  8,
                                   {
                                       {1014, "Edit", "", 10, 35, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
                                       {kLinkId, "Button", "", 10, 10, 150, 14, WS_VISIBLE | BS_PUSHBUTTON, 0},
@@ -51,7 +56,8 @@ const platform::ResourceTable& TestResources()
 
 // A dialog with one link; records the notification codes and values and
 // vetoes the codes it is told to.
-class DragHost : public CDialog {
+class DragHost : public CDialog
+{
 public:
     DragHost() : CDialog(kTemplateId) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -81,14 +87,15 @@ public:
     }
 
     CPraxLinkCtrl m_link;
-    std::vector<std::pair<int, int>> notes;   // code, value
+    std::vector<std::pair<int, int>> notes; // code, value
     std::set<int> vetoes;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, kLinkId, m_link); }
 };
 
-class LinkDrag : public ::testing::Test {
+class LinkDrag : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -210,7 +217,7 @@ TEST_F(LinkDrag, EndDragCarriesWhatTheTargetChoseWithinTheOffer)
         answer = c.chosen;
         Start("Verweis", "https://www.example.org/");
         Drag(Qt::LeftButton, onText);
-        QTestPrivate::qtestMouseButtons = Qt::NoButton;   // the drag loop took the release
+        QTestPrivate::qtestMouseButtons = Qt::NoButton; // the drag loop took the release
         EXPECT_EQ(host->ValueOf(PLN_ENDDRAG), c.reported);
     }
 }
@@ -338,4 +345,4 @@ TEST(DataSource, OwnsItsBlocksAndTranslatesThemIntoMimeTypes)
     platform::SetDragService(std::move(old));
 }
 
-}  // namespace
+} // namespace

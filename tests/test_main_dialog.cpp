@@ -11,19 +11,22 @@
 #include "support/dialog_fixture.h"
 #include "support/modal_watchdog.h"
 
-namespace {
+namespace
+{
 
-class MainDialog : public DialogFixture {};
+class MainDialog : public DialogFixture
+{
+};
 
 TEST_F(MainDialog, ResultsFollowEveryKeystrokeAndTheVatChoice)
 {
     Start();
     Type(IDC_BRUTTO, "1000");
-    EXPECT_EQ(Get(IDC_BRUTTO_END), "1.000,00");   // no rate yet
+    EXPECT_EQ(Get(IDC_BRUTTO_END), "1.000,00"); // no rate yet
     Type(IDC_SKONTO, "2");
     EXPECT_EQ(Get(IDC_BRUTTO_END), "980,00");
     EXPECT_EQ(Get(IDC_SKONTO_BETRAG), "20,00");
-    EXPECT_EQ(Get(IDC_NETTO_END), "823,53");   // the first run's 19 %
+    EXPECT_EQ(Get(IDC_NETTO_END), "823,53"); // the first run's 19 %
     EXPECT_EQ(Get(IDC_MWST_BETRAG), "156,47");
 
     // "16" is one up from the default "19", "7" one more.
@@ -80,9 +83,9 @@ TEST_F(MainDialog, BerechnenFillsTheRateAndTellsTheVerdict)
     struct Row {
         const char* name;
         const char *zkk, *sk, *skz, *zz;
-        const char* rate;       // text of 1002 afterwards
+        const char* rate; // text of 1002 afterwards
         const char* message;
-        const char* skShown;    // text of 1009 afterwards
+        const char* skShown; // text of 1009 afterwards
     };
     const Row rows[] = {
         {"worth it", "10", "3", "14", "60", "23,48", kMsgWorthIt, "3"},
@@ -182,7 +185,7 @@ TEST_F(MainDialog, EscapeCloseAndBeendenEndTheModalDialog)
             brutto->setFocus();
             brutto->selectAll();
             QTest::keyClicks(brutto, "1190");
-            QTest::keyClick(brutto, Qt::Key_Return);   // Enter never ends it
+            QTest::keyClick(brutto, Qt::Key_Return); // Enter never ends it
             enterKept = d.IsWindowVisible();
             way.leave(d);
         });

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
-class GlobalMemory : public ::testing::Test {
+class GlobalMemory : public ::testing::Test
+{
 protected:
     void SetUp() override { m_live = platform::test::LiveGlobalBlocks(); }
     void TearDown() override { EXPECT_EQ(platform::test::LiveGlobalBlocks(), m_live) << "block leaked"; }
@@ -28,14 +30,14 @@ TEST_F(GlobalMemory, LockCountsNestAndFreeIgnoresRemainingLocks)
     void* second = GlobalLock(h);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
-    std::memset(first, 0xAB, 100);  // the whole block is writable
+    std::memset(first, 0xAB, 100); // the whole block is writable
 
-    EXPECT_EQ(GlobalUnlock(h), TRUE);   // one lock remains
-    EXPECT_EQ(GlobalUnlock(h), FALSE);  // none remain
-    EXPECT_EQ(GlobalUnlock(h), FALSE);  // was not locked
+    EXPECT_EQ(GlobalUnlock(h), TRUE);  // one lock remains
+    EXPECT_EQ(GlobalUnlock(h), FALSE); // none remain
+    EXPECT_EQ(GlobalUnlock(h), FALSE); // was not locked
 
     GlobalLock(h);
-    EXPECT_EQ(GlobalFree(h), nullptr);  // freed although locked
+    EXPECT_EQ(GlobalFree(h), nullptr); // freed although locked
 }
 
 TEST_F(GlobalMemory, ZeroInitFillsWithZeros)
@@ -52,7 +54,7 @@ TEST_F(GlobalMemory, FreedMadeUpAndNullHandlesAreRefused)
 {
     HGLOBAL freed = GlobalAlloc(GHND, 8);
     ASSERT_EQ(GlobalFree(freed), nullptr);
-    HGLOBAL reused = GlobalAlloc(GHND, 8);  // a new block never gets an old handle
+    HGLOBAL reused = GlobalAlloc(GHND, 8); // a new block never gets an old handle
     EXPECT_NE(reused, freed);
 
     const struct {
@@ -99,7 +101,7 @@ TEST_F(GlobalMemory, FailureSeamsAffectOnlyTheNextCall)
 
     platform::test::SetGlobalLockFailure(true);
     EXPECT_EQ(GlobalLock(h), nullptr);
-    EXPECT_EQ(GlobalUnlock(h), FALSE);  // the failed lock counted nothing
+    EXPECT_EQ(GlobalUnlock(h), FALSE); // the failed lock counted nothing
     EXPECT_NE(GlobalLock(h), nullptr);
     GlobalFree(h);
 }
@@ -115,4 +117,4 @@ TEST_F(GlobalMemory, LargestRequestIsRecordedEvenWhenRefused)
     EXPECT_EQ(platform::test::LargestGlobalAlloc(), 0u);
 }
 
-}  // namespace
+} // namespace

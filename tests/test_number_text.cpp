@@ -18,13 +18,14 @@
 #include "support/german_locale.h"
 #include "support/layer_test.h"
 
-namespace {
-
+namespace
+{
 
 #ifndef _WIN32
 // Sets the three locale variables for one scope (nullptr = unset) and empties
 // the decimal-mark cache on both ends.
-class ScopedLocaleVars {
+class ScopedLocaleVars
+{
 public:
     ScopedLocaleVars(const char* lcAll, const char* lcNumeric, const char* lang)
     {
@@ -60,8 +61,7 @@ private:
 
 #endif
 
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
@@ -83,7 +83,9 @@ struct FixedCase {
     const char* expected;
 };
 
-class FixedTextTable : public ::testing::TestWithParam<FixedCase> {};
+class FixedTextTable : public ::testing::TestWithParam<FixedCase>
+{
+};
 
 TEST_P(FixedTextTable, Renders)
 {
@@ -134,7 +136,9 @@ struct ReadCase {
     double expected;
 };
 
-class ReadNumberTable : public ::testing::TestWithParam<ReadCase> {};
+class ReadNumberTable : public ::testing::TestWithParam<ReadCase>
+{
+};
 
 TEST_P(ReadNumberTable, Reads)
 {
@@ -194,7 +198,9 @@ struct PrefixCase {
     std::string expected;
 };
 
-class Utf8PrefixTable : public ::testing::TestWithParam<PrefixCase> {};
+class Utf8PrefixTable : public ::testing::TestWithParam<PrefixCase>
+{
+};
 
 TEST_P(Utf8PrefixTable, Cuts)
 {
@@ -220,7 +226,9 @@ struct GroupCase {
     const char* expected;
 };
 
-class GroupThousandsTable : public ::testing::TestWithParam<GroupCase> {};
+class GroupThousandsTable : public ::testing::TestWithParam<GroupCase>
+{
+};
 
 TEST_P(GroupThousandsTable, Groups)
 {
@@ -256,7 +264,9 @@ struct FormatCase {
     const char* expected;
 };
 
-class FormatNumberTable : public ::testing::TestWithParam<FormatCase> {};
+class FormatNumberTable : public ::testing::TestWithParam<FormatCase>
+{
+};
 
 TEST_P(FormatNumberTable, FormatsWithGermanMark)
 {
@@ -319,7 +329,9 @@ struct MarkCase {
     const char* ungrouped; // -1234.5, not grouped
 };
 
-class DecimalMarkTable : public ::testing::TestWithParam<MarkCase> {};
+class DecimalMarkTable : public ::testing::TestWithParam<MarkCase>
+{
+};
 
 TEST_P(DecimalMarkTable, FollowsRegionalSetting)
 {
@@ -361,7 +373,9 @@ struct ProfileCase {
     const char* expected;
 };
 
-class RegionalSettingTable : public ::testing::TestWithParam<ProfileCase> {};
+class RegionalSettingTable : public ::testing::TestWithParam<ProfileCase>
+{
+};
 
 TEST_P(RegionalSettingTable, CopiesLikeTheProfileFunction)
 {
@@ -395,8 +409,7 @@ const ProfileCase kProfileCases[] = {
     {"MultiByteMarkNotSplit", "ar_EG.UTF-8", nullptr, nullptr, "intl", "sDecimal", 2, ""},
     {"BufferForTerminatorOnly", "de_DE.UTF-8", nullptr, nullptr, "intl", "sDecimal", 1, ""},
 };
-INSTANTIATE_TEST_SUITE_P(Regional, RegionalSettingTable, ::testing::ValuesIn(kProfileCases),
-                         CaseName<ProfileCase>);
+INSTANTIATE_TEST_SUITE_P(Regional, RegionalSettingTable, ::testing::ValuesIn(kProfileCases), CaseName<ProfileCase>);
 
 #else
 

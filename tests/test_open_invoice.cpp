@@ -16,7 +16,8 @@
 #include "support/modal_watchdog.h"
 #include "support/einvoice_pdf.h"
 
-namespace {
+namespace
+{
 
 // XRechnung UBL: two Skonto lines (the first counts), 19 % written "19.00",
 // a due date 30 days after the invoice date.
@@ -119,16 +120,18 @@ const char kNoSkonto[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 constexpr const char kUblCaption[] = "Skonto-Berechnung – Rechnung R-2026-0815, Skonto bis 15.12.2026";
 constexpr int kInputs[] = {IDC_BRUTTO, IDC_SKONTO, IDC_ZKK, IDC_SK, IDC_SKZ, IDC_ZZ};
 
-class OpenInvoice : public DialogFixture {
+class OpenInvoice : public DialogFixture
+{
 protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        previousFileDialog = platform::SetFileDialogService([this](const platform::OpenFileRequest& r, std::string& path) {
-            fileRequests.push_back(r);
-            path = fileDialogAnswer;
-            return !path.empty();
-        });
+        previousFileDialog =
+            platform::SetFileDialogService([this](const platform::OpenFileRequest& r, std::string& path) {
+                fileRequests.push_back(r);
+                path = fileDialogAnswer;
+                return !path.empty();
+            });
     }
     void TearDown() override
     {
@@ -244,7 +247,7 @@ TEST_F(OpenInvoice, AFileOnTheCommandLineOpensAfterTheSettingsAreRestored)
     QTimer::singleShot(30, [&] {
         auto* d = static_cast<CQuorvelDlg*>(app.m_pMainWnd);
         ASSERT_NE(d, nullptr);
-        dlg.reset(d);   // lets the fixture's helpers read it; released below
+        dlg.reset(d); // lets the fixture's helpers read it; released below
         EXPECT_TRUE(QTest::qWaitFor([&] { return Caption() == kUblCaption; }, 3000));
         ExpectUblFilled();
         EXPECT_EQ(Get(IDC_ZKK).str(), "12");
@@ -302,7 +305,7 @@ TEST_F(OpenInvoice, SystemMenuItemIsReadByScreenReadersAndOpensTheFileDialog)
         EXPECT_EQ(a->role(), QAccessible::PopupMenu);
         for (int i = 0; i < a->childCount(); ++i)
             items.emplace_back(a->child(i)->role(), a->child(i)->text(QAccessible::Name));
-        QTest::keyClick(menu, Qt::Key_E);   // the item's access key
+        QTest::keyClick(menu, Qt::Key_E); // the item's access key
     });
     // Alt+Space opens the system menu from the keyboard.
     {
@@ -335,7 +338,7 @@ TEST_F(OpenInvoice, MenuEndsWithOpenAndAboutAndTheLowBitsOfTheCommandAreMasked)
     ASSERT_NE(menu, nullptr);
     const int n = menu->GetMenuItemCount();
     ASSERT_GE(n, 3);
-    EXPECT_EQ(menu->GetMenuItemID(n - 3), 0u);   // separator
+    EXPECT_EQ(menu->GetMenuItemID(n - 3), 0u); // separator
     EXPECT_EQ(menu->GetMenuString(n - 2), "&E-Rechnung öffnen…");
     EXPECT_EQ(menu->GetMenuItemID(n - 2), IDM_OPEN_INVOICE);
     EXPECT_EQ(menu->GetMenuItemID(n - 1), IDM_ABOUTBOX);
@@ -375,7 +378,7 @@ TEST_F(OpenInvoice, MenuEndsWithOpenAndAboutAndTheLowBitsOfTheCommandAreMasked)
         EXPECT_EQ(fileRequests.size(), r.opensFileDialog ? 1u : 0u);
         EXPECT_EQ(modal, r.opensAbout ? "Info über Zalvimo" : "");
     }
-    EXPECT_EQ(Caption(), "Skonto-Berechnung");   // the dialog was cancelled
+    EXPECT_EQ(Caption(), "Skonto-Berechnung"); // the dialog was cancelled
 }
 
 TEST_F(OpenInvoice, FillsFromTheFirstTermAndLeavesWhatTheFileLacks)
@@ -387,15 +390,15 @@ TEST_F(OpenInvoice, FillsFromTheFirstTermAndLeavesWhatTheFileLacks)
         int vat;
         const char *bruttoEnd, *skontoBetrag, *nettoEnd, *mwstBetrag;
         const char* caption;
-        const char* box;   // the message, NAME standing for the path
+        const char* box; // the message, NAME standing for the path
     };
     const Row rows[] = {
         {"UBL, first of two terms, 19 %", kUbl, "2.594,20", "2,00", "2,00", "14", "30", 3, "2.542,32", "51,88",
          "2.136,40", "405,92", kUblCaption, nullptr},
         {"CII, days up to the structured term's deadline, 7 %", kCii, "1.070,00", "3,00", "3,00", "10", "30", 1,
          "1.037,90", "32,10", "970,00", "67,90", "Skonto-Berechnung – Rechnung CII-77, Skonto bis 11.12.2026", nullptr},
-        {"no Skonto: only the amount", kNoSkonto, "1.234,50", "1", "1", "9", "99", 2, "1.222,16", "12,35",
-         "1.053,58", "168,57", "Skonto-Berechnung – Rechnung K-9", "Die Datei 'NAME' enthält keine Skonto-Angabe."},
+        {"no Skonto: only the amount", kNoSkonto, "1.234,50", "1", "1", "9", "99", 2, "1.222,16", "12,35", "1.053,58",
+         "168,57", "Skonto-Berechnung – Rechnung K-9", "Die Datei 'NAME' enthält keine Skonto-Angabe."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -466,7 +469,8 @@ TEST_F(OpenInvoice, CaptionReturnsWhenTheUserEditsAnInputNotWhenTheProgramDoes)
         {"Skonto des Lieferanten", [this] { Type(IDC_SK, "3"); }},
         {"bei Zahlung innerhalb von Tagen", [this] { Type(IDC_SKZ, "7"); }},
         {"innerhalb von Tagen", [this] { Type(IDC_ZZ, "60"); }},
-        {"Mehrwertsteuer", [this] {
+        {"Mehrwertsteuer",
+         [this] {
              QWidget* combo = Item(IDC_MWST);
              combo->setFocus();
              QTest::keyClick(combo, Qt::Key_Up);

@@ -11,9 +11,10 @@
 #include "support/dialog_fixture.h"
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
-using PixelFn = std::function<QRgb(int x, int y)>;   // top row is y = 0
+using PixelFn = std::function<QRgb(int x, int y)>; // top row is y = 0
 
 // A packed DIB block, bottom-up like the loader makes them.
 HGLOBAL MakeDib(int w, int h, int bpp, const PixelFn& pixel)
@@ -52,13 +53,24 @@ HGLOBAL MakeDib(int w, int h, int bpp, const PixelFn& pixel)
     return block;
 }
 
-QRgb Pattern(int x, int y) { return qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, (x * 5 + y) & 0xFF); }
-QRgb Grey(int x, int y) { QRgb g = BYTE((x * 3 + y * 5) & 0xFF); return qRgb(g, g, g); }
+QRgb Pattern(int x, int y)
+{
+    return qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, (x * 5 + y) & 0xFF);
+}
+QRgb Grey(int x, int y)
+{
+    QRgb g = BYTE((x * 3 + y * 5) & 0xFF);
+    return qRgb(g, g, g);
+}
 
 // Nearest-pixel sampling: the source pixel under the destination pixel's centre.
-int Source(int i, int dst, int src) { return int(((2LL * i + 1) * src) / (2LL * dst)); }
+int Source(int i, int dst, int src)
+{
+    return int(((2LL * i + 1) * src) / (2LL * dst));
+}
 
-class PicStatic : public DialogFixture {
+class PicStatic : public DialogFixture
+{
 protected:
     QImage Paint()
     {
@@ -76,10 +88,8 @@ TEST_F(PicStatic, ImagesAreStretchedOverTheWholeClientArea)
         QRgb (*pixel)(int, int);
     };
     const Row rows[] = {
-        {"79 x 550 copied", 79, 550, 24, Pattern},
-        {"158 x 1100 halved", 158, 1100, 24, Pattern},
-        {"40 x 100 stretched", 40, 100, 24, Pattern},
-        {"greyscale through the same call", 79, 550, 8, Grey},
+        {"79 x 550 copied", 79, 550, 24, Pattern},    {"158 x 1100 halved", 158, 1100, 24, Pattern},
+        {"40 x 100 stretched", 40, 100, 24, Pattern}, {"greyscale through the same call", 79, 550, 8, Grey},
         {"greyscale halved", 158, 1100, 8, Grey},
     };
     Start();

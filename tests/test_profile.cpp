@@ -25,9 +25,11 @@
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-namespace {
+namespace
+{
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -80,8 +82,8 @@ TEST_F(ProfileTest, FirstRunWritesTheNineLines)
     EXPECT_EQ(Read("MAIN", "BRUTTO", ""), "");
     EXPECT_FALSE(fs::exists(m_file)); // reading creates nothing
 
-    const char* const keys[][2] = {{"USE_KP", "0"}, {"ZKK", ""}, {"SK", ""}, {"SKZ", ""}, {"ZZ", ""},
-                                   {"BRUTTO", "1190"}, {"SKONTO", "2"}, {"MWST", "2"}};
+    const char* const keys[][2] = {{"USE_KP", "0"}, {"ZKK", ""},        {"SK", ""},      {"SKZ", ""},
+                                   {"ZZ", ""},      {"BRUTTO", "1190"}, {"SKONTO", "2"}, {"MWST", "2"}};
     for (const auto& kv : keys)
         ASSERT_TRUE(Write("MAIN", kv[0], kv[1]));
     EXPECT_EQ(Get(), "[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=1190\nSKONTO=2\nMWST=2\n");
@@ -209,8 +211,7 @@ TEST_F(ProfileTest, WriteKeepsEverythingElseInPlace)
          "; Einstellungen\n[Other]\nA=1\n\n[main]\n  zkk = 5 \nSK=Gr\xC3\xBC\xC3\x9F\n\n[Last]\nB=2\n"},
         {"null value removes the key", "MAIN", "SK", nullptr,
          "; Einstellungen\n[Other]\nA=1\n\n[main]\n  zkk = 5 \n\n[Last]\nB=2\n"},
-        {"null key removes the section", "MAIN", nullptr, nullptr,
-         "; Einstellungen\n[Other]\nA=1\n\n[Last]\nB=2\n"},
+        {"null key removes the section", "MAIN", nullptr, nullptr, "; Einstellungen\n[Other]\nA=1\n\n[Last]\nB=2\n"},
     };
     for (const auto& c : cases) {
         Put(before);
@@ -242,12 +243,9 @@ TEST_F(ProfileTest, NamesThatWouldBreakTheFileAreRefused)
         const char* section;
         const char* key;
     } cases[] = {
-        {"null section", nullptr, "K"},
-        {"line break in section", "MA\nIN", "K"},
-        {"bracket in section", "MA]IN", "K"},
-        {"line break in key", "MAIN", "K\rX"},
-        {"equals sign in key", "MAIN", "K=X"},
-        {"key that reads as a section", "MAIN", "[K"},
+        {"null section", nullptr, "K"},        {"line break in section", "MA\nIN", "K"},
+        {"bracket in section", "MA]IN", "K"},  {"line break in key", "MAIN", "K\rX"},
+        {"equals sign in key", "MAIN", "K=X"}, {"key that reads as a section", "MAIN", "[K"},
         {"empty key", "MAIN", "  "},
     };
     for (const auto& c : cases)
@@ -288,11 +286,11 @@ TEST_F(ProfileTest, TemporariesOfDeadWritersAreClearedByTheNextSave)
     wchar_t exe[MAX_PATH] = {};
     ASSERT_GT(::GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
     std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_list_tests";
-    STARTUPINFOW si {};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi {};
-    ASSERT_TRUE(::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                 &si, &pi));
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(
+        ::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi));
     ::WaitForSingleObject(pi.hProcess, INFINITE);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
@@ -315,8 +313,8 @@ TEST_F(ProfileTest, TemporariesOfDeadWritersAreClearedByTheNextSave)
     Put("[MAIN]\nZKK=1\n");
     ASSERT_TRUE(Write("MAIN", "ZKK", "2"));
     EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(live));    // its writer may still be at work
-    EXPECT_TRUE(fs::exists(other));   // another program's file
+    EXPECT_TRUE(fs::exists(live));  // its writer may still be at work
+    EXPECT_TRUE(fs::exists(other)); // another program's file
     EXPECT_EQ(Get(), "[MAIN]\nZKK=2\n");
 }
 
@@ -438,7 +436,7 @@ TEST_F(ProfileTest, SettingsInRoamingAppDataEarlierFilesReadUntilTheFirstWrite)
             for (const auto& f : files)
                 fs::remove(f, ec);
         }
-    } cleanup {{current, inWindows, inStore}};
+    } cleanup{{current, inWindows, inStore}};
 
     std::ofstream(inWindows, std::ios::binary) << "[MAIN]\r\nZKK=7\r\n";
     EXPECT_EQ(SettingsReadPath(base).str(), inWindows);

@@ -40,7 +40,8 @@
 #include "support/layer_test.h"
 #include "support/qt_test.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,8 @@ std::string ProgressiveWithRepeatedScans(int rounds)
     return out + "\xFF\xD9";
 }
 
-class Reliability : public DialogFixture {
+class Reliability : public DialogFixture
+{
 protected:
     void CopyData(const char* name, const char* as = nullptr)
     {
@@ -140,8 +142,8 @@ protected:
 
 TEST_F(Reliability, WholeRunLeavesNoBlockFileWindowOrLeak)
 {
-    for (const char* name : {"banner1.txt", "banner_skonto.jpg", "banner_kredit.jpg", "banner_termin.jpg",
-                             "berechnung13.dat"})
+    for (const char* name :
+         {"banner1.txt", "banner_skonto.jpg", "banner_kredit.jpg", "banner_termin.jpg", "berechnung13.dat"})
         CopyData(name);
     const std::size_t blocks = platform::test::LiveGlobalBlocks();
     const std::size_t files = OpenFiles();
@@ -247,7 +249,7 @@ TEST(HostileJpeg, ClaimedHugeProgressiveImageIsRefusedWithoutItsBuffers)
     std::string bytes = ProgressiveWithRepeatedScans(1);
     const std::size_t sof = bytes.find("\xFF\xC2");
     ASSERT_NE(sof, std::string::npos);
-    for (std::size_t at : {sof + 5, sof + 7}) {   // height, then width
+    for (std::size_t at : {sof + 5, sof + 7}) { // height, then width
         bytes[at] = char(9000 >> 8);
         bytes[at + 1] = char(9000 & 0xFF);
     }
@@ -314,8 +316,8 @@ TEST_F(Reliability, TwoRunsClosingOneAfterTheOtherLeaveTheLastOnesValues)
         const struct {
             const char* key;
             int id;
-        } texts[] = {{"ZKK", IDC_ZKK}, {"SK", IDC_SK}, {"SKZ", IDC_SKZ}, {"ZZ", IDC_ZZ}, {"BRUTTO", IDC_BRUTTO},
-                     {"SKONTO", IDC_SKONTO}};
+        } texts[] = {{"ZKK", IDC_ZKK}, {"SK", IDC_SK},         {"SKZ", IDC_SKZ},
+                     {"ZZ", IDC_ZZ},   {"BRUTTO", IDC_BRUTTO}, {"SKONTO", IDC_SKONTO}};
         for (const auto& t : texts)
             s += std::string(t.key) + "=" + tag + std::to_string(t.id) + "\n";
         return s + "MWST=" + std::to_string(vat) + "\n";
@@ -344,7 +346,10 @@ TEST_F(Reliability, HugeOrJunkSettingsFileIsReadAndRewrittenWhole)
 {
     std::string history = "[Verlauf]\n";
     for (int i = 0; history.size() < (std::size_t(10) << 20); ++i)
-        history += "E" + std::to_string(i) + "=Gr\xF6\xDF" "e " + std::string(60, char('a' + i % 26)) + "\n";
+        history += "E" + std::to_string(i) +
+                   "=Gr\xF6\xDF"
+                   "e " +
+                   std::string(60, char('a' + i % 26)) + "\n";
     const std::string main = "[MAIN]\nUSE_KP=1\nZKK=12\nSK=2\nSKZ=10\nZZ=30\nBRUTTO=1.190,00\nSKONTO=3\nMWST=1\n";
     const std::string junk = std::string(1, '\0') + "\xFF\xFE[MAIN]\nBRUTTO=666\n" + std::string(5000, '\x9D');
     const struct {
@@ -367,8 +372,8 @@ TEST_F(Reliability, HugeOrJunkSettingsFileIsReadAndRewrittenWhole)
         dlg.reset();
         const std::string saved = SettingsText();
         EXPECT_TRUE(IsValidUtf8(saved));
-        EXPECT_EQ(saved, "[MAIN]\nUSE_KP=1\nZKK=12\nSK=2\nSKZ=10\nZZ=30\nBRUTTO=2.380,00\nSKONTO=3\nMWST=1\n" +
-                             c.keptAfter);
+        EXPECT_EQ(saved,
+                  "[MAIN]\nUSE_KP=1\nZKK=12\nSK=2\nSKZ=10\nZZ=30\nBRUTTO=2.380,00\nSKONTO=3\nMWST=1\n" + c.keptAfter);
     }
 }
 
@@ -436,7 +441,8 @@ TEST(InterruptedSave, KilledWriterLeavesOldOrNewValuesOnly)
         ASSERT_EQ(lines.size(), 8u) << "round " << round;
         for (int k = 0; k < 8; ++k) {
             const std::string prefix = std::string(kKeys[k]) + "=";
-            EXPECT_TRUE(lines[std::size_t(k)] == prefix + value(k, 'a') || lines[std::size_t(k)] == prefix + value(k, 'b'))
+            EXPECT_TRUE(lines[std::size_t(k)] == prefix + value(k, 'a') ||
+                        lines[std::size_t(k)] == prefix + value(k, 'b'))
                 << "round " << round << ", key " << kKeys[k];
         }
     }

@@ -10,12 +10,13 @@
 #include "platform/shell.h"
 #include "support/opened_urls.h"
 
-namespace {
+namespace
+{
 
 struct AddressCase {
     const char* name;
     const char* address;
-    const char* opened;   // what reaches the handler; null: refused
+    const char* opened; // what reaches the handler; null: refused
 };
 
 const AddressCase kAddresses[] = {
@@ -65,4 +66,4 @@ TEST(ShellOpen, NullAddressIsRefused)
     EXPECT_TRUE(opened.Take().empty());
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 const std::string kFixtures = ZALVIMO_FIXTURES "/skonto";
 
@@ -98,7 +99,9 @@ void PrintTo(const FigureCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoVergleichFigures : public ::testing::TestWithParam<FigureCase> {};
+class SkontoVergleichFigures : public ::testing::TestWithParam<FigureCase>
+{
+};
 
 TEST_P(SkontoVergleichFigures, SimpleAndExactRate)
 {
@@ -172,7 +175,9 @@ void PrintTo(const UsageCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoWrongUsage : public ::testing::TestWithParam<UsageCase> {};
+class SkontoWrongUsage : public ::testing::TestWithParam<UsageCase>
+{
+};
 
 TEST_P(SkontoWrongUsage, ExitsWithTwoAndSaysWhy)
 {

@@ -7,7 +7,8 @@
 
 #include "cli/csv_invoices.h"
 
-namespace {
+namespace
+{
 
 struct DialectCase {
     const char* name;
@@ -19,7 +20,9 @@ void PrintTo(const DialectCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoCsvDialects : public ::testing::TestWithParam<DialectCase> {};
+class SkontoCsvDialects : public ::testing::TestWithParam<DialectCase>
+{
+};
 
 // Every dialect holds the same invoice: Müller GmbH, R-17 of 16.12.2026,
 // 1.190,00 due, 2,5 % Skonto within 14 days, payable by 15.01.2027.
@@ -80,7 +83,9 @@ void PrintTo(const BadLineCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoCsvBadLines : public ::testing::TestWithParam<BadLineCase> {};
+class SkontoCsvBadLines : public ::testing::TestWithParam<BadLineCase>
+{
+};
 
 TEST_P(SkontoCsvBadLines, ReportedWithLineNumberAndTheOthersRead)
 {

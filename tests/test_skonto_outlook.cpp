@@ -9,7 +9,8 @@
 
 #include "cli/evaluate.h"
 
-namespace {
+namespace
+{
 
 using einvoice::Date;
 using einvoice::Decimal;
@@ -41,7 +42,9 @@ void PrintTo(const OutlookCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SkontoOutlook : public ::testing::TestWithParam<OutlookCase> {};
+class SkontoOutlook : public ::testing::TestWithParam<OutlookCase>
+{
+};
 
 TEST_P(SkontoOutlook, PaysOffAndBestOpenTerm)
 {

@@ -5,7 +5,8 @@
 
 #include "platform/textcodec.h"
 
-namespace {
+namespace
+{
 
 struct Utf8Case {
     const char* name;
@@ -33,7 +34,10 @@ TEST(TextCodec, IsValidUtf8)
         {"above U+10FFFF", "\xF4\x90\x80\x80", false},
         {"F5 lead", "\xF5\x80\x80\x80", false},
         {"latin-1 umlaut", "Gr\xFC\xDF", false},
-        {"lead followed by ascii", "\xC3" "A", false},
+        {"lead followed by ascii",
+         "\xC3"
+         "A",
+         false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
@@ -112,7 +116,10 @@ TEST(TextCodec, Utf8SafePrefixLength)
         {"inside four byte 3", mixed, 9, 6},
         {"ascii cut", "abcdef", 4, 4},
         {"stray continuations are ordinary bytes", "\x80\x80\x80\x80\x80\x80", 5, 5},
-        {"lone lead byte before cut", "ab\xC3" "cd", 3, 2},
+        {"lone lead byte before cut",
+         "ab\xC3"
+         "cd",
+         3, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8SafePrefixLength(c.s, c.max), c.expected) << c.name;

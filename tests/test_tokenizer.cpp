@@ -6,7 +6,8 @@
 
 #include "banner/tokenizer.h"
 
-namespace {
+namespace
+{
 
 struct TokenCase {
     const char* name;
@@ -17,9 +18,14 @@ struct TokenCase {
     const char* sourceAfter;
 };
 
-std::ostream& operator<<(std::ostream& os, const TokenCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const TokenCase& c)
+{
+    return os << c.name;
+}
 
-class TokenizerTable : public ::testing::TestWithParam<TokenCase> {};
+class TokenizerTable : public ::testing::TestWithParam<TokenCase>
+{
+};
 
 TEST_P(TokenizerTable, SplitsAndTrims)
 {
@@ -46,7 +52,15 @@ const TokenCase kCases[] = {
     {"TrailingSpacesAfterDelimiter", "a;   ", true, false, {"a", ""}, "a;"},
     {"TabNextToInnerDelimiterStays", "a; \tb", true, false, {"a", "\tb"}, "a; \tb"},
     {"WhitespaceOnly", " \t\r\n\v\f ", true, false, {}, ""},
-    {"NonBreakingSpaceIsNoWhitespace", "\xC2\xA0" "a", true, false, {"\xC2\xA0" "a"}, "\xC2\xA0" "a"},
+    {"NonBreakingSpaceIsNoWhitespace",
+     "\xC2\xA0"
+     "a",
+     true,
+     false,
+     {"\xC2\xA0"
+      "a"},
+     "\xC2\xA0"
+     "a"},
     {"NoTrimKeepsSpaceToken", "a; ", false, false, {"a", " "}, "a; "},
     {"NoTrimKeepsSurroundingWhitespace", " a ", false, false, {" a "}, " a "},
     {"CollapseDropsLeadingAndRuns", ";;a;;b;", true, true, {"a", "b", ""}, ";;a;;b;"},

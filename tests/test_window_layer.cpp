@@ -16,7 +16,8 @@
 
 #include "support/layer_test.h"
 
-namespace {
+namespace
+{
 
 constexpr int kTemplateId = 9601;
 constexpr int kFirstEdit = 10;
@@ -28,19 +29,24 @@ const platform::ResourceTable& TestResources()
 {
     static const platform::ResourceTable table{
         {},
-        {platform::DialogTemplate{kTemplateId,
-                                  "Fenster",
-                                  0, 0, 160, 60,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                  0,
-                                  "MS Sans Serif", 8,
-                                  {
-                                      {kFirstEdit, "Edit", "", 10, 10, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
-                                      {kButton, "Button", "Knopf", 80, 10, 50, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
-                                      {kSecondEdit, "Edit", "", 10, 30, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
-                                  },
-                                  {},
-                                  {}}},
+        {platform::DialogTemplate{
+            kTemplateId,
+            "Fenster",
+            0,
+            0,
+            160,
+            60,
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+            0,
+            "MS Sans Serif",
+            8,
+            {
+                {kFirstEdit, "Edit", "", 10, 10, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
+                {kButton, "Button", "Knopf", 80, 10, 50, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
+                {kSecondEdit, "Edit", "", 10, 30, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
+            },
+            {},
+            {}}},
         {}};
     return table;
 }
@@ -48,16 +54,22 @@ const platform::ResourceTable& TestResources()
 std::string Name(UINT message)
 {
     switch (message) {
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_NCDESTROY: return "WM_NCDESTROY";
-    case WM_TIMER: return "WM_TIMER";
-    case kProbe: return "probe";
-    default: return std::to_string(message);
+    case WM_DESTROY:
+        return "WM_DESTROY";
+    case WM_NCDESTROY:
+        return "WM_NCDESTROY";
+    case WM_TIMER:
+        return "WM_TIMER";
+    case kProbe:
+        return "probe";
+    default:
+        return std::to_string(message);
     }
 }
 
 // A modeless dialog that writes down the messages it is told to watch.
-class Host : public CDialog {
+class Host : public CDialog
+{
 public:
     explicit Host(std::vector<std::string>* log = nullptr) : CDialog(kTemplateId), m_log(log) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -89,7 +101,8 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class WindowLayer : public ::testing::Test {
+class WindowLayer : public ::testing::Test
+{
 protected:
     void SetUp() override { platform::RegisterResources(&TestResources()); }
     static void Pump()
@@ -102,17 +115,17 @@ protected:
 // ---------------------------------------------------------------------------
 // Message maps
 
-class Base : public CWnd {
+class Base : public CWnd
+{
 public:
     const MessageMap* GetMessageMap() const override
     {
-        static const MessageMap map(CWnd::GetMessageMap(),
-                                    {
-                                        msgmap::OnPaint(&Base::OnPaint),
-                                        msgmap::Command(5, BN_CLICKED, &Base::OnFive),
-                                        msgmap::Notify(7, NM_DBLCLK, &Base::OnSeven),
-                                        msgmap::OnTimer(&Base::OnTimer),
-                                    });
+        static const MessageMap map(CWnd::GetMessageMap(), {
+                                                               msgmap::OnPaint(&Base::OnPaint),
+                                                               msgmap::Command(5, BN_CLICKED, &Base::OnFive),
+                                                               msgmap::Notify(7, NM_DBLCLK, &Base::OnSeven),
+                                                               msgmap::OnTimer(&Base::OnTimer),
+                                                           });
         return &map;
     }
     LRESULT DefWindowProc(UINT, WPARAM, LPARAM) override
@@ -133,16 +146,16 @@ protected:
     void OnTimer(UINT_PTR) { log.push_back("Base timer"); }
 };
 
-class Derived : public Base {
+class Derived : public Base
+{
 public:
     const MessageMap* GetMessageMap() const override
     {
-        static const MessageMap map(Base::GetMessageMap(),
-                                    {
-                                        msgmap::OnPaint(&Derived::OnPaintToo),
-                                        msgmap::Command(5, EN_CHANGE, &Derived::OnFiveChanged),
-                                        msgmap::OnPaint(&Derived::OnPaintThird),
-                                    });
+        static const MessageMap map(Base::GetMessageMap(), {
+                                                               msgmap::OnPaint(&Derived::OnPaintToo),
+                                                               msgmap::Command(5, EN_CHANGE, &Derived::OnFiveChanged),
+                                                               msgmap::OnPaint(&Derived::OnPaintThird),
+                                                           });
         return &map;
     }
 
@@ -188,7 +201,8 @@ TEST(MessageMap, DerivedFirstThenBaseThenDefaultProcessing)
 // ---------------------------------------------------------------------------
 // Reflection: a control's notification goes to the control first
 
-class Reflecting : public CButton {
+class Reflecting : public CButton
+{
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -229,7 +243,8 @@ TEST_F(WindowLayer, NotificationIsReflectedToTheControlBeforeTheParent)
 // ---------------------------------------------------------------------------
 // Destruction
 
-class Logger : public CWnd {
+class Logger : public CWnd
+{
 public:
     Logger(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -386,10 +401,7 @@ TEST_F(WindowLayer, EveryWmSetTextOnAnEditSendsEnChange)
         const char* name;
         const char* text;
     } steps[] = {
-        {"new text", "12,50"},
-        {"the same text again", "12,50"},
-        {"another text", "7"},
-        {"empty", ""},
+        {"new text", "12,50"}, {"the same text again", "12,50"}, {"another text", "7"}, {"empty", ""},
         {"empty again", ""},
     };
     for (const auto& s : steps) {
@@ -412,14 +424,24 @@ TEST_F(WindowLayer, GetWindowTextNeverCutsAUtf8Sequence)
     Host host;
     ASSERT_TRUE(host.Create());
     CWnd* edit = host.GetDlgItem(kFirstEdit);
-    edit->SetWindowText("Gr\xC3\xB6\xC3\x9F" "e");   // "Größe": 7 bytes
+    edit->SetWindowText("Gr\xC3\xB6\xC3\x9F"
+                        "e"); // "Größe": 7 bytes
     EXPECT_EQ(edit->GetWindowTextLength(), 7);
     const struct {
         int size;
         const char* expected;
     } cases[] = {
-        {1, ""}, {2, "G"}, {3, "Gr"}, {4, "Gr"}, {5, "Gr\xC3\xB6"},
-        {6, "Gr\xC3\xB6"}, {7, "Gr\xC3\xB6\xC3\x9F"}, {8, "Gr\xC3\xB6\xC3\x9F" "e"}, {64, "Gr\xC3\xB6\xC3\x9F" "e"},
+        {1, ""},
+        {2, "G"},
+        {3, "Gr"},
+        {4, "Gr"},
+        {5, "Gr\xC3\xB6"},
+        {6, "Gr\xC3\xB6"},
+        {7, "Gr\xC3\xB6\xC3\x9F"},
+        {8, "Gr\xC3\xB6\xC3\x9F"
+            "e"},
+        {64, "Gr\xC3\xB6\xC3\x9F"
+             "e"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);

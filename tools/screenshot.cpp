@@ -14,11 +14,13 @@
 #include "platform/resources.h"
 #include "res/resources.h"
 
-namespace {
+namespace
+{
 const char* g_out = "zalvimo.png";
 int g_delay = 400;
 
-class ScreenshotApp : public CQuorvelApp {
+class ScreenshotApp : public CQuorvelApp
+{
 public:
     BOOL InitInstance() override
     {

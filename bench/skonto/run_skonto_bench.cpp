@@ -25,7 +25,8 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr double kRatioGoal = 1.5;
 constexpr double kMemoryGrowthGoal = 1.25; // peak RSS at 10× the files, at most this factor

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <ctime>
 
-namespace {
+namespace
+{
 long long MonotonicNs()
 {
     timespec ts{};
@@ -19,7 +20,8 @@ long long MonotonicNs()
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-class Dialog : public QDialog {
+class Dialog : public QDialog
+{
 protected:
     void paintEvent(QPaintEvent* e) override
     {

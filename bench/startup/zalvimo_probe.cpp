@@ -15,7 +15,8 @@
 #include "res/resources.h"
 #include "tests/support/layer_test.h"
 
-namespace {
+namespace
+{
 
 long long MonotonicNs()
 {
@@ -24,7 +25,8 @@ long long MonotonicNs()
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-class FirstPaint : public QObject {
+class FirstPaint : public QObject
+{
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
@@ -35,10 +37,13 @@ public:
                 const bool r = QObject::eventFilter(obj, ev);
                 std::printf("%lld\n", MonotonicNs());
                 std::fflush(stdout);
-                QMetaObject::invokeMethod(qApp, [] {
-                    if (auto* dlg = static_cast<CQuorvelDlg*>(AfxGetMainWnd()))
-                        dlg->EndDialog(IDCANCEL);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [] {
+                        if (auto* dlg = static_cast<CQuorvelDlg*>(AfxGetMainWnd()))
+                            dlg->EndDialog(IDCANCEL);
+                    },
+                    Qt::QueuedConnection);
                 return r;
             }
         }
@@ -49,7 +54,8 @@ private:
     bool done_ = false;
 };
 
-class ProbeApp : public CQuorvelApp {
+class ProbeApp : public CQuorvelApp
+{
 public:
     BOOL InitInstance() override
     {

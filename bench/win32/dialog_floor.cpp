@@ -14,7 +14,8 @@
 #include <cwchar>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerMs = 10;
@@ -23,7 +24,8 @@ bool g_painted = false;
 
 // A DLGTEMPLATE and its items, laid out as the dialog manager reads them:
 // WORD-aligned header strings, DWORD-aligned items.
-class TemplateWriter {
+class TemplateWriter
+{
 public:
     void Word(WORD w) { Append(&w, sizeof w); }
     void Text(const wchar_t* s) { Append(s, (std::wcslen(s) + 1) * sizeof(wchar_t)); }

@@ -8,8 +8,10 @@
 
 #include "einvoice/pdf_attachment.h"
 
-extern "C" __attribute__((visibility("default"))) void zalvimo_take_invoice_attachment(
-    const char* pdf, std::size_t size, const std::string* description, einvoice::PdfAttachment* out)
+extern "C" __attribute__((visibility("default"))) void zalvimo_take_invoice_attachment(const char* pdf,
+                                                                                       std::size_t size,
+                                                                                       const std::string* description,
+                                                                                       einvoice::PdfAttachment* out)
 {
     *out = einvoice::TakeInvoiceAttachment(std::string_view(pdf, size), *description);
 }

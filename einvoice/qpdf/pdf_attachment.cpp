@@ -13,13 +13,16 @@
 
 #include "einvoice/limits.h"
 
-namespace einvoice {
+namespace einvoice
+{
 
-namespace {
+namespace
+{
 
 // Keeps a decoded stream up to kMaxInflatedBytes and stops the decoding
 // (by throwing) as soon as more arrives.
-class BoundedSink : public Pipeline {
+class BoundedSink : public Pipeline
+{
 public:
     explicit BoundedSink(std::string& out) : Pipeline("bounded sink", nullptr), m_out(out) {}
     void write(unsigned char const* data, size_t len) override

@@ -12,28 +12,39 @@
 
 using namespace platform::qt;
 
-namespace {
+namespace
+{
 
 int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-    default: break;
+    case MB_ICONERROR:
+        icon = QMessageBox::Critical;
+        break;
+    case MB_ICONQUESTION:
+        icon = QMessageBox::Question;
+        break;
+    case MB_ICONEXCLAMATION:
+        icon = QMessageBox::Warning;
+        break;
+    case MB_ICONINFORMATION:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
     }
     QWidget* parent = WidgetOf(owner);
-    QMessageBox box(icon, QString::fromUtf8(caption.GetString()), QString::fromUtf8(text.GetString()),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(icon, QString::fromUtf8(caption.GetString()), QString::fromUtf8(text.GetString()), QMessageBox::Ok,
+                    parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return IDOK;
 }
 } // namespace
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
@@ -42,7 +53,8 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
 
 } // namespace platform::backend
 
-namespace platform {
+namespace platform
+{
 
 bool HaveDisplay()
 {

@@ -39,11 +39,15 @@ struct platform::NativeWindow {
     QPoint hoverOrigin;
 };
 
-namespace platform::qt {
+namespace platform::qt
+{
 
 // The neutral record of a live window (null for a stale handle) and its Qt
 // part (null when it has none).
-inline platform::WindowRecord* Rec(HWND hwnd) { return platform::WindowOf(hwnd); }
+inline platform::WindowRecord* Rec(HWND hwnd)
+{
+    return platform::WindowOf(hwnd);
+}
 inline platform::NativeWindow* Nat(HWND hwnd)
 {
     platform::WindowRecord* r = platform::WindowOf(hwnd);

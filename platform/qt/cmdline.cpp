@@ -6,11 +6,13 @@
 #include "platform/cmdline.h"
 #include "tests/support/layer_test.h"
 
-namespace {
+namespace
+{
 std::optional<std::vector<std::string>> g_override;
 }
 
-namespace platform {
+namespace platform
+{
 
 std::vector<std::string> CommandLineArguments()
 {
@@ -25,6 +27,9 @@ std::vector<std::string> CommandLineArguments()
     return args;
 }
 
-void test::SetCommandLineOverride(std::optional<std::vector<std::string>> args) { g_override = std::move(args); }
+void test::SetCommandLineOverride(std::optional<std::vector<std::string>> args)
+{
+    g_override = std::move(args);
+}
 
 } // namespace platform

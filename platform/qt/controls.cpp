@@ -24,8 +24,8 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
     b->setProperty("zalvimoText", text);
     b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
     b->setFont(FontFromHandle(Rec(parent->m_hWnd)->font));
-    b->setGeometry(QRect(QPoint(rect.left, rect.top) + ClientOrigin(pw),
-                         QSize(rect.right - rect.left, rect.bottom - rect.top)));
+    b->setGeometry(
+        QRect(QPoint(rect.left, rect.top) + ClientOrigin(pw), QSize(rect.right - rect.left, rect.bottom - rect.top)));
     b->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     b->setEnabled(!(style & WS_DISABLED));
     b->setVisible(style & WS_VISIBLE);
@@ -38,7 +38,8 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
 
 // ---------------------------------------------------------------------------
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 // A tip shows this far below the mouse, clear of the pointer's shape.
 constexpr int kTipOffsetBelowCursor = 20;
@@ -54,7 +55,10 @@ void ShowToolTip(HWND tool, const RECT& area, POINT screenPos, const CString& te
                        QString::fromUtf8(text.GetString()), w, rect);
 }
 
-void HideToolTip() { QToolTip::hideText(); }
+void HideToolTip()
+{
+    QToolTip::hideText();
+}
 
 HWND CreateToolTipWindow(HWND owner)
 {
@@ -73,7 +77,8 @@ HWND CreateToolTipWindow(HWND owner)
 
 // ---------------------------------------------------------------------------
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 UINT_PTR TrackPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINT screenPos)
 {

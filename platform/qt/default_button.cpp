@@ -5,7 +5,8 @@
 
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
+namespace platform::qt
+{
 
 LRESULT ButtonDefault(QWidget* w, WidgetKind kind, UINT message, WPARAM wParam, LPARAM)
 {

@@ -4,7 +4,8 @@
 
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
+namespace platform::qt
+{
 
 LRESULT ComboDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam)
 {

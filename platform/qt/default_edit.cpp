@@ -3,7 +3,8 @@
 
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
+namespace platform::qt
+{
 
 LRESULT EditDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam)
 {

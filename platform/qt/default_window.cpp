@@ -11,9 +11,13 @@
 
 using namespace platform::qt;
 
-namespace {
+namespace
+{
 
-QString FromUtf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString FromUtf8(const char* s)
+{
+    return QString::fromUtf8(s ? s : "");
+}
 
 QByteArray TextOf(HWND hwnd)
 {
@@ -21,11 +25,16 @@ QByteArray TextOf(HWND hwnd)
     if (!w)
         return {};
     switch (Rec(hwnd)->kind) {
-    case WidgetKind::Window: return w->windowTitle().toUtf8();
-    case WidgetKind::Edit: return static_cast<QLineEdit*>(w)->text().toUtf8();
-    case WidgetKind::ComboBox: return static_cast<QComboBox*>(w)->currentText().toUtf8();
-    case WidgetKind::GroupBox: return static_cast<QGroupBox*>(w)->title().toUtf8();
-    default: return w->property("zalvimoText").toString().toUtf8();
+    case WidgetKind::Window:
+        return w->windowTitle().toUtf8();
+    case WidgetKind::Edit:
+        return static_cast<QLineEdit*>(w)->text().toUtf8();
+    case WidgetKind::ComboBox:
+        return static_cast<QComboBox*>(w)->currentText().toUtf8();
+    case WidgetKind::GroupBox:
+        return static_cast<QGroupBox*>(w)->title().toUtf8();
+    default:
+        return w->property("zalvimoText").toString().toUtf8();
     }
 }
 
@@ -56,19 +65,31 @@ void SetTextOf(HWND hwnd, const char* utf8)
         b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
         break;
     }
-    case WidgetKind::GroupBox: static_cast<QGroupBox*>(w)->setTitle(text); break;
-    case WidgetKind::StaticText: static_cast<QLabel*>(w)->setText(text); break;
-    default: break;
+    case WidgetKind::GroupBox:
+        static_cast<QGroupBox*>(w)->setTitle(text);
+        break;
+    case WidgetKind::StaticText:
+        static_cast<QLabel*>(w)->setText(text);
+        break;
+    default:
+        break;
     }
 }
 
 } // namespace
 
-namespace platform::backend {
+namespace platform::backend
+{
 
-std::string GetText(HWND hwnd) { return TextOf(hwnd).toStdString(); }
+std::string GetText(HWND hwnd)
+{
+    return TextOf(hwnd).toStdString();
+}
 
-void SetText(HWND hwnd, const char* text) { SetTextOf(hwnd, text); }
+void SetText(HWND hwnd, const char* text)
+{
+    SetTextOf(hwnd, text);
+}
 
 void SetFont(HWND hwnd, HFONT font)
 {
@@ -101,13 +122,18 @@ void SystemCommand(HWND hwnd, UINT command)
     if (!w)
         return;
     switch (command) {
-    case SC_MINIMIZE: w->showMinimized(); break;
-    case SC_RESTORE: w->showNormal(); break;
+    case SC_MINIMIZE:
+        w->showMinimized();
+        break;
+    case SC_RESTORE:
+        w->showNormal();
+        break;
     case SC_MOVE:
         if (QWindow* win = w->windowHandle())
             win->startSystemMove();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -118,11 +144,15 @@ LRESULT ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!w)
         return 0;
     switch (Rec(hwnd)->kind) {
-    case WidgetKind::Edit: return EditDefault(w, message, wParam, lParam);
-    case WidgetKind::ComboBox: return ComboDefault(w, message, wParam, lParam);
+    case WidgetKind::Edit:
+        return EditDefault(w, message, wParam, lParam);
+    case WidgetKind::ComboBox:
+        return ComboDefault(w, message, wParam, lParam);
     case WidgetKind::PushButton:
-    case WidgetKind::CheckBox: return ButtonDefault(w, Rec(hwnd)->kind, message, wParam, lParam);
-    default: return OtherClassAnswer(w, message);
+    case WidgetKind::CheckBox:
+        return ButtonDefault(w, Rec(hwnd)->kind, message, wParam, lParam);
+    default:
+        return OtherClassAnswer(w, message);
     }
 }
 

@@ -19,7 +19,8 @@
 
 using namespace platform::qt;
 
-namespace {
+namespace
+{
 
 // Dialog units: a drop-down list's field without its list, and the height
 // up to which a static text is a one-line label.
@@ -115,15 +116,18 @@ void ConnectNotifications(HWND h)
     case WidgetKind::CheckBox:
         QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, [notify] { notify(BN_CLICKED); });
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 } // namespace
 
-namespace platform::qt {
+namespace platform::qt
+{
 
-namespace {
+namespace
+{
 
 // The dialog's own window: a fixed-size top-level window (or one owned by
 // `ownerWidget`, placed relative to it) in the dialog font.
@@ -237,7 +241,8 @@ HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND 
 
 } // namespace platform::qt
 
-namespace {
+namespace
+{
 std::map<HWND, QEventLoop*>& ModalLoops()
 {
     static std::map<HWND, QEventLoop*> loops;
@@ -245,7 +250,8 @@ std::map<HWND, QEventLoop*>& ModalLoops()
 }
 } // namespace
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND owner, bool modal)
 {

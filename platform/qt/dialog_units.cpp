@@ -12,11 +12,13 @@
 
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
-namespace {
+namespace platform::qt
+{
+namespace
+{
 
 constexpr qreal kReferenceDpi = 96.0;
-constexpr qreal kReferenceLineHeight = 13.0;   // pixels at the reference resolution
+constexpr qreal kReferenceLineHeight = 13.0; // pixels at the reference resolution
 constexpr int kSmallestFontPixels = 6;
 constexpr int kLargestFontPixels = 40;
 constexpr int kFallbackFontPixels = 11;
@@ -24,7 +26,6 @@ constexpr int kFallbackFontPixels = 11;
 // y and cy eighths of the line height.
 constexpr int kHorizontalUnitsPerChar = 4;
 constexpr int kVerticalUnitsPerLine = 8;
-
 
 // The smallest pixel size whose line height comes closest to `wanted`.
 // Every size loads a font engine of its own, which is what start-up pays
@@ -76,7 +77,8 @@ QRect DialogUnitsToPixels(int x, int y, int cx, int cy)
 {
     static const QSize base = [] {
         QFontMetrics fm(DialogFont());
-        int avg = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+        int avg =
+            (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
         return QSize(avg, fm.height());
     }();
     auto mulDiv = [](int a, int b, int c) { return int((qint64(a) * b + (a >= 0 ? c / 2 : -c / 2)) / c); };

@@ -12,8 +12,10 @@
 #include "platform/controls.h"
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
-namespace {
+namespace platform::qt
+{
+namespace
+{
 
 HWND g_cursorTarget = nullptr;
 
@@ -24,11 +26,16 @@ constexpr int kHoverSlack = 2;
 WPARAM MouseKeyFlags(const QMouseEvent* e)
 {
     WPARAM f = 0;
-    if (e->buttons() & Qt::LeftButton) f |= MK_LBUTTON;
-    if (e->buttons() & Qt::RightButton) f |= MK_RBUTTON;
-    if (e->buttons() & Qt::MiddleButton) f |= MK_MBUTTON;
-    if (e->modifiers() & Qt::ShiftModifier) f |= MK_SHIFT;
-    if (e->modifiers() & Qt::ControlModifier) f |= MK_CONTROL;
+    if (e->buttons() & Qt::LeftButton)
+        f |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton)
+        f |= MK_RBUTTON;
+    if (e->buttons() & Qt::MiddleButton)
+        f |= MK_MBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier)
+        f |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier)
+        f |= MK_CONTROL;
     return f;
 }
 
@@ -37,10 +44,14 @@ UINT MouseMessageOf(const QMouseEvent* e)
     const bool dbl = e->type() == QEvent::MouseButtonDblClick;
     const bool up = e->type() == QEvent::MouseButtonRelease;
     switch (e->button()) {
-    case Qt::LeftButton: return up ? WM_LBUTTONUP : dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    case Qt::RightButton: return up ? WM_RBUTTONUP : dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
-    case Qt::MiddleButton: return up ? WM_MBUTTONUP : dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
-    default: return 0;
+    case Qt::LeftButton:
+        return up ? WM_LBUTTONUP : dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    case Qt::RightButton:
+        return up ? WM_RBUTTONUP : dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+    case Qt::MiddleButton:
+        return up ? WM_MBUTTONUP : dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+    default:
+        return 0;
     }
 }
 
@@ -114,8 +125,7 @@ bool OpenSystemMenuFromIcon(HWND hwnd, const QMouseEvent* me)
         if (Rec(child)->kind != WidgetKind::Icon)
             continue;
         QWidget* icon = Nat(child)->widget;
-        if (icon && icon->isVisible() &&
-            icon->geometry().contains(me->position().toPoint())) {
+        if (icon && icon->isVisible() && icon->geometry().contains(me->position().toPoint())) {
             const QPoint at = icon->mapToGlobal(QPoint(0, icon->height()));
             platform::ShowSystemMenu(hwnd, POINT{at.x(), at.y()});
             return true;
@@ -208,7 +218,8 @@ bool TranslateEnabledChange(HWND hwnd, QEvent* ev)
     return false;
 }
 
-class EventFilter final : public QObject {
+class EventFilter final : public QObject
+{
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
@@ -218,28 +229,44 @@ public:
         if (!hwnd || Rec(hwnd)->destroying)
             return false;
         if (Nat(hwnd)->widget && !Nat(hwnd)->widget->isEnabled() && IsMouseEvent(ev->type()))
-            return false;   // a disabled window gets no mouse input
+            return false; // a disabled window gets no mouse input
         switch (ev->type()) {
-        case QEvent::MouseMove: return TranslateMouseMove(hwnd, static_cast<QMouseEvent*>(ev));
+        case QEvent::MouseMove:
+            return TranslateMouseMove(hwnd, static_cast<QMouseEvent*>(ev));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: return TranslateMouseButton(hwnd, static_cast<QMouseEvent*>(ev));
-        case QEvent::KeyPress: return TranslateKeyPress(hwnd, static_cast<QKeyEvent*>(ev));
-        case QEvent::KeyRelease: TrackKey(static_cast<QKeyEvent*>(ev), false); return false;
-        case QEvent::FocusIn: DispatchWithEvent(hwnd, WM_SETFOCUS, 0, 0, ev); return true;
-        case QEvent::FocusOut: return TranslateFocusOut(hwnd, ev);
-        case QEvent::Paint: return TranslatePaint(hwnd, ev);
-        case QEvent::Close: return TranslateClose(hwnd, ev);
-        case QEvent::Leave: return TranslateLeave(hwnd);
-        case QEvent::EnabledChange: return TranslateEnabledChange(hwnd, ev);
-        default: return false;
+        case QEvent::MouseButtonDblClick:
+            return TranslateMouseButton(hwnd, static_cast<QMouseEvent*>(ev));
+        case QEvent::KeyPress:
+            return TranslateKeyPress(hwnd, static_cast<QKeyEvent*>(ev));
+        case QEvent::KeyRelease:
+            TrackKey(static_cast<QKeyEvent*>(ev), false);
+            return false;
+        case QEvent::FocusIn:
+            DispatchWithEvent(hwnd, WM_SETFOCUS, 0, 0, ev);
+            return true;
+        case QEvent::FocusOut:
+            return TranslateFocusOut(hwnd, ev);
+        case QEvent::Paint:
+            return TranslatePaint(hwnd, ev);
+        case QEvent::Close:
+            return TranslateClose(hwnd, ev);
+        case QEvent::Leave:
+            return TranslateLeave(hwnd);
+        case QEvent::EnabledChange:
+            return TranslateEnabledChange(hwnd, ev);
+        default:
+            return false;
         }
     }
 };
 
 } // namespace
 
-HWND CursorTarget() { return g_cursorTarget; }
+HWND CursorTarget()
+{
+    return g_cursorTarget;
+}
 
 void EnsureEventFilter()
 {

@@ -5,7 +5,8 @@
 #include "platform/filedialog.h"
 #include "platform/qt/backend.h"
 
-namespace platform {
+namespace platform
+{
 
 bool ShowToolkitOpenFileDialog(const OpenFileRequest& request, std::string& path)
 {

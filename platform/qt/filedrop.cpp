@@ -16,7 +16,8 @@
 
 using namespace platform::qt;
 
-namespace {
+namespace
+{
 
 const char kAcceptFiles[] = "zalvimoAcceptFiles";
 
@@ -40,7 +41,8 @@ QWidget* AcceptingWindow(QObject* obj)
     return nullptr;
 }
 
-class DropFilter final : public QObject {
+class DropFilter final : public QObject
+{
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {

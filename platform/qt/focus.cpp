@@ -6,7 +6,10 @@
 
 using namespace platform::qt;
 
-HWND GetFocus() { return HandleOf(QApplication::focusWidget()); }
+HWND GetFocus()
+{
+    return HandleOf(QApplication::focusWidget());
+}
 
 HWND SetFocus(HWND hwnd)
 {
@@ -35,4 +38,7 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
-HWND GetCapture() { return HandleOf(QWidget::mouseGrabber()); }
+HWND GetCapture()
+{
+    return HandleOf(QWidget::mouseGrabber());
+}

@@ -27,9 +27,13 @@ struct HICON__ {
     bool isCursor = false;
 };
 
-namespace platform::qt {
+namespace platform::qt
+{
 
-QFont FontFromHandle(HFONT font) { return font ? font->font : DialogFont(); }
+QFont FontFromHandle(HFONT font)
+{
+    return font ? font->font : DialogFont();
+}
 
 static LOGFONT LogFontOf(const QFont& f)
 {
@@ -50,8 +54,14 @@ HFONT DialogFontHandle()
     return &font;
 }
 
-QIcon IconFromHandle(HICON icon) { return icon ? icon->icon : QIcon(); }
-QCursor CursorFromHandle(HCURSOR cursor) { return cursor ? cursor->cursor : QCursor(Qt::BlankCursor); }
+QIcon IconFromHandle(HICON icon)
+{
+    return icon ? icon->icon : QIcon();
+}
+QCursor CursorFromHandle(HCURSOR cursor)
+{
+    return cursor ? cursor->cursor : QCursor(Qt::BlankCursor);
+}
 
 } // namespace platform::qt
 
@@ -101,19 +111,34 @@ BOOL CFont::DeleteObject()
     return TRUE;
 }
 
-int CFont::GetLogFont(LOGFONT* lf) const { return GetObjectA(m_hObject, sizeof(LOGFONT), lf); }
+int CFont::GetLogFont(LOGFONT* lf) const
+{
+    return GetObjectA(m_hObject, sizeof(LOGFONT), lf);
+}
 
 COLORREF GetSysColor(int index)
 {
     QPalette pal = QApplication::palette();
     QColor c;
     switch (index) {
-    case COLOR_BTNFACE: c = pal.color(QPalette::Active, QPalette::Button); break;
-    case COLOR_HIGHLIGHT: c = pal.color(QPalette::Active, QPalette::Highlight); break;
-    case COLOR_HOTLIGHT: c = pal.color(QPalette::Active, QPalette::Link); break;
-    case COLOR_GRAYTEXT: c = pal.color(QPalette::Disabled, QPalette::Text); break;
-    case COLOR_WINDOWTEXT: c = pal.color(QPalette::Active, QPalette::WindowText); break;
-    default: c = pal.color(QPalette::Active, QPalette::Window); break;
+    case COLOR_BTNFACE:
+        c = pal.color(QPalette::Active, QPalette::Button);
+        break;
+    case COLOR_HIGHLIGHT:
+        c = pal.color(QPalette::Active, QPalette::Highlight);
+        break;
+    case COLOR_HOTLIGHT:
+        c = pal.color(QPalette::Active, QPalette::Link);
+        break;
+    case COLOR_GRAYTEXT:
+        c = pal.color(QPalette::Disabled, QPalette::Text);
+        break;
+    case COLOR_WINDOWTEXT:
+        c = pal.color(QPalette::Active, QPalette::WindowText);
+        break;
+    default:
+        c = pal.color(QPalette::Active, QPalette::Window);
+        break;
     }
     return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
 }
@@ -122,12 +147,16 @@ int GetSystemMetrics(int index)
 {
     switch (index) {
     case SM_CXICON:
-    case SM_CYICON: return 32;
+    case SM_CYICON:
+        return 32;
     case SM_CXDRAG:
-    case SM_CYDRAG: return QGuiApplication::styleHints() ? QGuiApplication::styleHints()->startDragDistance() : 4;
+    case SM_CYDRAG:
+        return QGuiApplication::styleHints() ? QGuiApplication::styleHints()->startDragDistance() : 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return platform::kClientEdgeWidth;
-    default: return 0;
+    case SM_CYEDGE:
+        return platform::kClientEdgeWidth;
+    default:
+        return 0;
     }
 }
 
@@ -156,9 +185,12 @@ HCURSOR LoadCursorA(int systemCursorId)
     static HICON__ arrow{QIcon(), QCursor(Qt::ArrowCursor), true};
     static HICON__ hand{QIcon(), QCursor(Qt::PointingHandCursor), true};
     switch (systemCursorId) {
-    case IDC_ARROW: return &arrow;
-    case IDC_HAND: return &hand;
-    default: return nullptr;
+    case IDC_ARROW:
+        return &arrow;
+    case IDC_HAND:
+        return &hand;
+    default:
+        return nullptr;
     }
 }
 
@@ -167,7 +199,8 @@ HCURSOR LoadImageA(void*, int systemCursorId, UINT type, int, int, UINT)
     return type == IMAGE_CURSOR ? LoadCursorA(systemCursorId) : nullptr;
 }
 
-namespace {
+namespace
+{
 HCURSOR g_currentCursor = nullptr;
 }
 
@@ -212,7 +245,10 @@ CDC::CDC() : m_impl(std::make_unique<Impl>())
 
 CDC::~CDC() = default;
 
-static CDC* DcOf(HDC h) { return h ? h->dc : nullptr; }
+static CDC* DcOf(HDC h)
+{
+    return h ? h->dc : nullptr;
+}
 
 int CDC::SaveDC()
 {
@@ -352,10 +388,11 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
     return d ? d->DrawIcon(x, y, icon) : FALSE;
 }
 
-namespace platform::qt {
+namespace platform::qt
+{
 QPainter* PainterOf(HDC dc)
 {
     CDC* d = DcOf(dc);
     return d && d->impl() ? d->impl()->painter : nullptr;
 }
-}
+} // namespace platform::qt

@@ -6,8 +6,10 @@
 
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
-namespace {
+namespace platform::qt
+{
+namespace
+{
 
 std::unordered_map<const QObject*, HWND>& Registry()
 {
@@ -42,13 +44,17 @@ HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exS
     return h;
 }
 
-void ForgetWidget(const QObject* widget) { Registry().erase(widget); }
+void ForgetWidget(const QObject* widget)
+{
+    Registry().erase(widget);
+}
 
 } // namespace platform::qt
 
 using namespace platform::qt;
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 bool IsHidden(HWND hwnd)
 {

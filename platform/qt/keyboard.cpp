@@ -5,8 +5,10 @@
 
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
-namespace {
+namespace platform::qt
+{
+namespace
+{
 
 constexpr int kKeyCount = 256;
 bool g_keyDown[kKeyCount] = {};
@@ -32,20 +34,32 @@ UINT VirtualKeyOf(const QKeyEvent* e)
         return UINT(VK_F1 + (k - Qt::Key_F1));
     switch (k) {
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr: return VK_MENU;
-    default: return 0;
+    case Qt::Key_AltGr:
+        return VK_MENU;
+    default:
+        return 0;
     }
 }
 
@@ -57,12 +71,24 @@ void TrackKey(const QKeyEvent* e, bool down)
     if (vk)
         g_keyDown[vk] = down;
     switch (e->nativeScanCode()) {
-    case kX11LeftShift: g_keyDown[VK_LSHIFT] = down; break;
-    case kX11RightShift: g_keyDown[VK_RSHIFT] = down; break;
-    case kX11LeftControl: g_keyDown[VK_LCONTROL] = down; break;
-    case kX11RightControl: g_keyDown[VK_RCONTROL] = down; break;
-    case kX11LeftAlt: g_keyDown[VK_LMENU] = down; break;
-    case kX11RightAlt: g_keyDown[VK_RMENU] = down; break;
+    case kX11LeftShift:
+        g_keyDown[VK_LSHIFT] = down;
+        break;
+    case kX11RightShift:
+        g_keyDown[VK_RSHIFT] = down;
+        break;
+    case kX11LeftControl:
+        g_keyDown[VK_LCONTROL] = down;
+        break;
+    case kX11RightControl:
+        g_keyDown[VK_RCONTROL] = down;
+        break;
+    case kX11LeftAlt:
+        g_keyDown[VK_LMENU] = down;
+        break;
+    case kX11RightAlt:
+        g_keyDown[VK_RMENU] = down;
+        break;
     default:
         if (vk == VK_SHIFT && !g_keyDown[VK_RSHIFT])
             g_keyDown[VK_LSHIFT] = down;
@@ -91,10 +117,17 @@ short GetAsyncKeyState(int vk)
     bool down = g_keyDown[vk];
     Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
     switch (vk) {
-    case VK_SHIFT: down = down || g_keyDown[VK_LSHIFT] || g_keyDown[VK_RSHIFT] || (mods & Qt::ShiftModifier); break;
-    case VK_CONTROL: down = down || g_keyDown[VK_LCONTROL] || g_keyDown[VK_RCONTROL] || (mods & Qt::ControlModifier); break;
-    case VK_MENU: down = down || g_keyDown[VK_LMENU] || g_keyDown[VK_RMENU] || (mods & Qt::AltModifier); break;
-    default: break;
+    case VK_SHIFT:
+        down = down || g_keyDown[VK_LSHIFT] || g_keyDown[VK_RSHIFT] || (mods & Qt::ShiftModifier);
+        break;
+    case VK_CONTROL:
+        down = down || g_keyDown[VK_LCONTROL] || g_keyDown[VK_RCONTROL] || (mods & Qt::ControlModifier);
+        break;
+    case VK_MENU:
+        down = down || g_keyDown[VK_LMENU] || g_keyDown[VK_RMENU] || (mods & Qt::AltModifier);
+        break;
+    default:
+        break;
     }
     constexpr short kKeyIsDown = short(0x8000);
     return down ? kKeyIsDown : 0;

@@ -11,8 +11,10 @@
 #include "platform/app.h"
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
-namespace {
+namespace platform::qt
+{
+namespace
+{
 
 // The toolkit event being dispatched as a message.
 struct EventContext {
@@ -35,7 +37,8 @@ struct InputMessageStamp {
 InputMessageStamp g_lastInput;
 
 // Carries a posted message through the toolkit's event queue.
-class PostedMessage final : public QEvent {
+class PostedMessage final : public QEvent
+{
 public:
     static QEvent::Type TypeId()
     {
@@ -44,10 +47,11 @@ public:
     }
     PostedMessage(const MSG& m, unsigned long long timerSerial) : QEvent(TypeId()), msg(m), serial(timerSerial) {}
     MSG msg;
-    unsigned long long serial;   // the arming a WM_TIMER belongs to
+    unsigned long long serial; // the arming a WM_TIMER belongs to
 };
 
-class Dispatcher final : public QObject {
+class Dispatcher final : public QObject
+{
 public:
     void customEvent(QEvent* ev) override
     {
@@ -60,7 +64,7 @@ public:
 
 Dispatcher& TheDispatcher()
 {
-    static Dispatcher* d = new Dispatcher;   // lives as long as the process
+    static Dispatcher* d = new Dispatcher; // lives as long as the process
     return *d;
 }
 
@@ -117,7 +121,7 @@ LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (!w)
                 return 0;
             if (message == WM_CLOSE)
-                return ::DefWindowProc(hwnd, message, wParam, lParam);   // the layer's close rule
+                return ::DefWindowProc(hwnd, message, wParam, lParam); // the layer's close rule
             static_cast<QObject*>(w)->event(top.event);
             return 0;
         }
@@ -127,7 +131,8 @@ LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace platform::qt
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 void QueueMessage(const MSG& msg, unsigned long long timerSerial)
 {

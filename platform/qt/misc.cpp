@@ -5,7 +5,8 @@
 #include "platform/misc.h"
 #include "platform/qt/backend.h"
 
-namespace {
+namespace
+{
 platform::BeepService g_beepService;
 }
 
@@ -18,7 +19,8 @@ BOOL MessageBeep(UINT type)
     return TRUE;
 }
 
-namespace platform {
+namespace platform
+{
 
 BeepService SetBeepService(BeepService service)
 {
@@ -33,4 +35,4 @@ void SetAccessibleName(HWND hwnd, const char* name)
         w->setAccessibleName(QString::fromUtf8(name ? name : ""));
 }
 
-}  // namespace platform
+} // namespace platform

@@ -9,7 +9,8 @@
 #include "platform/backend.h"
 #include "platform/ole.h"
 
-namespace {
+namespace
+{
 
 Qt::DropActions ToolkitActions(DROPEFFECT effects)
 {
@@ -26,11 +27,15 @@ Qt::DropActions ToolkitActions(DROPEFFECT effects)
 DROPEFFECT EffectOf(Qt::DropAction action)
 {
     switch (action) {
-    case Qt::CopyAction: return DROPEFFECT_COPY;
+    case Qt::CopyAction:
+        return DROPEFFECT_COPY;
     case Qt::MoveAction:
-    case Qt::TargetMoveAction: return DROPEFFECT_MOVE;
-    case Qt::LinkAction: return DROPEFFECT_LINK;
-    default: return DROPEFFECT_NONE;
+    case Qt::TargetMoveAction:
+        return DROPEFFECT_MOVE;
+    case Qt::LinkAction:
+        return DROPEFFECT_LINK;
+    default:
+        return DROPEFFECT_NONE;
     }
 }
 
@@ -64,10 +69,17 @@ DROPEFFECT ToolkitDrag(const platform::DragRequest& request)
 
 } // namespace
 
-namespace platform::backend {
+namespace platform::backend
+{
 
-bool CanDrag() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool CanDrag()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
-DROPEFFECT RunDrag(const platform::DragRequest& request) { return ToolkitDrag(request); }
+DROPEFFECT RunDrag(const platform::DragRequest& request)
+{
+    return ToolkitDrag(request);
+}
 
 } // namespace platform::backend

@@ -5,7 +5,8 @@
 
 #include "platform/qt/backend.h"
 
-namespace platform::qt {
+namespace platform::qt
+{
 
 void DrawClientEdge(QWidget* w, QPainter& p)
 {
@@ -43,7 +44,10 @@ QRect ClientRect(const QWidget* w)
     return QRect(QPoint(0, 0), w->size() - QSize(2 * o.x(), 2 * o.y()));
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 } // namespace platform::qt
 
@@ -73,4 +77,7 @@ BOOL UpdateWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL ValidateRect(HWND, const RECT*) { return TRUE; }
+BOOL ValidateRect(HWND, const RECT*)
+{
+    return TRUE;
+}

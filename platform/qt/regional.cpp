@@ -12,7 +12,8 @@
 
 #include "platform/textcodec.h"
 
-namespace {
+namespace
+{
 
 // First non-empty of LC_ALL, LC_NUMERIC, LANG, as the C library picks it.
 std::string_view NumericLocaleName()
@@ -27,8 +28,7 @@ std::string_view NumericLocaleName()
 
 bool CountsAsMissing(std::string_view name)
 {
-    return name.empty() || name == "C" || name.starts_with("C.") || name == "POSIX"
-        || name.starts_with("POSIX.");
+    return name.empty() || name == "C" || name.starts_with("C.") || name == "POSIX" || name.starts_with("POSIX.");
 }
 
 std::optional<std::string> UserDecimalMark()
@@ -55,8 +55,7 @@ DWORD CopyOut(std::string_view text, char* out, DWORD outSize)
 
 } // namespace
 
-DWORD GetProfileStringA(const char* section, const char* key, const char* deflt, char* out,
-                        DWORD outSize)
+DWORD GetProfileStringA(const char* section, const char* key, const char* deflt, char* out, DWORD outSize)
 {
     const std::string_view fallback = deflt ? deflt : "";
     if (section && key && EqualsIgnoringAsciiCase(section, "intl") && EqualsIgnoringAsciiCase(key, "sDecimal")) {
@@ -66,6 +65,10 @@ DWORD GetProfileStringA(const char* section, const char* key, const char* deflt,
     return CopyOut(fallback, out, outSize);
 }
 
-namespace platform::test {
-void ResetDecimalMarkCache() { platform::detail::decimalMarkCache = '\0'; }
+namespace platform::test
+{
+void ResetDecimalMarkCache()
+{
+    platform::detail::decimalMarkCache = '\0';
+}
 } // namespace platform::test

@@ -10,7 +10,8 @@
 
 #include "platform/shell.h"
 
-namespace {
+namespace
+{
 
 bool HasControlCharacter(std::string_view s)
 {
@@ -39,7 +40,7 @@ std::optional<QUrl> WebAddress(const char* file)
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 bool OpenWebAddress(HWND, const char* address)
 {

@@ -2,9 +2,16 @@
 #include "platform/qt/backend.h"
 #include "tests/support/qt_test.h"
 
-namespace platform::test {
+namespace platform::test
+{
 
-HWND HandleOfWidget(QWidget* widget) { return platform::qt::HandleOf(widget); }
-QWidget* WidgetOfHandle(HWND hwnd) { return platform::qt::WidgetOf(hwnd); }
+HWND HandleOfWidget(QWidget* widget)
+{
+    return platform::qt::HandleOf(widget);
+}
+QWidget* WidgetOfHandle(HWND hwnd)
+{
+    return platform::qt::WidgetOf(hwnd);
+}
 
 } // namespace platform::test

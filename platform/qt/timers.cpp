@@ -9,7 +9,8 @@
 
 using namespace platform::qt;
 
-namespace {
+namespace
+{
 
 // HOVER_DEFAULT: the system's hover time.
 constexpr DWORD kDefaultHoverTimeMs = 400;
@@ -18,7 +19,8 @@ constexpr DWORD kLongestTimerMs = 0x7FFFFFFF;
 
 } // namespace
 
-namespace platform::backend {
+namespace platform::backend
+{
 
 void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse)
 {

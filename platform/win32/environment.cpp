@@ -10,7 +10,8 @@
 
 #include "platform/win32/wide.h"
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kMaxPath = 260;
 
@@ -35,9 +36,15 @@ std::string ModuleFileName()
     }
 }
 
-std::string ExecutablePath() { return ExecutableOverride() ? *ExecutableOverride() : ModuleFileName(); }
+std::string ExecutablePath()
+{
+    return ExecutableOverride() ? *ExecutableOverride() : ModuleFileName();
+}
 
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+std::size_t LastSeparator(const std::string& path)
+{
+    return path.find_last_of("\\/");
+}
 
 } // namespace
 
@@ -68,7 +75,8 @@ CString ExecutableBaseName()
     return CString(std::move(name));
 }
 
-namespace platform {
+namespace platform
+{
 
 bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bool* truncated)
 {
@@ -78,9 +86,9 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     if (!path || !*path)
         return false;
     // A folder cannot be opened this way (that needs backup semantics).
-    HANDLE h = ::CreateFileW(win32::Widen(path).c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        ::CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     struct Closer {
@@ -90,7 +98,7 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     // Only files on disk: a pipe or device is never read in a way that could block.
     if (::GetFileType(h) != FILE_TYPE_DISK)
         return false;
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!::GetFileSizeEx(h, &size))
         return false;
 
@@ -119,7 +127,8 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     return true;
 }
 
-namespace test {
+namespace test
+{
 void SetExecutablePathOverride(const char* path)
 {
     if (path)

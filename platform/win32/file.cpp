@@ -43,7 +43,8 @@ bool CFile::Open(const char* path, UINT flags)
     const int fd = ::_wopen(platform::win32::Widen(path).c_str(), oflags, _S_IREAD | _S_IWRITE);
     if (fd < 0)
         return false;
-    struct _stat64 st {};
+    struct _stat64 st {
+    };
     if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
         ::_close(fd);
         return false;
@@ -117,7 +118,8 @@ std::uint64_t CFile::GetPosition() const
 
 std::uint64_t CFile::GetLength() const
 {
-    struct _stat64 st {};
+    struct _stat64 st {
+    };
     if (m_fd < 0 || ::_fstat64(m_fd, &st) != 0)
         return 0;
     return std::uint64_t(st.st_size);

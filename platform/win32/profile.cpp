@@ -16,7 +16,8 @@
 using platform::win32::Narrow;
 using platform::win32::Widen;
 
-namespace {
+namespace
+{
 
 long long g_failWriteAfter = -1;
 
@@ -44,7 +45,7 @@ bool WriteAll(HANDLE h, std::string_view data)
 void RemoveLeftoverTemporaries(const std::wstring& dir, const std::wstring& name)
 {
     const std::wstring head = L"." + name + L".";
-    WIN32_FIND_DATAW found {};
+    WIN32_FIND_DATAW found{};
     HANDLE f = ::FindFirstFileW((dir + head + L"*.tmp").c_str(), &found);
     if (f == INVALID_HANDLE_VALUE)
         return;
@@ -81,13 +82,20 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
     return dir;
 }
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 } // namespace
 
-namespace platform::detail {
+namespace platform::detail
+{
 
-bool PathExists(const char* path) { return path && Exists(Widen(path)); }
+bool PathExists(const char* path)
+{
+    return path && Exists(Widen(path));
+}
 
 bool ReplaceFileContents(const std::string& path8, std::string_view data)
 {
@@ -100,8 +108,8 @@ bool ReplaceFileContents(const std::string& path8, std::string_view data)
     std::wstring tmp;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-        tmp = dir + L"." + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-              std::to_wstring(counter++) + L".tmp";
+        tmp = dir + L"." + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) +
+              L".tmp";
         h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
@@ -117,8 +125,8 @@ bool ReplaceFileContents(const std::string& path8, std::string_view data)
     if (ok) {
         // ReplaceFileW keeps the old file's security and attributes; it needs
         // an existing file, so a first save is a plain move.
-        ok = (Exists(path) && ::ReplaceFileW(path.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                              nullptr, nullptr)) ||
+        ok = (Exists(path) &&
+              ::ReplaceFileW(path.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
              ::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }
     if (!ok) {
@@ -158,6 +166,10 @@ CString SettingsReadPath(const CString& baseName)
     return current;
 }
 
-namespace platform::test {
-void SetProfileWriteFailAfter(long long bytes) { g_failWriteAfter = bytes; }
+namespace platform::test
+{
+void SetProfileWriteFailAfter(long long bytes)
+{
+    g_failWriteAfter = bytes;
+}
 } // namespace platform::test

@@ -8,7 +8,8 @@
 
 #include "platform/win32/wide.h"
 
-namespace platform {
+namespace platform
+{
 
 DWORD UserDecimalSetting(char* out, DWORD outSize)
 {
@@ -28,8 +29,12 @@ DWORD UserDecimalSetting(char* out, DWORD outSize)
     return DWORD(utf8.size());
 }
 
-namespace test {
-void ResetDecimalMarkCache() { platform::detail::decimalMarkCache = '\0'; }
+namespace test
+{
+void ResetDecimalMarkCache()
+{
+    platform::detail::decimalMarkCache = '\0';
+}
 } // namespace test
 
 } // namespace platform

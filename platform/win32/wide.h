@@ -7,7 +7,8 @@
 
 #include "platform/types.h"
 
-namespace platform::win32 {
+namespace platform::win32
+{
 
 inline std::wstring Widen(std::string_view utf8)
 {
@@ -20,7 +21,10 @@ inline std::wstring Widen(std::string_view utf8)
     return out;
 }
 
-inline std::wstring Widen(const char* utf8) { return utf8 ? Widen(std::string_view(utf8)) : std::wstring(); }
+inline std::wstring Widen(const char* utf8)
+{
+    return utf8 ? Widen(std::string_view(utf8)) : std::wstring();
+}
 
 inline std::string Narrow(std::wstring_view utf16)
 {

@@ -30,7 +30,8 @@ struct CapturedBox {
     UINT type;
 };
 
-class DialogFixture : public ::testing::Test {
+class DialogFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

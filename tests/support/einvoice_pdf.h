@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-namespace einvoice::test {
+namespace einvoice::test
+{
 
 struct Attachment {
     std::string name;

@@ -9,7 +9,8 @@
 
 #include "support/layer_test.h"
 
-class GermanLocale : public ::testing::Environment {
+class GermanLocale : public ::testing::Environment
+{
 public:
     void SetUp() override
     {

@@ -10,7 +10,8 @@
 
 #include "platform/types.h"
 
-namespace platform::test {
+namespace platform::test
+{
 
 // ---- memory blocks (platform/memory.h)
 // While set, the next GlobalAlloc fails (then the flag clears itself).
@@ -42,7 +43,7 @@ void ResetDecimalMarkCache();
 // ---- window timers (platform/wnd.h)
 struct PendingTimer {
     UINT_PTR id;
-    UINT elapse;   // the wait in milliseconds after the layer's bounds
+    UINT elapse; // the wait in milliseconds after the layer's bounds
 };
 std::vector<PendingTimer> PendingTimers(HWND hwnd);
 // Delivers the timer's WM_TIMER now, as the message loop would; false when

@@ -28,7 +28,8 @@
 #include "platform/wnd.h"
 #include "support/qt_test.h"
 
-class ModalWatchdog {
+class ModalWatchdog
+{
 public:
     // Far above what any scripted close needs, far below the test's timeout.
     static constexpr int kLimitMs = 10000;
@@ -94,7 +95,8 @@ private:
     }
 
     // A fatal failure inside the loop ends it on the loop's next turn.
-    class FailureListener : public ::testing::EmptyTestEventListener {
+    class FailureListener : public ::testing::EmptyTestEventListener
+    {
         void OnTestPartResult(const ::testing::TestPartResult& result) override
         {
             if (result.fatally_failed() && Current() && Current()->m_stage == 0)

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-class OpenedUrls {
+class OpenedUrls
+{
 public:
     OpenedUrls()
     {
@@ -36,7 +37,7 @@ public:
     std::vector<std::string> urls;
 
 private:
-    static constexpr const char* kSchemes[] = {"",     "http", "https", "ftp", "mailto", "file",
+    static constexpr const char* kSchemes[] = {"",           "http", "https", "ftp", "mailto", "file",
                                                "javascript", "data", "ssh",   "c",   "smb",    "vbscript"};
     QTextBrowser m_receiver;
 };

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-namespace platform::test {
+namespace platform::test
+{
 
 HWND HandleOfWidget(QWidget* widget);
 QWidget* WidgetOfHandle(HWND hwnd);

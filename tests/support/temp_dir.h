@@ -18,23 +18,23 @@
 
 using Bytes = std::vector<BYTE>;
 
-class TempDir {
+class TempDir
+{
 public:
     explicit TempDir(const char* prefix = "zalvimo")
     {
 #ifdef _WIN32
         std::random_device seed;
         for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-            auto candidate = std::filesystem::temp_directory_path() /
-                             (std::string(prefix) + "-" + std::to_string(seed()));
+            auto candidate =
+                std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(seed()));
             if (std::filesystem::create_directory(candidate))
                 m_path = candidate;
         }
         if (m_path.empty())
             throw std::runtime_error("no temporary directory");
 #else
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         m_path = pattern;
@@ -48,7 +48,10 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    std::string Path(const std::string& name) const { return (m_path / name).string(); }
+    std::string Path(const std::string& name) const
+    {
+        return (m_path / name).string();
+    }
     std::string Write(const std::string& name, const Bytes& bytes) const
     {
         std::ofstream(Path(name), std::ios::binary)

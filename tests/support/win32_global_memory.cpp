@@ -8,17 +8,17 @@
 #include <atomic>
 #include <cstdint>
 
-namespace {
+namespace
+{
 
-template <class F>
-F Real(const char* name)
+template <class F> F Real(const char* name)
 {
     return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
 }
 
-std::atomic<long long> g_live {0};
-std::atomic<bool> g_failAlloc {false}, g_failLock {false};
-std::atomic<std::size_t> g_largest {0};
+std::atomic<long long> g_live{0};
+std::atomic<bool> g_failAlloc{false}, g_failLock{false};
+std::atomic<std::size_t> g_largest{0};
 
 HGLOBAL WINAPI CountingAlloc(UINT flags, SIZE_T bytes)
 {
@@ -58,10 +58,26 @@ LPVOID(WINAPI* __imp_GlobalLock)(HGLOBAL) = CountingLock;
 HGLOBAL(WINAPI* __imp_GlobalFree)(HGLOBAL) = CountingFree;
 }
 
-namespace platform::test {
-void SetGlobalAllocFailure(bool fail) { g_failAlloc = fail; }
-void SetGlobalLockFailure(bool fail) { g_failLock = fail; }
-std::size_t LiveGlobalBlocks() { return std::size_t(g_live.load()); }
-std::size_t LargestGlobalAlloc() { return g_largest; }
-void ResetLargestGlobalAlloc() { g_largest = 0; }
+namespace platform::test
+{
+void SetGlobalAllocFailure(bool fail)
+{
+    g_failAlloc = fail;
+}
+void SetGlobalLockFailure(bool fail)
+{
+    g_failLock = fail;
+}
+std::size_t LiveGlobalBlocks()
+{
+    return std::size_t(g_live.load());
+}
+std::size_t LargestGlobalAlloc()
+{
+    return g_largest;
+}
+void ResetLargestGlobalAlloc()
+{
+    g_largest = 0;
+}
 } // namespace platform::test

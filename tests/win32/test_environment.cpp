@@ -13,13 +13,15 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class WindowsEnvironment : public ::testing::Test {
+class WindowsEnvironment : public ::testing::Test
+{
 protected:
     void TearDown() override { platform::test::SetExecutablePathOverride(nullptr); }
     std::string Dir() const { return fs::path(m_tmp.Path("x")).parent_path().string(); }
-    TempDir m_tmp {"zalvimo-env"};
+    TempDir m_tmp{"zalvimo-env"};
 };
 
 TEST_F(WindowsEnvironment, ProgramDirectoryOfTheModuleFile)
