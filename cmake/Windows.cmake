@@ -44,7 +44,11 @@ target_link_libraries(zalvimo_banner PUBLIC zalvimo_layer zalvimo_image)
 # E-invoices: the cross-built expat and qpdf.
 find_package(expat CONFIG REQUIRED)
 find_package(qpdf CONFIG REQUIRED)
+# On Linux the qpdf side is a module loaded on the first PDF
+# (einvoice/pdf_module.cpp); a static Windows program links it directly.
 file(GLOB _einvoice_src CONFIGURE_DEPENDS einvoice/*.cpp)
+list(FILTER _einvoice_src EXCLUDE REGEX ".*/pdf_module\\.cpp$")
+list(APPEND _einvoice_src ${CMAKE_CURRENT_SOURCE_DIR}/einvoice/qpdf/pdf_attachment.cpp)
 add_library(zalvimo_einvoice STATIC ${_einvoice_src})
 target_include_directories(zalvimo_einvoice PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(zalvimo_einvoice PUBLIC POINTERHOLDER_TRANSITION=4)
