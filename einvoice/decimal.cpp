@@ -93,8 +93,13 @@ std::optional<Decimal> Decimal::Parse(std::string_view text, bool allowComma)
                 ++zeros;
                 continue;
             }
-            for (; zeros > 0; --zeros, ++scale)
+            // Each step is bounded: a long run of zeros must not carry the
+            // units past what the wide type holds before the check below.
+            for (; zeros > 0; --zeros, ++scale) {
                 units *= 10;
+                if (units > kMax || scale >= kMaxScale)
+                    return std::nullopt;
+            }
             units = units * 10 + (c - '0');
             if (point)
                 ++scale;

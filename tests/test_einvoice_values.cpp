@@ -43,6 +43,9 @@ const ParseCase kParseCases[] = {
     {"0.000000000000000001", false, "1/18"},
     {"0.0000000000000000001", false, nullptr},
     {"1.50000000000000000000000", false, "1500000000000000000/18"},
+    // A long run of zeros before a last digit is refused, not carried past
+    // the wide intermediate (found by fuzzing the CSV reader).
+    {"5,000000000000000000000000000000000000000000000000184467", true, nullptr},
 };
 
 TEST(EinvoiceDecimal, ParseTable)
