@@ -29,6 +29,17 @@ target_include_directories(zalvimo_layer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CM
 target_compile_definitions(zalvimo_layer PUBLIC UNICODE _UNICODE)
 target_link_libraries(zalvimo_layer PUBLIC shell32 ole32 uuid)
 
+# The Win32 backend: CWnd over the system's windows, dialogs from the
+# program's templates, the system's controls, GDI, menus and message boxes.
+add_library(zalvimo_win32 STATIC
+  platform/app.cpp
+  platform/win32/app.cpp
+  platform/win32/controls.cpp
+  platform/win32/dialog.cpp
+  platform/win32/gdi.cpp
+  platform/win32/wnd.cpp)
+target_link_libraries(zalvimo_win32 PUBLIC zalvimo_layer comctl32 comdlg32 gdi32 user32 ole32)
+
 # The calculations need neither the layer nor a toolkit.
 file(GLOB _calc_src CONFIGURE_DEPENDS calc/*.cpp)
 add_library(zalvimo_calc STATIC ${_calc_src})
@@ -53,6 +64,30 @@ add_library(zalvimo_einvoice STATIC ${_einvoice_src})
 target_include_directories(zalvimo_einvoice PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(zalvimo_einvoice PUBLIC POINTERHOLDER_TRANSITION=4)
 target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
+
+# The program: the same sources as on Linux, on the Win32 backend.
+add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
+target_link_libraries(zalvimo_linkctrl PUBLIC zalvimo_win32)
+add_library(zalvimo_res STATIC res/dialogs.cpp res/icon128.cpp)
+target_link_libraries(zalvimo_res PUBLIC zalvimo_layer)
+add_library(zalvimo_pic STATIC image/pic_static.cpp banner/banner_scheduler.cpp)
+target_link_libraries(zalvimo_pic PUBLIC zalvimo_banner zalvimo_win32)
+file(GLOB _app_src CONFIGURE_DEPENDS app/*.cpp)
+list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(zalvimo_app STATIC ${_app_src})
+target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_pic zalvimo_linkctrl zalvimo_res
+                      zalvimo_win32)
+
+add_executable(Zalvimo WIN32 app/main.cpp)
+target_link_libraries(Zalvimo PRIVATE zalvimo_app)
+
+# The data files sit next to the executable, as on Linux.
+file(GLOB _data CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/*)
+foreach(f ${_data})
+  get_filename_component(_n ${f} NAME)
+  add_custom_command(TARGET Zalvimo POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} $<TARGET_FILE_DIR:Zalvimo>/${_n})
+endforeach()
 
 if(ZALVIMO_TESTS)
   enable_testing()

@@ -185,7 +185,7 @@ void CPraxLinkCtrl::MakeFonts()
     if (!source)
         if (CWnd* parent = GetParent())
             source = parent->GetFont();
-    LOGFONT lf{};
+    LOGFONTA lf{};
     if (source)
         GetObjectA(source, int(sizeof(lf)), &lf);
     if (!m_fontPlain.m_hObject)

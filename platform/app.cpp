@@ -106,13 +106,20 @@ MessageBoxService SetMessageBoxService(MessageBoxService service)
     return old;
 }
 
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
+int platform::ShowMessage(HWND owner, const char* text, const char* caption, UINT type)
 {
     CString t(text), c(caption);
     if (g_messageBoxService)
         return g_messageBoxService(owner, t, c, type);
     return platform::backend::ShowMessageBox(owner, t, c, type);
 }
+
+#ifndef _WIN32
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
+{
+    return platform::ShowMessage(owner, text, caption, type);
+}
+#endif
 
 int AfxMessageBox(const char* text, UINT type)
 {
@@ -121,5 +128,5 @@ int AfxMessageBox(const char* text, UINT type)
         type |= MB_ICONEXCLAMATION;
     CWnd* main = AfxGetMainWnd();
     CString caption = g_app ? g_app->m_pszAppName : CString();
-    return MessageBoxA(main ? main->m_hWnd : nullptr, text, caption, type);
+    return platform::ShowMessage(main ? main->m_hWnd : nullptr, text, caption, type);
 }

@@ -46,10 +46,16 @@ int AfxMessageBox(const char* text, UINT type = MB_OK);
 // toolkit's modal box. Tests install their own to capture the text.
 using MessageBoxService = std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)>;
 MessageBoxService SetMessageBoxService(MessageBoxService service);
+#ifndef _WIN32
+// On Windows MessageBoxA is the system's; the layer's boxes go through
+// platform::ShowMessage there.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+#endif
 
 namespace platform
 {
+// A message box with UTF-8 texts, through the service when one is set.
+int ShowMessage(HWND owner, const char* text, const char* caption, UINT type);
 // The program's entry: checks for a display, creates the toolkit
 // application, runs the application object's InitInstance.
 int RunApplication(int argc, char** argv);

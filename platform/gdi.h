@@ -48,6 +48,12 @@ struct BITMAPINFO;
 // system cursor `systemCursorId` (IDC_ARROW, IDC_HAND), on every system.
 HICON LoadIconA(int resourceId);
 HCURSOR LoadCursorA(int systemCursorId);
+#ifdef _WIN32
+// With UNICODE the system's cursor ids (IDC_HAND ...) are wide resource
+// names; the program's A-style calls with them load the system's cursor.
+HCURSOR LoadCursorA(LPCWSTR systemCursor);
+HCURSOR LoadImageA(HINSTANCE module, LPCWSTR systemCursor, UINT type, int cx, int cy, UINT flags);
+#endif
 
 class CFont
 {
@@ -56,9 +62,9 @@ public:
     ~CFont() { DeleteObject(); }
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
-    BOOL CreateFontIndirect(const LOGFONT* lf);
+    BOOL CreateFontIndirect(const LOGFONTA* lf);
     BOOL DeleteObject();
-    int GetLogFont(LOGFONT* lf) const;
+    int GetLogFont(LOGFONTA* lf) const;
     HFONT m_hObject = nullptr;
     operator HFONT() const { return m_hObject; }
 };

@@ -95,7 +95,7 @@ BOOL DeleteObject(HFONT font)
     return TRUE;
 }
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* lf)
+BOOL CFont::CreateFontIndirect(const LOGFONTA* lf)
 {
     DeleteObject();
     m_hObject = CreateFontIndirectA(lf);
@@ -111,7 +111,7 @@ BOOL CFont::DeleteObject()
     return TRUE;
 }
 
-int CFont::GetLogFont(LOGFONT* lf) const
+int CFont::GetLogFont(LOGFONTA* lf) const
 {
     return GetObjectA(m_hObject, sizeof(LOGFONT), lf);
 }

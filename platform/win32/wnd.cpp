@@ -1,0 +1,532 @@
+// CWnd on Windows: a CWnd is attached to a real window by subclassing it.
+// The system's messages reach the CWnd's message map through
+// LayerWindowProc; what the map leaves goes to the procedure the window had
+// before (the system's control, or the dialog manager). A control's
+// WM_COMMAND notification is first offered to the control itself as
+// OCM_COMMAND, so a control class can handle its own clicks.
+#include "platform/wnd.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/resources.h"
+#include "platform/win32/attach.h"
+#include "platform/win32/wide.h"
+
+using platform::win32::Narrow;
+using platform::win32::Widen;
+
+namespace
+{
+
+struct Attachment {
+    CWnd* wnd = nullptr;
+    WNDPROC previous = nullptr;
+};
+
+std::map<HWND, Attachment>& Attached()
+{
+    static std::map<HWND, Attachment> table;
+    return table;
+}
+
+// Temporary CWnds for windows nobody attached to (FromHandle on a plain
+// control). They are dropped once their window is gone.
+std::map<HWND, std::unique_ptr<CWnd>>& Temporary()
+{
+    static std::map<HWND, std::unique_ptr<CWnd>> table;
+    return table;
+}
+
+struct DispatchedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<DispatchedMessage>& MessageStack()
+{
+    static std::vector<DispatchedMessage> stack;
+    return stack;
+}
+
+LRESULT CALLBACK LayerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto it = Attached().find(hwnd);
+    if (it == Attached().end())
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    CWnd* wnd = it->second.wnd;
+    if (message == WM_COMMAND && lParam) {
+        // A control's notification: the control's own class hears it first.
+        HWND control = reinterpret_cast<HWND>(lParam);
+        if (control != hwnd && platform::win32::AttachedTo(control) && ::IsChild(hwnd, control) &&
+            ::SendMessageW(control, OCM_COMMAND, wParam, lParam))
+            return 0;
+        if (!::IsWindow(hwnd) || !platform::win32::AttachedTo(hwnd))
+            return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+        platform::win32::Detach(hwnd);
+        wnd->m_hWnd = nullptr;
+        wnd->PostNcDestroy();
+        return result;
+    }
+    return wnd->WindowProc(message, wParam, lParam);
+}
+
+// Whether the message carries a text in lParam (sent) or fills one (read).
+bool SendsText(UINT message)
+{
+    switch (message) {
+    case WM_SETTEXT:
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+    case CB_SELECTSTRING:
+    case EM_REPLACESEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+namespace platform::win32
+{
+
+HINSTANCE Instance()
+{
+    return ::GetModuleHandleW(nullptr);
+}
+
+bool Attach(HWND hwnd, CWnd* wnd)
+{
+    if (!::IsWindow(hwnd))
+        return false;
+    auto it = Attached().find(hwnd);
+    if (it != Attached().end())
+        return it->second.wnd == wnd;
+    Attachment a;
+    a.wnd = wnd;
+    a.previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+    Attached()[hwnd] = a;
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LayerWindowProc));
+    Temporary().erase(hwnd);
+    return true;
+}
+
+void Detach(HWND hwnd)
+{
+    auto it = Attached().find(hwnd);
+    if (it == Attached().end())
+        return;
+    if (::IsWindow(hwnd) &&
+        reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == &LayerWindowProc)
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.previous));
+    Attached().erase(it);
+}
+
+CWnd* AttachedTo(HWND hwnd)
+{
+    auto it = Attached().find(hwnd);
+    return it == Attached().end() ? nullptr : it->second.wnd;
+}
+
+bool PreTranslateInput(MSG* msg)
+{
+    for (HWND h = msg->hwnd; h && ::IsWindow(h);) {
+        if (CWnd* w = AttachedTo(h); w && w->PreTranslateMessage(msg))
+            return true;
+        if (!::IsWindow(h) || (::GetWindowLongW(h, GWL_STYLE) & WS_CHILD) == 0)
+            break;
+        h = ::GetParent(h);
+    }
+    return false;
+}
+
+LRESULT CallPrevious(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto it = Attached().find(hwnd);
+    if (it == Attached().end() || !it->second.previous)
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    return ::CallWindowProcW(it->second.previous, hwnd, message, wParam, lParam);
+}
+
+LRESULT SendTextAware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (SendsText(message)) {
+        const std::wstring wide = Widen(reinterpret_cast<const char*>(lParam));
+        return ::SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    if (message == WM_GETTEXT || message == CB_GETLBTEXT) {
+        // The wide text, handed back as UTF-8 cut to the caller's buffer
+        // (WM_GETTEXT: wParam characters with the terminator).
+        std::wstring wide;
+        if (message == WM_GETTEXT) {
+            const int n = ::GetWindowTextLengthW(hwnd);
+            wide.assign(std::size_t(n) + 1, L'\0');
+            wide.resize(std::size_t(::GetWindowTextW(hwnd, wide.data(), n + 1)));
+        } else {
+            const LRESULT n = ::SendMessageW(hwnd, CB_GETLBTEXTLEN, wParam, 0);
+            if (n == CB_ERR)
+                return CB_ERR;
+            wide.assign(std::size_t(n) + 1, L'\0');
+            wide.resize(std::size_t(::SendMessageW(hwnd, CB_GETLBTEXT, wParam, reinterpret_cast<LPARAM>(wide.data()))));
+        }
+        std::string text = Narrow(wide);
+        char* out = reinterpret_cast<char*>(lParam);
+        if (!out)
+            return 0;
+        if (message == WM_GETTEXT) {
+            if (wParam == 0)
+                return 0;
+            if (text.size() > wParam - 1) {
+                // Cut before a character, never inside one.
+                std::size_t n = wParam - 1;
+                while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+                    --n;
+                text.resize(n);
+            }
+        }
+        text.copy(out, text.size());
+        out[text.size()] = '\0';
+        return LRESULT(text.size());
+    }
+    if (message == WM_GETTEXTLENGTH) {
+        const int n = ::GetWindowTextLengthW(hwnd);
+        std::wstring wide(std::size_t(n) + 1, L'\0');
+        wide.resize(std::size_t(::GetWindowTextW(hwnd, wide.data(), n + 1)));
+        return LRESULT(Narrow(wide).size());
+    }
+    return ::SendMessageW(hwnd, message, wParam, lParam);
+}
+
+} // namespace platform::win32
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (m_hWnd && platform::win32::AttachedTo(m_hWnd) == this)
+        platform::win32::Detach(m_hWnd);
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd)
+{
+    if (!hwnd || !::IsWindow(hwnd))
+        return nullptr;
+    if (CWnd* w = platform::win32::AttachedTo(hwnd))
+        return w;
+    auto& temp = Temporary();
+    for (auto it = temp.begin(); it != temp.end();)
+        it = ::IsWindow(it->first) ? std::next(it) : temp.erase(it);
+    auto& slot = temp[hwnd];
+    if (!slot) {
+        slot = std::make_unique<CWnd>();
+        slot->m_hWnd = hwnd;
+    }
+    return slot.get();
+}
+
+const MessageMap* CWnd::GetMessageMap() const
+{
+    static const MessageMap map(nullptr, {});
+    return &map;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MessageStack().push_back({m_hWnd, message, wParam, lParam});
+    struct Pop {
+        ~Pop() { MessageStack().pop_back(); }
+    } pop;
+    const NMHDR* hdr = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
+    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
+        for (const MessageMapEntry& e : map->entries) {
+            if (e.message != message)
+                continue;
+            if (message == WM_COMMAND && (e.id != LOWORD(wParam) || e.code != int(HIWORD(wParam))))
+                continue;
+            if (message == WM_NOTIFY && (!hdr || e.id != UINT(hdr->idFrom) || e.code != int(hdr->code)))
+                continue;
+            return e.call(this, wParam, lParam);
+        }
+    }
+    return DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return platform::win32::SendTextAware(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default()
+{
+    const auto& stack = MessageStack();
+    if (stack.empty())
+        return 0;
+    const DispatchedMessage& m = stack.back();
+    return DefWindowProc(m.message, m.wParam, m.lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Messages the layer made up itself (OCM_COMMAND) mean nothing to the
+    // system's procedures: not handled.
+    if (message == OCM_COMMAND)
+        return 0;
+    return platform::win32::CallPrevious(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    if (!::IsWindow(hwnd) || m_hWnd)
+        return FALSE;
+    if (!platform::win32::Attach(hwnd, this))
+        return FALSE;
+    m_hWnd = hwnd;
+    PreSubclassWindow();
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    if (!parent || !::IsWindow(parent->m_hWnd))
+        return FALSE;
+    HWND child = ::GetDlgItem(parent->m_hWnd, int(id));
+    return child ? SubclassWindow(child) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    HWND h = m_hWnd;
+    if (h && platform::win32::AttachedTo(h) == this)
+        platform::win32::Detach(h);
+    m_hWnd = nullptr;
+    return h;
+}
+
+void CWnd::SetWindowText(const char* text)
+{
+    ::SetWindowTextW(m_hWnd, Widen(text ? text : "").c_str());
+}
+
+int CWnd::GetWindowText(char* buffer, int maxCount) const
+{
+    return int(platform::win32::SendTextAware(m_hWnd, WM_GETTEXT, WPARAM(maxCount > 0 ? maxCount : 0),
+                                              LPARAM(buffer)));
+}
+
+void CWnd::GetWindowText(CString& text) const
+{
+    const int n = ::GetWindowTextLengthW(m_hWnd);
+    std::wstring wide(std::size_t(n) + 1, L'\0');
+    wide.resize(std::size_t(::GetWindowTextW(m_hWnd, wide.data(), n + 1)));
+    text = CString(Narrow(wide));
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    return int(platform::win32::SendTextAware(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+void CWnd::GetClientRect(RECT* rc) const
+{
+    ::GetClientRect(m_hWnd, rc);
+}
+
+void CWnd::GetWindowRect(RECT* rc) const
+{
+    ::GetWindowRect(m_hWnd, rc);
+}
+
+void CWnd::ScreenToClient(POINT* pt) const
+{
+    ::ScreenToClient(m_hWnd, pt);
+}
+
+void CWnd::ScreenToClient(RECT* rc) const
+{
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rc), 2);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner)
+{
+    // Over the owner when it is shown, else over the work area of the
+    // monitor the window is on.
+    HWND owner = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+    RECT area{};
+    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
+        ::GetWindowRect(owner, &area);
+    } else {
+        MONITORINFO mi{};
+        mi.cbSize = sizeof(mi);
+        ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+        area = mi.rcWork;
+    }
+    RECT rc{};
+    ::GetWindowRect(m_hWnd, &rc);
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    int x = area.left + ((area.right - area.left) - w) / 2;
+    int y = area.top + ((area.bottom - area.top) - h) / 2;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CWnd::ShowWindow(int cmd)
+{
+    return ::ShowWindow(m_hWnd, cmd);
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return ::IsWindowVisible(m_hWnd);
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return ::IsWindowEnabled(m_hWnd);
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    return ::EnableWindow(m_hWnd, enable);
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return ::IsIconic(m_hWnd);
+}
+
+DWORD CWnd::GetStyle() const
+{
+    return DWORD(::GetWindowLongW(m_hWnd, GWL_STYLE));
+}
+
+DWORD CWnd::GetExStyle() const
+{
+    return DWORD(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
+{
+    if (!::IsWindow(m_hWnd))
+        return FALSE;
+    const DWORD s = GetStyle();
+    const DWORD n = (s & ~remove) | add;
+    if (n == s)
+        return FALSE;
+    ::SetWindowLongW(m_hWnd, GWL_STYLE, LONG(n));
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    return TRUE;
+}
+
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, id));
+}
+
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(::GetParent(m_hWnd));
+}
+
+void CWnd::Invalidate(BOOL erase)
+{
+    ::InvalidateRect(m_hWnd, nullptr, erase);
+}
+
+void CWnd::InvalidateRect(const RECT* rc, BOOL erase)
+{
+    ::InvalidateRect(m_hWnd, rc, erase);
+}
+
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
+
+void CWnd::ValidateRect(const RECT* rc)
+{
+    ::ValidateRect(m_hWnd, rc);
+}
+
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(::GetFocus());
+}
+
+CWnd* CWnd::SetCapture()
+{
+    return FromHandle(::SetCapture(m_hWnd));
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
+{
+    return ::SetTimer(m_hWnd, id, elapse, nullptr);
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    return ::KillTimer(m_hWnd, id);
+}
+
+HFONT CWnd::GetFont() const
+{
+    return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+}
+
+void CWnd::SetFont(HFONT font, BOOL redraw)
+{
+    ::SendMessageW(m_hWnd, WM_SETFONT, WPARAM(font), redraw);
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL big)
+{
+    return reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, LPARAM(icon)));
+}
+
+int CWnd::MessageBox(const char* text, const char* caption, UINT type)
+{
+    return platform::ShowMessage(m_hWnd, text,
+                                 caption ? caption : platform::ProgramText(platform::IDS_MESSAGE_CAPTION), type);
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
