@@ -7,6 +7,7 @@
 #include "platform/dialog.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,26 @@ namespace
 // Shows the dialog once the queue reaches it, so a close request posted
 // during initialisation ends the dialog before it ever appears.
 constexpr UINT kShowDialog = WM_APP + 0x3F01;
+
+// The owner each running modal dialog disabled, given back when it ends.
+std::map<const CDialog*, HWND>& DisabledOwners()
+{
+    static std::map<const CDialog*, HWND> owners;
+    return owners;
+}
+
+// Enables the owner again while the dialog is still there, so the system
+// hands the activation back to it when the dialog goes.
+void GiveBackOwner(const CDialog* dialog)
+{
+    auto it = DisabledOwners().find(dialog);
+    if (it == DisabledOwners().end())
+        return;
+    HWND owner = it->second;
+    DisabledOwners().erase(it);
+    if (::IsWindow(owner))
+        ::EnableWindow(owner, TRUE);
+}
 
 void Append(std::vector<BYTE>& out, const void* data, std::size_t size)
 {
@@ -207,8 +228,10 @@ intptr_t CDialog::DoModal()
 
     m_ended = false;
     m_result = 0;
-    if (disableOwner)
+    if (disableOwner) {
         ::EnableWindow(owner, FALSE);
+        DisabledOwners()[this] = owner;
+    }
     HWND hwnd = CreateFromTemplate(this, *tpl, owner);
     if (hwnd && !m_hWnd)
         ::DestroyWindow(hwnd); // not attached: nothing would answer its messages
@@ -231,14 +254,11 @@ intptr_t CDialog::DoModal()
         }
         m_inModalLoop = false;
     }
-    // The owner comes back before the dialog goes, so the system activates it.
-    if (disableOwner)
-        ::EnableWindow(owner, TRUE);
-    if (m_hWnd && ::IsWindow(m_hWnd)) {
-        if (owner && ::GetActiveWindow() == m_hWnd)
-            ::SetActiveWindow(owner);
+    GiveBackOwner(this);
+    if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
-    }
+    if (owner && ::IsWindow(owner) && !::GetActiveWindow())
+        ::SetActiveWindow(owner);
     return m_hWnd || hwnd ? m_result : -1;
 }
 
@@ -262,8 +282,16 @@ void CDialog::EndDialog(int result)
 {
     m_result = result;
     m_ended = true;
-    if (m_hWnd && ::IsWindow(m_hWnd))
+    // As the system's own EndDialog: the owner first, then the dialog hides,
+    // and the activation goes back to the owner.
+    GiveBackOwner(this);
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+        const bool wasActive = ::GetActiveWindow() == m_hWnd;
         ShowWindow(SW_HIDE);
+        if (wasActive && owner && ::IsWindowEnabled(owner))
+            ::SetActiveWindow(owner);
+    }
     if (m_inModalLoop)
         ::PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the modal loop
 }
@@ -300,6 +328,11 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kShowDialog) {
         if (!m_hWnd || m_ended || ::IsWindowVisible(m_hWnd))
             return 0;
+        // A template without a position of its own is centred over its owner
+        // (or the screen).
+        const platform::DialogTemplate* tpl = platform::FindDialogTemplate(int(m_templateId));
+        if (tpl && tpl->x == 0 && tpl->y == 0)
+            CenterWindow();
         ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
         ::SetForegroundWindow(m_hWnd);
         HWND focus = ::GetFocus();
