@@ -117,6 +117,14 @@ if(ZALVIMO_TESTS)
     test_profile
     test_textcodec
     test_tokenizer)
+  # The dialog tests written once for both backends, on the Win32 driver:
+  # real windows, so they take the display one at a time.
+  add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
+  target_link_libraries(test_dialog_behaviour PRIVATE zalvimo_app GTest::gtest_main)
+  target_include_directories(test_dialog_behaviour PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  gtest_discover_tests(test_dialog_behaviour DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
+
   # Tests of the Windows parts only (tests/win32/).
   set(_zalvimo_win32_only_tests test_environment)
   foreach(_n ${_zalvimo_windows_tests} ${_zalvimo_win32_only_tests})

@@ -52,13 +52,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             backend::SetText(hwnd, text);
             return TRUE;
         }
-        // A single-line edit reports every WM_SETTEXT with EN_CHANGE, changed
-        // text or not, and once only.
+        // A single-line edit reports every WM_SETTEXT with EN_UPDATE and then
+        // EN_CHANGE, changed text or not, and once only.
         Quietly(hwnd, [&] {
             backend::SetText(hwnd, text);
             return LRESULT(0);
         });
-        platform::SendNotification(hwnd, EN_CHANGE);
+        platform::SendNotification(hwnd, EN_UPDATE);
+        if (platform::WindowOf(hwnd)) // the first notification's handler may have destroyed it
+            platform::SendNotification(hwnd, EN_CHANGE);
         return TRUE;
     }
     case WM_GETTEXT:

@@ -69,6 +69,7 @@ inline constexpr int IDCANCEL = 2;
 // Control notifications (WM_COMMAND, high word of wParam).
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT EN_UPDATE = 0x0400;
 inline constexpr UINT CBN_SELCHANGE = 1;
 
 // WM_NOTIFY codes of common controls.

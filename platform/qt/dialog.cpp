@@ -106,7 +106,11 @@ void ConnectNotifications(HWND h)
     auto notify = [h](UINT code) { SendNotification(h, code); };
     switch (Rec(h)->kind) {
     case WidgetKind::Edit:
-        QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, [notify] { notify(EN_CHANGE); });
+        QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, [h, notify] {
+            notify(EN_UPDATE);
+            if (IsWindow(h))
+                notify(EN_CHANGE);
+        });
         break;
     case WidgetKind::ComboBox:
         QObject::connect(static_cast<QComboBox*>(w), &QComboBox::currentIndexChanged,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -139,9 +140,20 @@ bool ReplaceFileContents(const std::string& path8, std::string_view data)
 
 } // namespace platform::detail
 
+namespace
+{
+// A test's folder in place of the user's application data.
+std::optional<std::wstring>& SettingsFolderOverride()
+{
+    static std::optional<std::wstring> dir;
+    return dir;
+}
+} // namespace
+
 CString SettingsFilePath(const CString& baseName)
 {
-    const std::wstring dir = KnownFolder(FOLDERID_RoamingAppData);
+    const std::wstring dir =
+        SettingsFolderOverride() ? *SettingsFolderOverride() : KnownFolder(FOLDERID_RoamingAppData);
     if (dir.empty())
         return CString(baseName + ".INI"); // no profile folder: the working directory
     return CString(Narrow(dir) + "\\" + baseName.str() + ".INI");
@@ -171,5 +183,13 @@ namespace platform::test
 void SetProfileWriteFailAfter(long long bytes)
 {
     g_failWriteAfter = bytes;
+}
+
+void SetSettingsFolderOverride(const char* dir)
+{
+    if (dir)
+        SettingsFolderOverride() = Widen(dir);
+    else
+        SettingsFolderOverride().reset();
 }
 } // namespace platform::test

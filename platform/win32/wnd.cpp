@@ -127,8 +127,7 @@ void Detach(HWND hwnd)
     auto it = Attached().find(hwnd);
     if (it == Attached().end())
         return;
-    if (::IsWindow(hwnd) &&
-        reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == &LayerWindowProc)
+    if (::IsWindow(hwnd) && reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == &LayerWindowProc)
         ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.previous));
     Attached().erase(it);
 }
@@ -330,8 +329,7 @@ void CWnd::SetWindowText(const char* text)
 
 int CWnd::GetWindowText(char* buffer, int maxCount) const
 {
-    return int(platform::win32::SendTextAware(m_hWnd, WM_GETTEXT, WPARAM(maxCount > 0 ? maxCount : 0),
-                                              LPARAM(buffer)));
+    return int(platform::win32::SendTextAware(m_hWnd, WM_GETTEXT, WPARAM(maxCount > 0 ? maxCount : 0), LPARAM(buffer)));
 }
 
 void CWnd::GetWindowText(CString& text) const
@@ -520,8 +518,8 @@ HICON CWnd::SetIcon(HICON icon, BOOL big)
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 {
-    return platform::ShowMessage(m_hWnd, text,
-                                 caption ? caption : platform::ProgramText(platform::IDS_MESSAGE_CAPTION), type);
+    return platform::ShowMessage(m_hWnd, text, caption ? caption : platform::ProgramText(platform::IDS_MESSAGE_CAPTION),
+                                 type);
 }
 
 BOOL CWnd::DestroyWindow()

@@ -4,6 +4,7 @@
 // of platform/ do not declare them.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ void SetExecutablePathOverride(const char* path);
 // Lets every later profile write fail (as a full disk would) once `bytes`
 // bytes of the new file are written; a negative count turns this off.
 void SetProfileWriteFailAfter(long long bytes);
+#ifdef _WIN32
+// Keeps the settings file in `dir` instead of the user's application data
+// folder; null returns to that folder.
+void SetSettingsFolderOverride(const char* dir);
+// Addresses OpenWebAddress accepts go to `opener` instead of the system's
+// handler; null returns to the system's.
+void SetWebOpenerService(std::function<bool(const std::string&)> opener);
+#endif
 
 // ---- regional setting (platform/regional.h)
 // Empties the decimal-mark cache so the next platform::DecimalMark() reads

@@ -48,6 +48,11 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    // The folder itself.
+    std::string Dir() const
+    {
+        return m_path.string();
+    }
     std::string Path(const std::string& name) const
     {
         return (m_path / name).string();

@@ -1,0 +1,144 @@
+// The dialog-test driver on the Qt backend (offscreen platform): Qt's own
+// test events on the widgets behind the layer's handles.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include "platform/messages.h"
+#include "support/dialog_driver.h"
+#include "support/layer_test.h"
+#include "support/opened_urls.h"
+#include "support/qt_test.h"
+
+namespace
+{
+
+Qt::Key QtKey(UINT vk, bool shift)
+{
+    switch (vk) {
+    case VK_TAB:
+        return shift ? Qt::Key_Backtab : Qt::Key_Tab;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_ESCAPE:
+        return Qt::Key_Escape;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+class QtDriver : public DialogDriver
+{
+public:
+    void UseFolders(const std::string& settingsDir, const std::string& exePath) override
+    {
+        ::setenv("XDG_CONFIG_HOME", settingsDir.c_str(), 1);
+        platform::test::SetExecutablePathOverride(exePath.c_str());
+    }
+    void ResetFolders() override { platform::test::SetExecutablePathOverride(nullptr); }
+
+    void Pump() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void Activate(HWND dialog) override
+    {
+        if (QWidget* w = platform::test::WidgetOfHandle(dialog)) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            (void)QTest::qWaitForWindowExposed(w);
+        }
+        Pump();
+    }
+
+    void Type(HWND control, const std::string& utf8) override
+    {
+        QWidget* w = control ? platform::test::WidgetOfHandle(control) : QApplication::focusWidget();
+        if (!w)
+            return;
+        if (control) {
+            w->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+            }
+        }
+        QTest::keyClicks(w, QString::fromUtf8(utf8.c_str()));
+        Pump();
+    }
+
+    void Key(UINT vk, bool shift) override
+    {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            w = QApplication::activeWindow();
+        if (!w)
+            return;
+        QTest::keyClick(w, QtKey(vk, shift), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        Pump();
+    }
+
+    void Click(HWND control) override
+    {
+        QWidget* w = platform::test::WidgetOfHandle(control);
+        if (!w)
+            return;
+        QPoint at = w->rect().center();
+        // A control that lets the mouse through (a static without SS_NOTIFY)
+        // is clicked where it lies on its parent.
+        while (w->testAttribute(Qt::WA_TransparentForMouseEvents) && w->parentWidget()) {
+            at = w->mapToParent(at);
+            w = w->parentWidget();
+        }
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        Pump();
+    }
+
+    void MoveMouse(HWND window, POINT client) override
+    {
+        if (QWidget* w = platform::test::WidgetOfHandle(window))
+            QTest::mouseMove(w, QPoint(client.x, client.y));
+        Pump();
+    }
+
+    void FireTimer(HWND hwnd, UINT_PTR id) override
+    {
+        platform::test::FireTimer(hwnd, id);
+        Pump();
+    }
+
+    void RunSoon(std::function<void()> step) override { QTimer::singleShot(0, std::move(step)); }
+
+    std::vector<std::string> TakeOpenedAddresses() override { return m_opened.Take(); }
+
+    const char* Name() const override { return "Qt"; }
+
+private:
+    OpenedUrls m_opened;
+};
+
+} // namespace
+
+std::unique_ptr<DialogDriver> MakeDialogDriver()
+{
+    return std::make_unique<QtDriver>();
+}

@@ -1,0 +1,213 @@
+// The dialog-test driver on the Win32 backend: the system's own windows,
+// dialog manager and input. Keys are posted to the focus the way the
+// keyboard delivers them (WM_KEYDOWN, WM_CHAR, WM_KEYUP, with the Shift state
+// in the thread's keyboard state), so IsDialogMessage sees them in the
+// message loop; the pointer is the real one (SetCursorPos, SendInput), so
+// the system hit-tests and asks for the cursor as it does for a user.
+#include "platform/types.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/shell.h"
+#include "platform/win32/attach.h"
+#include "platform/win32/wide.h"
+#include "support/dialog_driver.h"
+#include "support/layer_test.h"
+
+namespace
+{
+
+std::vector<std::function<void()>>& SoonSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+void CALLBACK RunSoonSteps(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto steps = std::move(SoonSteps());
+    SoonSteps().clear();
+    for (auto& step : steps)
+        step();
+}
+
+void Dispatch(MSG& msg)
+{
+    if (!platform::win32::PreTranslateInput(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+LPARAM KeyData(UINT vk, bool up)
+{
+    const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    LPARAM lp = 1 | (LPARAM(scan & 0xFF) << 16);
+    if (up)
+        lp |= LPARAM(0xC0000000u);
+    return lp;
+}
+
+class Win32Driver : public DialogDriver
+{
+public:
+    Win32Driver()
+    {
+        INITCOMMONCONTROLSEX icc{};
+        icc.dwSize = sizeof(icc);
+        icc.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
+        ::InitCommonControlsEx(&icc);
+        ::OleInitialize(nullptr);
+        platform::test::SetWebOpenerService([this](const std::string& address) {
+            m_opened.push_back(address);
+            return true;
+        });
+    }
+    ~Win32Driver() override { platform::test::SetWebOpenerService(nullptr); }
+
+    void UseFolders(const std::string& settingsDir, const std::string& exePath) override
+    {
+        platform::test::SetSettingsFolderOverride(settingsDir.c_str());
+        platform::test::SetExecutablePathOverride(exePath.c_str());
+    }
+    void ResetFolders() override
+    {
+        platform::test::SetSettingsFolderOverride(nullptr);
+        platform::test::SetExecutablePathOverride(nullptr);
+    }
+
+    void Pump() override
+    {
+        // Input injected through the system arrives a moment later: wait
+        // briefly for more until the queue stays empty.
+        for (int quiet = 0; quiet < 2;) {
+            MSG msg;
+            bool any = false;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                any = true;
+                if (msg.message == WM_QUIT) {
+                    ::PostQuitMessage(int(msg.wParam));
+                    return;
+                }
+                Dispatch(msg);
+            }
+            if (!any && ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT) == WAIT_TIMEOUT)
+                ++quiet;
+        }
+    }
+
+    void Activate(HWND dialog) override
+    {
+        Pump();
+        ::SetForegroundWindow(dialog);
+        ::SetActiveWindow(dialog);
+        Pump();
+    }
+
+    void Type(HWND control, const std::string& utf8) override
+    {
+        if (control) {
+            ::SetFocus(control);
+            ::SendMessageW(control, EM_SETSEL, 0, -1);
+            if (utf8.empty())
+                Key(VK_DELETE, false);
+        }
+        for (wchar_t c : platform::win32::Widen(utf8)) {
+            HWND focus = ::GetFocus();
+            ::PostMessageW(focus, WM_CHAR, WPARAM(c), 1);
+            Pump();
+        }
+        Pump();
+    }
+
+    void Key(UINT vk, bool shift) override
+    {
+        BYTE state[256] = {};
+        ::GetKeyboardState(state);
+        const BYTE shiftBefore = state[VK_SHIFT];
+        if (shift) {
+            state[VK_SHIFT] = 0x80;
+            ::SetKeyboardState(state);
+        }
+        HWND focus = ::GetFocus();
+        ::PostMessageW(focus, WM_KEYDOWN, WPARAM(vk), KeyData(vk, false));
+        Pump();
+        if (::IsWindow(focus))
+            ::PostMessageW(focus, WM_KEYUP, WPARAM(vk), KeyData(vk, true));
+        Pump();
+        if (shift) {
+            ::GetKeyboardState(state);
+            state[VK_SHIFT] = shiftBefore;
+            ::SetKeyboardState(state);
+        }
+    }
+
+    void Click(HWND control) override
+    {
+        RECT rc{};
+        ::GetWindowRect(control, &rc);
+        MovePointer(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(1, &in[0], sizeof(INPUT));
+        Pump();
+        ::SendInput(1, &in[1], sizeof(INPUT));
+        Pump();
+    }
+
+    void MoveMouse(HWND window, POINT client) override
+    {
+        POINT screen = client;
+        ::ClientToScreen(window, &screen);
+        MovePointer(screen);
+    }
+
+    void FireTimer(HWND hwnd, UINT_PTR id) override
+    {
+        MSG msg{hwnd, WM_TIMER, WPARAM(id), 0, ::GetTickCount(), {}};
+        Dispatch(msg);
+        Pump();
+    }
+
+    void RunSoon(std::function<void()> step) override
+    {
+        SoonSteps().push_back(std::move(step));
+        ::SetTimer(nullptr, 0, 10, &RunSoonSteps);
+    }
+
+    std::vector<std::string> TakeOpenedAddresses() override { return std::exchange(m_opened, {}); }
+
+    const char* Name() const override { return "Win32"; }
+
+private:
+    void MovePointer(POINT screen)
+    {
+        // Moved as a device would, in absolute screen units.
+        const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = LONG((screen.x * 65536 + w / 2) / w);
+        in.mi.dy = LONG((screen.y * 65536 + h / 2) / h);
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(1, &in, sizeof(INPUT));
+        Pump();
+    }
+
+    std::vector<std::string> m_opened;
+};
+
+} // namespace
+
+std::unique_ptr<DialogDriver> MakeDialogDriver()
+{
+    return std::make_unique<Win32Driver>();
+}
