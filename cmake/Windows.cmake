@@ -14,6 +14,7 @@
 # Not here yet: the Win32 backend behind platform/backend.h, and with it
 # Zalvimo.exe and the tests that need a toolkit.
 include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 
 add_library(zalvimo_layer STATIC
   platform/cstring.cpp
