@@ -111,3 +111,14 @@ endif()
 if(ZALVIMO_BENCH)
   add_subdirectory(bench/win32)
 endif()
+
+# Zalvimo.exe as a user starts it (tests/win32/test_program_start.cpp): a GUI
+# test on the session's display that moves the user's settings file aside.
+if(ZALVIMO_TESTS AND TARGET Zalvimo)
+  add_executable(test_program_start tests/win32/test_program_start.cpp)
+  target_link_libraries(test_program_start PRIVATE GTest::gtest_main shell32 ole32 uuid version)
+  target_compile_definitions(test_program_start PRIVATE UNICODE _UNICODE ZALVIMO_EXE="${ZALVIMO_WINE_ROOT}$<TARGET_FILE:Zalvimo>")
+  add_dependencies(test_program_start Zalvimo)
+  gtest_discover_tests(test_program_start DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK "wine_display;zalvimo_settings")
+endif()
