@@ -1,7 +1,8 @@
 // Zalvimo.exe as a user starts it: the main dialog comes up with its
 // controls, Escape ends the program with exit status 0, and the settings file
 // is written. Also what the executable file carries: only imports of DLLs
-// that ship with Windows, and its icon, version information and manifest.
+// that ship with Windows, and its icon (the window icon's own maps at 16 and
+// 32 pixels), version information and manifest.
 //
 // ZALVIMO_EXE is the program's path as Windows sees it. The settings live in
 // the user's real %APPDATA% (the known folder does not follow the
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "res/resources.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <fstream>
@@ -116,6 +120,47 @@ std::vector<std::string> ImportedDlls(const std::wstring& path)
         names.emplace_back(name, strnlen(name, file.size() - n));
     }
     return names;
+}
+
+// The pixels (0xAARRGGBB, top row first) of the size x size image of an
+// icon group as the file holds it: a BITMAPINFOHEADER of twice the height,
+// 32-bit rows bottom-up. Empty when the group has no such 32-bit DIB.
+std::vector<std::uint32_t> IconPixels(HMODULE m, int group, int size)
+{
+    std::vector<std::uint32_t> argb;
+    HRSRC dir = ::FindResourceW(m, MAKEINTRESOURCEW(group), RT_GROUP_ICON);
+    if (!dir)
+        return argb;
+    const auto* g = static_cast<const unsigned char*>(::LockResource(::LoadResource(m, dir)));
+    const DWORD gsize = ::SizeofResource(m, dir);
+    WORD count = 0;
+    if (gsize < 6)
+        return argb;
+    std::memcpy(&count, g + 4, 2);
+    for (WORD i = 0; i < count && 6u + 14u * (i + 1u) <= gsize; ++i) {
+        const unsigned char* e = g + 6 + 14 * i; // width, height, colours, 0, planes, bits, bytes, id
+        WORD bits = 0, id = 0;
+        std::memcpy(&bits, e + 6, 2);
+        std::memcpy(&id, e + 12, 2);
+        if (e[0] != size || bits != 32)
+            continue;
+        HRSRC image = ::FindResourceW(m, MAKEINTRESOURCEW(id), RT_ICON);
+        if (!image)
+            return argb;
+        const auto* p = static_cast<const unsigned char*>(::LockResource(::LoadResource(m, image)));
+        BITMAPINFOHEADER h;
+        const std::size_t rowBytes = std::size_t(size) * 4;
+        if (::SizeofResource(m, image) < sizeof h + rowBytes * size)
+            return argb;
+        std::memcpy(&h, p, sizeof h);
+        if (h.biWidth != size || h.biHeight != 2 * size || h.biBitCount != 32 || h.biCompression != BI_RGB)
+            return argb;
+        argb.resize(std::size_t(size) * size);
+        for (int y = 0; y < size; ++y)
+            std::memcpy(&argb[std::size_t(y) * size], p + h.biSize + rowBytes * (size - 1 - y), rowBytes);
+        return argb;
+    }
+    return argb;
 }
 
 // Zalvimo.INI in the settings folder, moved aside while the test runs.
@@ -228,6 +273,13 @@ TEST(ProgramStart, CarriesItsIconVersionAndManifest)
     HMODULE m = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(m, nullptr);
     EXPECT_NE(::FindResourceW(m, MAKEINTRESOURCEW(128), RT_GROUP_ICON), nullptr) << "ICON 128";
+    // Explorer's icon and the window's (res/icon128.cpp) are the same maps.
+    for (const platform::IconImage& image : ProgramIcon().images) {
+        const std::vector<std::uint32_t> pixels = IconPixels(m, 128, image.size);
+        ASSERT_EQ(pixels.size(), image.argb.size()) << image.size << " x " << image.size;
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            ASSERT_EQ(pixels[i], image.argb[i]) << image.size << " x " << image.size << ", pixel " << i;
+    }
     for (int size : {16, 32, 48, 256}) {
         HICON icon = static_cast<HICON>(::LoadImageW(m, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
         ICONINFO info{};
