@@ -6,12 +6,6 @@
 #
 # compiles them with the toolchain's windres into <target>. The icon is drawn
 # by tools/make_icon.py (--ico res/windows/zalvimo.ico).
-#
-#   zalvimo_copy_data_files(<target>)
-#
-# puts the program's data files (data/: the banner list and images) beside
-# <target>'s executable after each build, where the program looks for them,
-# so the build tree runs as it is.
 enable_language(RC)
 
 set(_zalvimo_res_dir ${CMAKE_CURRENT_LIST_DIR}/../res/windows)
@@ -44,13 +38,4 @@ function(zalvimo_add_windows_resources target)
   set_source_files_properties(${_out}/zalvimo.rc PROPERTIES
     OBJECT_DEPENDS "${ZALVIMO_RC_ICON};${ZALVIMO_RC_MANIFEST}")
   target_sources(${target} PRIVATE ${_out}/zalvimo.rc)
-endfunction()
-
-function(zalvimo_copy_data_files target)
-  file(GLOB _data CONFIGURE_DEPENDS ${_zalvimo_res_dir}/../../data/*)
-  foreach(_f IN LISTS _data)
-    get_filename_component(_n ${_f} NAME)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_f} $<TARGET_FILE_DIR:${target}>/${_n})
-  endforeach()
 endfunction()
