@@ -14,6 +14,7 @@
 # Not here yet: the Win32 backend behind platform/backend.h, and with it
 # Zalvimo.exe and the tests that need a toolkit.
 include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 
 add_library(zalvimo_layer STATIC
   platform/cstring.cpp
@@ -152,4 +153,16 @@ endif()
 # The floor of the start-up benchmark: a minimal Win32 dialog built the same way.
 if(ZALVIMO_BENCH)
   add_subdirectory(bench/win32)
+endif()
+
+# Zalvimo.exe as a user starts it (tests/win32/test_program_start.cpp): a GUI
+# test on the session's display that moves the user's settings file aside.
+if(ZALVIMO_TESTS AND TARGET Zalvimo)
+  # The window's icon maps (res/icon128.cpp) to compare the file's icon with.
+  add_executable(test_program_start tests/win32/test_program_start.cpp res/icon128.cpp)
+  target_link_libraries(test_program_start PRIVATE zalvimo_layer GTest::gtest_main shell32 ole32 uuid version)
+  target_compile_definitions(test_program_start PRIVATE UNICODE _UNICODE ZALVIMO_EXE="${ZALVIMO_WINE_ROOT}$<TARGET_FILE:Zalvimo>")
+  add_dependencies(test_program_start Zalvimo)
+  gtest_discover_tests(test_program_start DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK "wine_display;zalvimo_settings")
 endif()

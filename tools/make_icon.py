@@ -7,6 +7,9 @@
                              desktop's icon theme: 16 and 32 are the very maps
                              of the window icon, 48 and 256 are drawn from the
                              same shapes with smooth edges
+    make_icon.py --ico FILE  writes the Windows icon (ICON 128 of Zalvimo.exe)
+                             with the same four sizes: 16, 32 and 48 as 32-bit
+                             DIBs with an AND mask, 256 as PNG
 
 Needs nothing but Python's standard library."""
 import math, struct, sys, zlib
@@ -108,12 +111,50 @@ def png_bytes(pixels):
             + chunk(b"IEND", b""))
 
 
+def icon_pixels(n):
+    """The icon at n x n pixels: the window icon's own maps at 16 and 32,
+    the smooth drawing at the larger sizes."""
+    return render_map(draw(n)) if n in (16, 32) else render_smooth(n)
+
+
+def dib_bytes(pixels):
+    """An icon image as .ico files hold it: a BITMAPINFOHEADER of twice the
+    height, 32-bit BGRA rows bottom-up, then the AND mask (1 bit a pixel,
+    rows padded to 4 bytes, set where the pixel is transparent)."""
+    h, w = len(pixels), len(pixels[0])
+    header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, 0, 0, 0, 0, 0)
+    xor = b"".join(bytes((b, g, r, a)) for row in reversed(pixels) for (r, g, b, a) in row)
+    stride = ((w + 31) // 32) * 4
+    mask = b""
+    for row in reversed(pixels):
+        bits = bytearray(stride)
+        for x, px in enumerate(row):
+            if px[3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    return header + xor + mask
+
+
+def ico_bytes(sizes=(16, 32, 48, 256)):
+    """A .ico file of the given sizes, smallest first; 256 is stored as PNG."""
+    images = [png_bytes(icon_pixels(n)) if n >= 256 else dib_bytes(icon_pixels(n)) for n in sizes]
+    out = struct.pack("<HHH", 0, 1, len(sizes))
+    offset = 6 + 16 * len(sizes)
+    for n, data in zip(sizes, images):
+        out += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(images)
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--png":
         for n in (16, 32, 48, 256):
-            pixels = render_map(draw(n)) if n in (16, 32) else render_smooth(n)
             with open(f"{argv[2]}/zalvimo-{n}.png", "wb") as f:
-                f.write(png_bytes(pixels))
+                f.write(png_bytes(icon_pixels(n)))
+        return 0
+    if len(argv) == 3 and argv[1] == "--ico":
+        with open(argv[2], "wb") as f:
+            f.write(ico_bytes())
         return 0
     if len(argv) != 1:
         sys.stderr.write(__doc__)

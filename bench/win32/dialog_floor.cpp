@@ -4,7 +4,9 @@
 // same way as the program (mingw-w64, static). It ends itself with EndDialog
 // from its timer once the dialog is visible and has been painted, so the run
 // time of the process is start-up, first paint and shutdown. Exit status 0
-// means the dialog was painted.
+// means the dialog was painted. With --wait it stays until it is closed, like
+// the program, for bench_start_paint (start_paint.cpp), which measures both
+// the same way from outside.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #define STRICT
@@ -21,6 +23,7 @@ constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerMs = 10;
 constexpr int kEditId = 1001;
 bool g_painted = false;
+bool g_wait = false;
 
 // A DLGTEMPLATE and its items, laid out as the dialog manager reads them:
 // WORD-aligned header strings, DWORD-aligned items.
@@ -64,7 +67,8 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
 {
     switch (msg) {
     case WM_INITDIALOG:
-        SetTimer(dlg, kTimerId, kTimerMs, nullptr);
+        if (!g_wait)
+            SetTimer(dlg, kTimerId, kTimerMs, nullptr);
         return TRUE;
     case WM_PAINT:
         g_painted = true;
@@ -89,8 +93,9 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM)
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
+    g_wait = commandLine && std::wcsstr(commandLine, L"--wait");
     TemplateWriter w;
     DLGTEMPLATE dlg{};
     dlg.style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -107,5 +112,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     AddItem(w, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 10, 50, 14, IDOK, 0x0080, L"Berechnen");
 
     const INT_PTR r = DialogBoxIndirectParamW(instance, w.Get(), nullptr, DialogProc, 0);
-    return (r == IDOK && g_painted) ? 0 : 1;
+    return ((r == IDOK || (g_wait && r == IDCANCEL)) && g_painted) ? 0 : 1;
 }
