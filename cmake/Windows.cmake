@@ -80,6 +80,7 @@ target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_p
                       zalvimo_win32)
 
 add_executable(Zalvimo WIN32 app/main.cpp)
+zalvimo_add_windows_resources(Zalvimo)
 target_link_libraries(Zalvimo PRIVATE zalvimo_app)
 
 # The data files sit next to the executable, as on Linux.
