@@ -91,6 +91,12 @@ foreach(f ${_data})
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} $<TARGET_FILE_DIR:Zalvimo>/${_n})
 endforeach()
 
+# What a Windows user gets (scripts/windows package: the portable zip and the
+# installer) is what installs here: the program and its data files side by
+# side in one folder.
+install(TARGETS Zalvimo RUNTIME DESTINATION .)
+install(FILES ${_data} DESTINATION .)
+
 if(ZALVIMO_TESTS)
   enable_testing()
   find_package(GTest CONFIG REQUIRED)
@@ -149,6 +155,11 @@ if(ZALVIMO_TESTS)
     # Listing the tests runs the program, so it happens in ctest's Wine session.
     gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT})
   endforeach()
+
+  # The installer check (scripts/windows test) starts the installed program
+  # and closes its dialog with this.
+  add_executable(close_window tests/win32/close_window.cpp)
+  target_link_options(close_window PRIVATE -municode)
 endif()
 
 # The floor of the start-up benchmark: a minimal Win32 dialog built the same way.
@@ -166,4 +177,10 @@ if(ZALVIMO_TESTS AND TARGET Zalvimo)
   add_dependencies(test_program_start Zalvimo)
   gtest_discover_tests(test_program_start DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK "wine_display;zalvimo_settings")
+endif()
+
+# The command-line program goes into the package beside Zalvimo.exe once the
+# build has one (this stays last, after every target is defined).
+if(TARGET skonto)
+  install(TARGETS skonto RUNTIME DESTINATION .)
 endif()
