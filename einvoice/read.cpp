@@ -46,18 +46,21 @@ ReadResult ReadInvoiceBytes(std::string_view bytes, const std::string& name)
 ReadResult ReadInvoiceFile(const std::string& path)
 {
     namespace fs = std::filesystem;
+    // The name is UTF-8 on every system (on Windows the path goes to the
+    // system's wide-character calls).
+    const fs::path file(std::u8string(path.begin(), path.end()));
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(file, ec);
     if (ec || !fs::exists(status))
         return {std::nullopt, CannotOpenError(path, "sie ist nicht vorhanden")};
     if (fs::is_directory(status))
         return {std::nullopt, CannotOpenError(path, "das ist ein Ordner")};
     if (fs::is_regular_file(status)) {
-        const std::uintmax_t size = fs::file_size(path, ec);
+        const std::uintmax_t size = fs::file_size(file, ec);
         if (!ec && size > kMaxFileBytes)
             return {std::nullopt, RefusedError(path, TooLarge())};
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         return {std::nullopt, CannotOpenError(path, "sie lässt sich nicht lesen")};
     // Read with the bound in place: the size seen above may change, and a

@@ -10,6 +10,7 @@
 
 #include "einvoice/invoice.h"
 #include "einvoice/limits.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -76,6 +77,22 @@ TEST(EinvoiceXml, UblInvoiceWithTwoTermsOneOnPartOfTheAmount)
     EXPECT_EQ(Terms(inv),
               (Lines{"14 2026-12-15 2.00 2594.20 51.88 2542.32", "30 2026-12-31 1.00 357.93 3.58 2590.62"}));
     EXPECT_TRUE(inv.warnings.empty()) << inv.warnings.front();
+}
+
+// A file name is UTF-8 on every system; on Windows the reader must not hand
+// it to the narrow calls, which read the ANSI code page.
+TEST(EinvoiceXml, FileNamesWithUmlautsAreRead)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path folder = fs::path(dir.Dir()) / fs::path(u8"Rechnungen Jörg Grüße");
+    fs::create_directories(folder);
+    const fs::path file = folder / fs::path(u8"März.xml");
+    fs::copy_file(fs::path(kDir) / "ubl_invoice.xml", file);
+    const std::u8string name = file.u8string();
+    const ReadResult r = ReadInvoiceFile(std::string(name.begin(), name.end()));
+    ASSERT_TRUE(r) << (r.error ? r.error->message : "");
+    EXPECT_EQ(r.invoice->number, "RE-2026-0815");
 }
 
 TEST(EinvoiceXml, UblCreditNoteNegativeBaseAndPaymentDueDate)

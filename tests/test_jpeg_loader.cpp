@@ -273,6 +273,22 @@ TEST_F(JpegLoader, FilesThatAreNoImageGiveNull)
     }
 }
 
+// The program's folder may hold the user's name (a per-user installation):
+// the path is UTF-8 on every system.
+TEST_F(JpegLoader, PathWithUmlautsIsRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_dir.Path(".")).parent_path() / fs::path(u8"Programme Jörg");
+    fs::create_directories(folder);
+    const fs::path file = folder / fs::path(u8"Bänner.jpg");
+    fs::copy_file(fs::path(ZALVIMO_DATA_DIR) / "banner_kredit.jpg", file);
+    const std::u8string name = file.u8string();
+    HGLOBAL h = LoadJpegAsDib(std::string(name.begin(), name.end()).c_str());
+    ASSERT_NE(h, nullptr);
+    GlobalUnlock(h);
+    GlobalFree(h);
+}
+
 TEST_F(JpegLoader, MissingFileWritesOneLine)
 {
     const std::string path = m_dir.Path("missing.jpg");
