@@ -1,6 +1,6 @@
 # The Windows build (cross-built with cmake/mingw-w64.cmake; scripts/windows
-# drives it): the parts that need no toolkit, and their tests as Windows
-# executables that ctest runs under Wine.
+# drives it): Zalvimo.exe on the Win32 backend (platform/win32/), and the
+# tests as Windows executables that ctest runs under Wine.
 #
 # The layer's toolkit-free files are shared with Linux; where a file is the
 # system's (file access, the program's own path, where the settings live and
@@ -11,8 +11,10 @@
 # blocks (tests/support/win32_global_memory.cpp). test_environment is
 # Windows' own (tests/win32/): the Linux one tests /proc and symlinks.
 #
-# Not here yet: the Win32 backend behind platform/backend.h, and with it
-# Zalvimo.exe and the tests that need a toolkit.
+# The Win32 backend does not implement platform/backend.h: that seam is the
+# Linux toolkit's. Here CWnd, CDialog and the controls sit directly on the
+# system's windows and dialog manager (platform/win32/), and only the layer's
+# toolkit-free rules (INI code, resources, message boxes' service) are shared.
 include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 
