@@ -12,7 +12,15 @@
 // geometry of platform/wnd.h (focus, capture, visibility, repainting,
 // positions), dialog windows built from templates, OpenWebAddress, the
 // regional "intl" setting, and the program's start (platform::RunApplication).
-// On Windows most of those are the system's own functions.
+//
+// On Windows the system is window tree, message queue, dialog manager and
+// toolkit at once, so the Win32 backend (platform/win32/) does not emulate
+// them through this interface: CWnd, CDialog, the controls and the drawing
+// classes sit directly on the system's windows (subclassed, so the message
+// maps see the system's messages), and of this interface only
+// ShowMessageBox is implemented there. What both systems share is the
+// layer's toolkit-free rules: the INI code, the resources, the message-box
+// and opener services, the web-address rule.
 
 #include <string>
 #include <vector>
