@@ -408,10 +408,14 @@ TEST_F(WindowLayer, EveryWmSetTextOnAnEditSendsEnChange)
         SCOPED_TRACE(s.name);
         host.commands.clear();
         edit->SetWindowText(s.text);
-        ASSERT_EQ(host.commands.size(), 1u);
-        EXPECT_EQ(host.commands[0].id, UINT(kFirstEdit));
-        EXPECT_EQ(host.commands[0].code, EN_CHANGE);
-        EXPECT_EQ(host.commands[0].from, LPARAM(edit->m_hWnd));
+        // EN_UPDATE first, as the system's edit sends it, then EN_CHANGE.
+        ASSERT_EQ(host.commands.size(), 2u);
+        for (const auto& c : host.commands) {
+            EXPECT_EQ(c.id, UINT(kFirstEdit));
+            EXPECT_EQ(c.from, LPARAM(edit->m_hWnd));
+        }
+        EXPECT_EQ(host.commands[0].code, EN_UPDATE);
+        EXPECT_EQ(host.commands[1].code, EN_CHANGE);
         CString now;
         edit->GetWindowText(now);
         EXPECT_EQ(now, s.text);
