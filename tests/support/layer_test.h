@@ -4,6 +4,7 @@
 // of platform/ do not declare them.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,5 +58,14 @@ void ExpireTimer(HWND hwnd, UINT_PTR id);
 // Replaces the arguments CommandLineArguments reports (after the program's
 // name); nullopt returns to the real ones.
 void SetCommandLineOverride(std::optional<std::vector<std::string>> args);
+
+#ifdef _WIN32
+// ---- opening web addresses (platform/shell.h; Windows backend)
+// Receives each address OpenWebAddress accepted, in the form the shell would
+// get, instead of the shell; returns what OpenWebAddress reports. An empty
+// opener restores the shell's. Returns the one it replaces.
+using WebOpener = std::function<bool(const std::string& address)>;
+WebOpener SetWebOpener(WebOpener opener);
+#endif
 
 } // namespace platform::test
