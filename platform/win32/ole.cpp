@@ -1,10 +1,12 @@
 // Dragging data out on Windows: a data object over copies of the cached
 // blocks, a drop source and the system's drag loop (::DoDragDrop).
 #include "platform/win32/ole_system.h"
+#include "platform/win32/wide.h"
 
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -32,6 +34,34 @@ HGLOBAL CopyBlock(HGLOBAL block)
     return copy;
 }
 
+// The text of a block up to its first NUL.
+std::string BlockText(HGLOBAL block)
+{
+    const auto* p = static_cast<const char*>(::GlobalLock(block));
+    if (!p)
+        return {};
+    const std::size_t size = ::GlobalSize(block);
+    const std::string text(p, std::find(p, p + size, '\0'));
+    ::GlobalUnlock(block);
+    return text;
+}
+
+// A block holding `text` with its terminating NUL.
+HGLOBAL WideBlock(const std::wstring& text)
+{
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* to = block ? ::GlobalLock(block) : nullptr;
+    if (!to) {
+        if (block)
+            ::GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(to, text.c_str(), bytes);
+    ::GlobalUnlock(block);
+    return block;
+}
+
 class DataObject final : public IDataObject
 {
 public:
@@ -39,7 +69,8 @@ public:
     DataObject(const DataObject&) = delete;
     DataObject& operator=(const DataObject&) = delete;
 
-    // Takes copies of `blocks`; false when memory ran out.
+    // Takes copies of `blocks`, and adds the wide forms of an address; false
+    // when memory ran out.
     bool Fill(const platform::win32::CachedBlocks& blocks)
     {
         for (const auto& [format, block] : blocks) {
@@ -47,6 +78,20 @@ public:
             if (!copy)
                 return false;
             m_blocks.emplace_back(format, copy);
+        }
+        const CLIPFORMAT url = CLIPFORMAT(::RegisterClipboardFormatW(L"UniformResourceLocator"));
+        const CLIPFORMAT urlWide = CLIPFORMAT(::RegisterClipboardFormatW(L"UniformResourceLocatorW"));
+        HGLOBAL address = Block(url);
+        if (!address)
+            return true;
+        const std::wstring text = platform::win32::Widen(BlockText(address));
+        for (const CLIPFORMAT wide : {urlWide, CLIPFORMAT(CF_UNICODETEXT)}) {
+            if (Block(wide))
+                continue;
+            HGLOBAL block = WideBlock(text);
+            if (!block)
+                return false;
+            m_blocks.emplace_back(wide, block);
         }
         return true;
     }
@@ -129,6 +174,14 @@ private:
     {
         for (const auto& entry : m_blocks)
             ::GlobalFree(entry.second);
+    }
+
+    HGLOBAL Block(CLIPFORMAT format) const
+    {
+        for (const auto& [cf, b] : m_blocks)
+            if (cf == format)
+                return b;
+        return nullptr;
     }
 
     HRESULT Find(const FORMATETC& format, HGLOBAL* block) const

@@ -21,6 +21,9 @@ bool InitializeOle();
 // A data object holding copies of `blocks` (the source may free its own
 // afterwards), offered in that order, each as TYMED_HGLOBAL of
 // DVASPECT_CONTENT; every GetData hands out a new copy the receiver frees.
+// An address ("UniformResourceLocator", UTF-8 here) is also offered as
+// UTF-16 text up to its first NUL under "UniformResourceLocatorW" and
+// CF_UNICODETEXT, after the cached blocks, unless those are cached too.
 // Enumerates its formats for DATADIR_GET. Returned with one reference; null
 // when memory runs out.
 IDataObject* NewDataObject(const CachedBlocks& blocks);

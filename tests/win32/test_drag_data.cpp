@@ -46,14 +46,18 @@ protected:
     void TearDown() override { EXPECT_EQ(platform::test::LiveGlobalBlocks(), m_live) << "block leaked"; }
 
     const CLIPFORMAT m_url = CLIPFORMAT(RegisterClipboardFormatA("UniformResourceLocator"));
-    const std::string m_address{"https://example.org/\0\0\0", 23};
+    const CLIPFORMAT m_urlWide = CLIPFORMAT(RegisterClipboardFormatA("UniformResourceLocatorW"));
+    const std::string m_address{"https://example.org/m\xC3\xA4rz\0\0", 27};
+    // The address as UTF-16 up to its first NUL, with a NUL.
+    const std::wstring m_wide = L"https://example.org/m\u00e4rz";
+    const std::string m_wideBytes{reinterpret_cast<const char*>(m_wide.c_str()), (m_wide.size() + 1) * sizeof(wchar_t)};
     const std::string m_text{"Beispiel\0", 9};
 
 private:
     std::size_t m_live = 0;
 };
 
-TEST_F(DragData, DataObjectAnswersForItsFormatsWithCopiesOfTheBlocks)
+TEST_F(DragData, DataObjectAnswersForItsFormatsWithCopiesOfTheBlocksAndTheWideAddress)
 {
     HGLOBAL url = BlockWith(m_address);
     HGLOBAL text = BlockWith(m_text);
@@ -75,7 +79,9 @@ TEST_F(DragData, DataObjectAnswersForItsFormatsWithCopiesOfTheBlocks)
          {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL | TYMED_ISTREAM},
          S_OK,
          &m_text},
-        {"format not offered", {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, DV_E_FORMATETC, nullptr},
+        {"address as wide text", {m_urlWide, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, S_OK, &m_wideBytes},
+        {"wide text", {CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, S_OK, &m_wideBytes},
+        {"format not offered", {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, DV_E_FORMATETC, nullptr},
         {"stream only", {m_url, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM}, DV_E_TYMED, nullptr},
         {"icon aspect", {m_url, nullptr, DVASPECT_ICON, -1, TYMED_HGLOBAL}, DV_E_DVASPECT, nullptr},
         {"one item of several", {m_url, nullptr, DVASPECT_CONTENT, 0, TYMED_HGLOBAL}, DV_E_LINDEX, nullptr},
@@ -103,11 +109,11 @@ TEST_F(DragData, DataObjectAnswersForItsFormatsWithCopiesOfTheBlocks)
 
     IEnumFORMATETC* formats = nullptr;
     ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &formats), S_OK);
-    FORMATETC listed[4]{};
+    FORMATETC listed[8]{};
     ULONG count = 0;
-    EXPECT_EQ(formats->Next(4, listed, &count), S_FALSE);
-    ASSERT_EQ(count, 2u);
-    const CLIPFORMAT order[] = {m_url, CF_TEXT};
+    EXPECT_EQ(formats->Next(8, listed, &count), S_FALSE);
+    ASSERT_EQ(count, 4u);
+    const CLIPFORMAT order[] = {m_url, CF_TEXT, m_urlWide, CF_UNICODETEXT};
     for (ULONG i = 0; i < count; ++i) {
         EXPECT_EQ(listed[i].cfFormat, order[i]);
         EXPECT_EQ(listed[i].ptd, nullptr);
@@ -175,9 +181,9 @@ TEST_F(DragData, DragServiceSeesRegisteredFormatsByName)
     const auto& f = offers[0].formats;
     ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[0].mimeType, "text/uri-list");
-    EXPECT_EQ(f[0].data, "https://example.org/\r\n");
+    EXPECT_EQ(f[0].data, "https://example.org/m\xC3\xA4rz\r\n");
     EXPECT_EQ(f[1].mimeType, "text/plain");
-    EXPECT_EQ(f[1].data, "https://example.org/");
+    EXPECT_EQ(f[1].data, "https://example.org/m\xC3\xA4rz");
     EXPECT_EQ(f[2].mimeType, "application/x-qt-windows-mime;value=\"UniformResourceLocator\"");
     EXPECT_EQ(f[2].data, m_address);
 }
