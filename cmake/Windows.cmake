@@ -79,7 +79,7 @@ file(GLOB _app_src CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(zalvimo_app STATIC ${_app_src})
 target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_pic zalvimo_linkctrl zalvimo_res
-                      zalvimo_win32)
+                      zalvimo_win32 zalvimo_win32_shell)
 
 add_executable(Zalvimo WIN32 app/main.cpp)
 zalvimo_add_windows_resources(Zalvimo)
@@ -126,7 +126,11 @@ if(ZALVIMO_TESTS)
     test_number_text
     test_profile
     test_textcodec
-    test_tokenizer)
+    test_tokenizer
+    test_web_address
+    test_shell
+    test_command_line
+    test_file_dialog)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
@@ -136,7 +140,7 @@ if(ZALVIMO_TESTS)
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
   # Tests of the Windows parts only (tests/win32/).
-  set(_zalvimo_win32_only_tests test_environment)
+  set(_zalvimo_win32_only_tests test_environment test_drag_data test_shell_system)
   foreach(_n ${_zalvimo_windows_tests} ${_zalvimo_win32_only_tests})
     if(_n IN_LIST _zalvimo_win32_only_tests)
       add_executable(${_n} tests/win32/${_n}.cpp)
@@ -146,7 +150,7 @@ if(ZALVIMO_TESTS)
     if(_n MATCHES "^test_einvoice")
       target_link_libraries(${_n} PRIVATE zalvimo_einvoice)
     else()
-      target_link_libraries(${_n} PRIVATE zalvimo_calc zalvimo_banner zalvimo_image zalvimo_layer
+      target_link_libraries(${_n} PRIVATE zalvimo_win32_shell zalvimo_calc zalvimo_banner zalvimo_image zalvimo_layer
                             "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_memory>")
     endif()
     target_link_libraries(${_n} PRIVATE GTest::gmock GTest::gtest_main)
@@ -163,6 +167,24 @@ if(ZALVIMO_TESTS)
   add_executable(close_window tests/win32/close_window.cpp)
   target_link_options(close_window PRIVATE -municode)
 endif()
+
+# The shell side of the Windows backend: opening web addresses, dragging data
+# out (OLE), dropped files, the open dialog, the command line, the beep and
+# accessible names. The rules shared with Linux (the web-address rule, the
+# data source and drag request, the filter text, the command-line rules) are
+# the platform/*.cpp files; platform/win32/ has the system calls.
+add_library(zalvimo_win32_shell STATIC
+  platform/cmdline.cpp
+  platform/filedialog.cpp
+  platform/ole.cpp
+  platform/web_address.cpp
+  platform/win32/cmdline.cpp
+  platform/win32/filedialog.cpp
+  platform/win32/filedrop.cpp
+  platform/win32/misc.cpp
+  platform/win32/ole.cpp
+  platform/win32/shell.cpp)
+target_link_libraries(zalvimo_win32_shell PUBLIC zalvimo_layer shell32 ole32 oleacc oleaut32 uuid comdlg32)
 
 # The floor of the start-up benchmark: a minimal Win32 dialog built the same way.
 if(ZALVIMO_BENCH)

@@ -7,7 +7,10 @@
 // addresses) are left to the control under the mouse.
 //
 // An HDROP is a global memory block in the shell's layout: a DROPFILES
-// header, then the names (UTF-8), each ended by a NUL, and one more NUL.
+// header, then the names (UTF-8), each ended by a NUL, and one more NUL. On
+// Windows it is the shell's own (names in UTF-16 when fWide is set), read
+// through the system's functions; the program reads names as UTF-8 through
+// platform::DroppedFileNames on every system.
 
 #include <string>
 #include <vector>

@@ -10,6 +10,15 @@
 #ifndef _WIN32
 // Sounds the beep for `type` (an MB_ICON* value). Always TRUE.
 BOOL MessageBeep(UINT type);
+#else
+namespace platform
+{
+// The beep for `type` through the service, else the system's ::MessageBeep.
+BOOL(MessageBeep)(UINT type);
+} // namespace platform
+  // The program's beeps take the layer's way, so the service hears them too;
+  // the system's function stays reachable as (::MessageBeep)(type).
+#define MessageBeep(type) ::platform::MessageBeep(type)
 #endif
 
 namespace platform

@@ -8,9 +8,14 @@
 // format "UniformResourceLocator" is also offered as its text (up to the
 // first NUL) under `text/uri-list` (one line, CRLF) and `text/plain`.
 //
+// On Windows the formats and the drag loop are the system's: a drag offers
+// each cached block under its own format, as a copy in global memory.
+//
 // The drag runs through one replaceable service: the default runs the
-// toolkit's drag loop, tests install their own to see what is offered and
-// to answer with a chosen effect.
+// toolkit's (on Windows the system's) drag loop, tests install their own to
+// see what is offered and to answer with a chosen effect. The service gets
+// the MIME form above on every system; formats without a registered name
+// (the system's standard ones) are not in it.
 
 #include <functional>
 #include <string>

@@ -5,7 +5,8 @@
 // scheme alone: http, https, ftp and mailto, and text starting with "www."
 // taken as http://. Everything else (a local path, file:, a program name,
 // javascript:, an empty text) is refused exactly like a failed open: false
-// and nothing started. The address reaches the handler as one argument,
+// and nothing started. The rule and the exact form handed over are
+// platform/web_address.h, the same for every backend. The address reaches the handler as one argument,
 // never through a command shell.
 
 #include "platform/types.h"

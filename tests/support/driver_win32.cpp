@@ -19,6 +19,7 @@
 #include "platform/win32/wide.h"
 #include "support/dialog_driver.h"
 #include "support/layer_test.h"
+#include "support/opened_urls.h"
 
 namespace
 {
@@ -65,12 +66,7 @@ public:
         icc.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
         ::InitCommonControlsEx(&icc);
         ::OleInitialize(nullptr);
-        platform::test::SetWebOpenerService([this](const std::string& address) {
-            m_opened.push_back(address);
-            return true;
-        });
     }
-    ~Win32Driver() override { platform::test::SetWebOpenerService(nullptr); }
 
     void UseFolders(const std::string& settingsDir, const std::string& exePath) override
     {
@@ -184,7 +180,7 @@ public:
         ::SetTimer(nullptr, 0, 10, &RunSoonSteps);
     }
 
-    std::vector<std::string> TakeOpenedAddresses() override { return std::exchange(m_opened, {}); }
+    std::vector<std::string> TakeOpenedAddresses() override { return m_opened.Take(); }
 
     const char* Name() const override { return "Win32"; }
 
@@ -202,7 +198,7 @@ private:
         Pump();
     }
 
-    std::vector<std::string> m_opened;
+    OpenedUrls m_opened;
 };
 
 } // namespace

@@ -39,9 +39,6 @@ void SetProfileWriteFailAfter(long long bytes);
 // Keeps the settings file in `dir` instead of the user's application data
 // folder; null returns to that folder.
 void SetSettingsFolderOverride(const char* dir);
-// Addresses OpenWebAddress accepts go to `opener` instead of the system's
-// handler; null returns to the system's.
-void SetWebOpenerService(std::function<bool(const std::string&)> opener);
 #endif
 
 // ---- regional setting (platform/regional.h)
@@ -66,5 +63,14 @@ void ExpireTimer(HWND hwnd, UINT_PTR id);
 // Replaces the arguments CommandLineArguments reports (after the program's
 // name); nullopt returns to the real ones.
 void SetCommandLineOverride(std::optional<std::vector<std::string>> args);
+
+#ifdef _WIN32
+// ---- opening web addresses (platform/shell.h; Windows backend)
+// Receives each address OpenWebAddress accepted, in the form the shell would
+// get, instead of the shell; returns what OpenWebAddress reports. An empty
+// opener restores the shell's. Returns the one it replaces.
+using WebOpener = std::function<bool(const std::string& address)>;
+WebOpener SetWebOpener(WebOpener opener);
+#endif
 
 } // namespace platform::test

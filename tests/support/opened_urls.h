@@ -1,17 +1,45 @@
 #pragma once
-// Catches every address handed to QDesktopServices::openUrl, so nothing ever
-// reaches a real browser. A QTextBrowser's anchorClicked signal serves as the
-// handler method QDesktopServices invokes by name; the addresses are kept
-// encoded, as they would reach the browser.
-
-#include <QDesktopServices>
-#include <QString>
-#include <QTextBrowser>
-#include <QUrl>
+// Catches every address the program opens, so nothing ever reaches a real
+// browser. On Qt: every address handed to QDesktopServices::openUrl; a
+// QTextBrowser's anchorClicked signal serves as the handler method
+// QDesktopServices invokes by name, and the addresses are kept encoded, as
+// they would reach the browser. On Windows: every address OpenWebAddress
+// would hand to the shell (the layer's web opener seam), reported as opened.
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include "support/layer_test.h"
+
+class OpenedUrls
+{
+public:
+    OpenedUrls()
+    {
+        m_old = platform::test::SetWebOpener([this](const std::string& address) {
+            urls.push_back(address);
+            return true;
+        });
+    }
+    ~OpenedUrls() { platform::test::SetWebOpener(std::move(m_old)); }
+    OpenedUrls(const OpenedUrls&) = delete;
+    OpenedUrls& operator=(const OpenedUrls&) = delete;
+
+    // The addresses caught so far, emptying the list.
+    std::vector<std::string> Take() { return std::exchange(urls, {}); }
+
+    std::vector<std::string> urls;
+
+private:
+    platform::test::WebOpener m_old;
+};
+#else
+#include <QDesktopServices>
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
 
 class OpenedUrls
 {
@@ -41,3 +69,4 @@ private:
                                                "javascript", "data", "ssh",   "c",   "smb",    "vbscript"};
     QTextBrowser m_receiver;
 };
+#endif
