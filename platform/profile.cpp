@@ -193,7 +193,15 @@ DWORD LayerGetProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out,
     std::string result;
     if (section && key) {
         const auto value = ReadValue(section, key, file);
-        result = value ? *value : std::string(deflt ? deflt : "");
+        if (value) {
+            result = *value;
+        } else if (deflt) {
+            // As the system does: a default's trailing spaces are dropped.
+            std::string_view d = deflt;
+            while (!d.empty() && d.back() == ' ')
+                d.remove_suffix(1);
+            result = d;
+        }
     }
     const std::size_t n = Utf8SafePrefixLength(result, std::size_t(size) - 1);
     std::memcpy(out, result.data(), n);

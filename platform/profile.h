@@ -18,10 +18,10 @@
 // a write keeps only what was read.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t(16) << 20;
 
-// Copies the value (or `deflt` when section, key or file is missing) into
-// `out`, cut to size-1 bytes on a UTF-8 boundary, and returns the bytes
-// copied. A null section or key gets an empty result: the listing forms of
-// the Windows function are not offered.
+// Copies the value (or `deflt` without its trailing spaces when section, key
+// or file is missing) into `out`, cut to size-1 bytes on a UTF-8 boundary, and
+// returns the bytes copied. A null section or key gets an empty result: the
+// listing forms of the Windows function are not offered.
 DWORD LayerGetProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file);
 
 // The value read as a decimal integer (leading blanks, optional sign, digits

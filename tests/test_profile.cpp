@@ -132,6 +132,7 @@ TEST_F(ProfileTest, ReadingRules)
         Put(c.file);
         EXPECT_EQ(Read(c.section, c.key), c.expected) << c.name;
     }
+    EXPECT_EQ(Read("MAIN", "SK", "  def \t  "), "  def \t") << "a default loses its trailing spaces";
 }
 
 TEST_F(ProfileTest, IntegerReading)
