@@ -6,8 +6,9 @@
 // section and key names compare case-insensitively (ASCII), a value read
 // loses its surrounding blanks and one pair of matching quotes, everything
 // not touched by a write keeps its place. Files are read as UTF-8 or, when
-// not valid UTF-8, as Windows-1252; they are always written as UTF-8 with LF
-// line ends, and a write replaces the file atomically or not at all.
+// not valid UTF-8, as Windows-1252; they are always written as UTF-8 with one
+// line end throughout (LF on Linux; on Windows the file's own, CR LF for a
+// new file), and a write replaces the file atomically or not at all.
 
 #include "platform/cstring.h"
 #include "platform/types.h"
