@@ -6,7 +6,6 @@
 // answers; any other difference fails.
 #include <windows.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,10 +60,9 @@ const std::string kSpaced = "; Einstellungen\r\n"
                             "[Last]\r\n"
                             "B=2\r\n";
 
-// The system rewrites every line of the file on a write; the layer only the
-// one it writes, so a user's layout stays.
-constexpr const char* kRewritesAll =
-    "the system drops blank lines and blanks around names; the layer keeps other lines";
+// Wine rewrites every line of the file on a write; the layer touches only the
+// line it writes, so the layout a user gave the file stays.
+constexpr const char* kRewritesAll = "Wine drops blank lines and blanks around names; the layer keeps other lines";
 
 const Case kCases[] = {
     // Reading a string.
