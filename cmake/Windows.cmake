@@ -10,6 +10,8 @@
 # table, is Linux's only; the other tests' memory seams count the system's
 # blocks (tests/support/win32_global_memory.cpp). test_environment is
 # Windows' own (tests/win32/): the Linux one tests /proc and symlinks.
+# test_profile_reference checks the layer's INI code against the system's
+# own profile functions.
 #
 # The Win32 backend does not implement platform/backend.h: that seam is the
 # Linux toolkit's. Here CWnd, CDialog and the controls sit directly on the
@@ -140,7 +142,7 @@ if(ZALVIMO_TESTS)
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
   # Tests of the Windows parts only (tests/win32/).
-  set(_zalvimo_win32_only_tests test_environment test_drag_data test_shell_system)
+  set(_zalvimo_win32_only_tests test_environment test_drag_data test_shell_system test_profile_reference)
   foreach(_n ${_zalvimo_windows_tests} ${_zalvimo_win32_only_tests})
     if(_n IN_LIST _zalvimo_win32_only_tests)
       add_executable(${_n} tests/win32/${_n}.cpp)

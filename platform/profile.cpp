@@ -184,6 +184,19 @@ void UseLfLineEnds(std::string& text)
     text.resize(out);
 }
 
+// LF line ends as CR LF (the text has no CR LF left).
+void UseCrLfLineEnds(std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    text = std::move(out);
+}
+
 } // namespace
 
 DWORD LayerGetProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file)
@@ -193,7 +206,15 @@ DWORD LayerGetProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out,
     std::string result;
     if (section && key) {
         const auto value = ReadValue(section, key, file);
-        result = value ? *value : std::string(deflt ? deflt : "");
+        if (value) {
+            result = *value;
+        } else if (deflt) {
+            // As the system does: a default's trailing spaces are dropped.
+            std::string_view d = deflt;
+            while (!d.empty() && d.back() == ' ')
+                d.remove_suffix(1);
+            result = d;
+        }
     }
     const std::size_t n = Utf8SafePrefixLength(result, std::size_t(size) - 1);
     std::memcpy(out, result.data(), n);
@@ -274,6 +295,8 @@ BOOL LayerWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fi
         updated += "[" + sec + "]\n" + k + "=" + v + "\n";
     }
     UseLfLineEnds(updated);
+    if (platform::detail::LineEndFor(text) == "\r\n")
+        UseCrLfLineEnds(updated);
     if (l.status == LoadStatus::Read && updated == l.raw)
         return TRUE;
     return platform::detail::ReplaceFileContents(file, updated) ? TRUE : FALSE;

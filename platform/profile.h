@@ -6,8 +6,9 @@
 // section and key names compare case-insensitively (ASCII), a value read
 // loses its surrounding blanks and one pair of matching quotes, everything
 // not touched by a write keeps its place. Files are read as UTF-8 or, when
-// not valid UTF-8, as Windows-1252; they are always written as UTF-8 with LF
-// line ends, and a write replaces the file atomically or not at all.
+// not valid UTF-8, as Windows-1252; they are always written as UTF-8 with one
+// line end throughout (LF on Linux; on Windows the file's own, CR LF for a
+// new file), and a write replaces the file atomically or not at all.
 
 #include "platform/cstring.h"
 #include "platform/types.h"
@@ -18,10 +19,10 @@
 // a write keeps only what was read.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t(16) << 20;
 
-// Copies the value (or `deflt` when section, key or file is missing) into
-// `out`, cut to size-1 bytes on a UTF-8 boundary, and returns the bytes
-// copied. A null section or key gets an empty result: the listing forms of
-// the Windows function are not offered.
+// Copies the value (or `deflt` without its trailing spaces when section, key
+// or file is missing) into `out`, cut to size-1 bytes on a UTF-8 boundary, and
+// returns the bytes copied. A null section or key gets an empty result: the
+// listing forms of the Windows function are not offered.
 DWORD LayerGetProfileString(LPCSTR section, LPCSTR key, LPCSTR deflt, LPSTR out, DWORD size, LPCSTR file);
 
 // The value read as a decimal integer (leading blanks, optional sign, digits

@@ -119,6 +119,12 @@ bool ReplaceFileContentsImpl(const std::string& path, std::string_view data)
 
 namespace platform::detail
 {
+
+std::string_view LineEndFor(std::string_view)
+{
+    return "\n";
+}
+
 bool PathExists(const char* path)
 {
     return ::access(path, F_OK) == 0;

@@ -17,4 +17,9 @@ bool PathExists(const char* path);
 // file untouched and no temporary file left, on any failure.
 bool ReplaceFileContents(const std::string& path, std::string_view data);
 
+// The line end a write uses throughout, given the file's text as read: "\n"
+// on Linux; on Windows the file's own (that of its first line), "\r\n" for a
+// file that has none yet, as the system's editors and profile functions do.
+std::string_view LineEndFor(std::string_view text);
+
 } // namespace platform::detail

@@ -28,6 +28,23 @@ using namespace std::string_literals;
 namespace
 {
 
+// A new file, and one with CR LF line ends, is written with the system's line
+// ends: LF on Linux, CR LF on Windows.
+std::string SystemLines(const std::string& lf)
+{
+#ifdef _WIN32
+    std::string out;
+    for (char c : lf) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+#else
+    return lf;
+#endif
+}
+
 class ProfileTest : public ::testing::Test
 {
 protected:
@@ -86,12 +103,12 @@ TEST_F(ProfileTest, FirstRunWritesTheNineLines)
                                    {"ZZ", ""},      {"BRUTTO", "1190"}, {"SKONTO", "2"}, {"MWST", "2"}};
     for (const auto& kv : keys)
         ASSERT_TRUE(Write("MAIN", kv[0], kv[1]));
-    EXPECT_EQ(Get(), "[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=1190\nSKONTO=2\nMWST=2\n");
+    EXPECT_EQ(Get(), SystemLines("[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=1190\nSKONTO=2\nMWST=2\n"));
 
     // The next run writes the same keys again: nothing moves.
     for (const auto& kv : keys)
         ASSERT_TRUE(Write("main", kv[0], kv[1]));
-    EXPECT_EQ(Get(), "[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=1190\nSKONTO=2\nMWST=2\n");
+    EXPECT_EQ(Get(), SystemLines("[MAIN]\nUSE_KP=0\nZKK=\nSK=\nSKZ=\nZZ=\nBRUTTO=1190\nSKONTO=2\nMWST=2\n"));
 }
 
 TEST_F(ProfileTest, ReadingRules)
@@ -132,6 +149,7 @@ TEST_F(ProfileTest, ReadingRules)
         Put(c.file);
         EXPECT_EQ(Read(c.section, c.key), c.expected) << c.name;
     }
+    EXPECT_EQ(Read("MAIN", "SK", "  def \t  "), "  def \t") << "a default loses its trailing spaces";
 }
 
 TEST_F(ProfileTest, IntegerReading)
@@ -216,7 +234,7 @@ TEST_F(ProfileTest, WriteKeepsEverythingElseInPlace)
     for (const auto& c : cases) {
         Put(before);
         EXPECT_TRUE(Write(c.section, c.key, c.value)) << c.name;
-        EXPECT_EQ(Get(), c.after) << c.name;
+        EXPECT_EQ(Get(), SystemLines(c.after)) << c.name;
     }
 }
 
@@ -231,7 +249,7 @@ TEST_F(ProfileTest, Windows1252FileRewrittenAsUtf8)
 {
     Put("[MAIN]\r\nZKK=M\xFCller\r\n");
     ASSERT_TRUE(Write("MAIN", "SK", "3"));
-    EXPECT_EQ(Get(), "[MAIN]\nZKK=M\xC3\xBCller\nSK=3\n");
+    EXPECT_EQ(Get(), SystemLines("[MAIN]\nZKK=M\xC3\xBCller\nSK=3\n"));
     EXPECT_EQ(Read("MAIN", "ZKK"), "M\xC3\xBCller");
 }
 

@@ -93,6 +93,14 @@ bool Exists(const std::wstring& path)
 namespace platform::detail
 {
 
+std::string_view LineEndFor(std::string_view text)
+{
+    const auto lf = text.find('\n');
+    if (lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r'))
+        return "\n";
+    return "\r\n";
+}
+
 bool PathExists(const char* path)
 {
     return path && Exists(Widen(path));
