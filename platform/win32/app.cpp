@@ -1,7 +1,4 @@
 // The program's start on Windows and the system's message boxes.
-#include <objbase.h>
-#include <ole2.h>
-
 #include <cstdio>
 
 #include "platform/app.h"
@@ -40,8 +37,6 @@ int RunApplication(int, char**)
     icc.dwSize = sizeof(icc);
     icc.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
     ::InitCommonControlsEx(&icc);
-    // Drag and drop needs OLE on the program's thread.
-    const HRESULT ole = ::OleInitialize(nullptr);
     theApp->InitNames();
     int code = 0;
     if (theApp->InitInstance()) {
@@ -53,8 +48,6 @@ int RunApplication(int, char**)
         code = int(msg.wParam);
     }
     const int exitCode = theApp->ExitInstance();
-    if (SUCCEEDED(ole))
-        ::OleUninitialize();
     return exitCode ? exitCode : code;
 }
 

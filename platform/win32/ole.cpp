@@ -298,7 +298,8 @@ IDropSource* NewDropSource(DWORD startButtons)
 DROPEFFECT RunSystemDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
 {
     const DROPEFFECT effects = allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
-    if (!effects)
+    // OLE starts with the first drag, not with the program.
+    if (!effects || !InitializeOle())
         return DROPEFFECT_NONE;
     IDataObject* data = NewDataObject(blocks);
     IDropSource* source = data ? NewDropSource(ButtonsDown()) : nullptr;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/wide.h"
 
@@ -71,7 +73,7 @@ void RemoveLeftoverTemporaries(const std::wstring& dir, const std::wstring& name
     ::FindClose(f);
 }
 
-std::wstring KnownFolder(REFKNOWNFOLDERID id)
+std::wstring AskKnownFolder(REFKNOWNFOLDERID id)
 {
     PWSTR p = nullptr;
     std::wstring dir;
@@ -81,6 +83,20 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
     while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/'))
         dir.pop_back();
     return dir;
+}
+
+// The folders do not move while the program runs, and asking the shell each
+// time costs more than reading the settings file: every value read asks.
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    static std::vector<std::pair<KNOWNFOLDERID, std::wstring>> known;
+    for (const auto& [folder, path] : known)
+        if (::IsEqualGUID(folder, id))
+            return path;
+    std::wstring path = AskKnownFolder(id);
+    if (!path.empty())
+        known.emplace_back(id, path);
+    return path;
 }
 
 bool Exists(const std::wstring& path)
