@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/file_name.h"
 #include "cli/numbers.h"
 #include "cli/text_util.h"
 #include "einvoice/limits.h"
@@ -265,7 +266,7 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
 CsvInvoices ReadInvoiceCsvFile(const std::string& path)
 {
     CsvInvoices out;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromName(path), std::ios::binary);
     std::string bytes;
     char chunk[1 << 16];
     while (in && bytes.size() <= kMaxCsvBytes) {

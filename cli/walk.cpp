@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/file_name.h"
+
 namespace skonto
 {
 
@@ -18,7 +20,7 @@ namespace
 std::string LowerExtension(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+    if (dot == std::string::npos || std::any_of(name.begin() + std::ptrdiff_t(dot), name.end(), IsFolderSeparator))
         return {};
     std::string ext = name.substr(dot);
     for (char& c : ext)
@@ -34,7 +36,7 @@ public:
     void Named(const std::string& path)
     {
         std::error_code ec;
-        if (fs::is_directory(path, ec))
+        if (fs::is_directory(PathFromName(path), ec))
             Folder(path);
         else
             m_list.files.push_back({path, LowerExtension(path) == ".csv"});
@@ -47,21 +49,21 @@ private:
     {
         // A folder is known by its path with every link resolved.
         std::error_code ec;
-        const fs::path real = fs::canonical(path, ec);
-        if (!ec && !m_seen.insert(real.string()).second)
+        const fs::path real = fs::canonical(PathFromName(path), ec);
+        if (!ec && !m_seen.insert(real.native()).second)
             return;
         std::vector<std::string> names;
-        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
-            names.push_back(it->path().filename().string());
+        for (fs::directory_iterator it(PathFromName(path), ec), end; !ec && it != end; it.increment(ec))
+            names.push_back(NameFromPath(it->path().filename()));
         if (ec) {
             m_list.errors.push_back({path, "Der Ordner '" + path + "' lässt sich nicht lesen."});
             return;
         }
         std::sort(names.begin(), names.end());
-        const std::string prefix = path.ends_with('/') ? path : path + "/";
+        const std::string prefix = !path.empty() && IsFolderSeparator(path.back()) ? path : path + kFolderSeparator;
         for (const std::string& name : names) {
             const std::string full = prefix + name;
-            const fs::file_status st = fs::status(full, ec); // follows links; a dangling one is not found
+            const fs::file_status st = fs::status(PathFromName(full), ec); // follows links; a dangling one is not found
             if (fs::is_directory(st)) {
                 if (m_recursive)
                     Folder(full);
@@ -75,7 +77,7 @@ private:
 
     bool m_recursive;
     FileList m_list;
-    std::set<std::string> m_seen;
+    std::set<fs::path::string_type> m_seen;
 };
 
 } // namespace

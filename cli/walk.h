@@ -12,7 +12,7 @@ namespace skonto
 {
 
 struct InputFile {
-    std::string path; // as named, or folder + "/" + entry
+    std::string path; // UTF-8: as named, or folder + separator + entry
     bool csv = false; // by its name ending in .csv (any case)
 };
 
