@@ -1,15 +1,35 @@
 #include "cli/progress.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 namespace skonto
 {
 
+namespace
+{
+
+bool StandardErrorIsTerminal()
+{
+#ifdef _WIN32
+    // A console; a file, a pipe or the NUL device has no console mode.
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+} // namespace
+
 Progress::Progress(std::size_t total)
-    : m_total(total), m_active(total >= kProgressFromFiles && ::isatty(STDERR_FILENO) == 1)
+    : m_total(total), m_active(total >= kProgressFromFiles && StandardErrorIsTerminal())
 {
 }
 
@@ -26,23 +46,25 @@ void Progress::Step(std::size_t done)
     if (m_shown && now - m_last < std::chrono::milliseconds(100))
         return;
     m_last = now;
-    std::fprintf(stderr, "\r%zu von %zu Dateien gelesen", done, m_total);
-    std::fflush(stderr);
+    const std::string line = std::to_string(done) + " von " + std::to_string(m_total) + " Dateien gelesen";
+    std::cerr << '\r' << line << std::flush;
+    m_width = line.size();
     m_shown = true;
 }
 
 void Progress::Message(std::string_view line)
 {
     Clear();
-    std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    std::cerr << line << '\n' << std::flush;
 }
 
 void Progress::Clear()
 {
     if (!m_shown)
         return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
+    // Blanks over the line rather than an escape sequence: a Windows console
+    // shows those only when asked to.
+    std::cerr << '\r' << std::string(m_width, ' ') << '\r' << std::flush;
     m_shown = false;
 }
 

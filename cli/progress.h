@@ -31,6 +31,7 @@ private:
     std::size_t m_total;
     bool m_active;
     bool m_shown = false;
+    std::size_t m_width = 0; // of the line shown
     std::chrono::steady_clock::time_point m_last;
 };
 
