@@ -8,11 +8,24 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 
+#ifdef _WIN32
+#include "cli/win32/console.h"
+#include "platform/cmdline.h"
+#endif
+
 int main(int argc, char** argv)
 {
     using namespace skonto;
     std::ios::sync_with_stdio(false);
+#ifdef _WIN32
+    // The wide command line as UTF-8: argv holds the ANSI code page's
+    // version, which loses every character beyond it.
+    (void)argc, (void)argv;
+    win32::SetUpStandardStreams();
+    const std::vector<std::string> args = platform::CommandLineArguments();
+#else
     const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
     Options o;
     try {
         o = ParseArguments(args);
