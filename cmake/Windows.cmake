@@ -132,7 +132,9 @@ if(ZALVIMO_TESTS)
     test_web_address
     test_shell
     test_command_line
-    test_file_dialog)
+    test_file_dialog
+    test_skonto_csv
+    test_skonto_outlook)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
@@ -142,7 +144,8 @@ if(ZALVIMO_TESTS)
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
   # Tests of the Windows parts only (tests/win32/).
-  set(_zalvimo_win32_only_tests test_environment test_drag_data test_shell_system test_profile_reference)
+  set(_zalvimo_win32_only_tests test_environment test_drag_data test_shell_system test_profile_reference
+                                test_skonto_windows)
   foreach(_n ${_zalvimo_windows_tests} ${_zalvimo_win32_only_tests})
     if(_n IN_LIST _zalvimo_win32_only_tests)
       add_executable(${_n} tests/win32/${_n}.cpp)
@@ -151,6 +154,12 @@ if(ZALVIMO_TESTS)
     endif()
     if(_n MATCHES "^test_einvoice")
       target_link_libraries(${_n} PRIVATE zalvimo_einvoice)
+    elseif(_n MATCHES "^test_skonto")
+      # The command's library (cli/); test_skonto_windows runs the built
+      # command itself.
+      target_link_libraries(${_n} PRIVATE zalvimo_cli)
+      target_compile_definitions(${_n} PRIVATE SKONTO_EXE="${ZALVIMO_WINE_ROOT}$<TARGET_FILE:skonto>")
+      add_dependencies(${_n} skonto)
     else()
       target_link_libraries(${_n} PRIVATE zalvimo_win32_shell zalvimo_calc zalvimo_banner zalvimo_image zalvimo_layer
                             "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_memory>")
@@ -187,6 +196,10 @@ add_library(zalvimo_win32_shell STATIC
   platform/win32/ole.cpp
   platform/win32/shell.cpp)
 target_link_libraries(zalvimo_win32_shell PUBLIC zalvimo_layer shell32 ole32 oleacc oleaut32 uuid comdlg32)
+
+# The command `skonto` (cli/): the number core and the e-invoice reader, as on
+# Linux, on the console (cli/win32/).
+add_subdirectory(cli)
 
 # The floor of the start-up benchmark: a minimal Win32 dialog built the same way.
 if(ZALVIMO_BENCH)
