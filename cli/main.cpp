@@ -9,7 +9,7 @@
 #include "cli/options.h"
 
 #ifdef _WIN32
-#include "cli/win32/console.h"
+#include "platform/console.h"
 #include "platform/cmdline.h"
 #endif
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     // The wide command line as UTF-8: argv holds the ANSI code page's
     // version, which loses every character beyond it.
     (void)argc, (void)argv;
-    win32::SetUpStandardStreams();
+    platform::SetUpStandardStreams();
     const std::vector<std::string> args = platform::CommandLineArguments();
 #else
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,7 +1,7 @@
 #include "cli/progress.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/console.h"
 #else
 #include <unistd.h>
 #endif
@@ -18,9 +18,7 @@ namespace
 bool StandardErrorIsTerminal()
 {
 #ifdef _WIN32
-    // A console; a file, a pipe or the NUL device has no console mode.
-    DWORD mode = 0;
-    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    return platform::StandardErrorIsConsole();
 #else
     return ::isatty(STDERR_FILENO) == 1;
 #endif

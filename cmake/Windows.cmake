@@ -38,6 +38,8 @@ target_link_libraries(zalvimo_layer PUBLIC shell32 ole32 uuid)
 # program's templates, the system's controls, GDI, menus and message boxes.
 add_library(zalvimo_win32 STATIC
   platform/app.cpp
+  platform/dialog.cpp
+  platform/wnd.cpp
   platform/win32/app.cpp
   platform/win32/controls.cpp
   platform/win32/dialog.cpp
@@ -190,6 +192,7 @@ add_library(zalvimo_win32_shell STATIC
   platform/ole.cpp
   platform/web_address.cpp
   platform/win32/cmdline.cpp
+  platform/win32/console.cpp
   platform/win32/filedialog.cpp
   platform/win32/filedrop.cpp
   platform/win32/misc.cpp
@@ -198,7 +201,7 @@ add_library(zalvimo_win32_shell STATIC
 target_link_libraries(zalvimo_win32_shell PUBLIC zalvimo_layer shell32 ole32 oleacc oleaut32 uuid comdlg32)
 
 # The command `skonto` (cli/): the number core and the e-invoice reader, as on
-# Linux, on the console (cli/win32/).
+# Linux, on the console (platform/win32/console.cpp).
 add_subdirectory(cli)
 
 # The floor of the start-up benchmark: a minimal Win32 dialog built the same way.

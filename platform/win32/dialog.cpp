@@ -180,24 +180,6 @@ std::vector<BYTE> BuildDialogTemplate(const platform::DialogTemplate& tpl)
 
 } // namespace platform::win32
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
-
-CDialog::~CDialog()
-{
-    if (m_hWnd && ::IsWindow(m_hWnd))
-        DestroyWindow();
-}
-
-const MessageMap* CDialog::GetMessageMap() const
-{
-    static const MessageMap map(CWnd::GetMessageMap(),
-                                {
-                                    msgmap::Command(IDOK, BN_CLICKED, &CDialog::OnOkCommand),
-                                    msgmap::Command(IDCANCEL, BN_CLICKED, &CDialog::OnCancelCommand),
-                                });
-    return &map;
-}
-
 namespace
 {
 
@@ -296,33 +278,6 @@ void CDialog::EndDialog(int result)
         ::PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the modal loop
 }
 
-BOOL CDialog::OnInitDialog()
-{
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::OnOK()
-{
-    if (!UpdateData(TRUE))
-        return;
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
-
-BOOL CDialog::UpdateData(BOOL save)
-{
-    CDataExchange dx(this, save);
-    DoDataExchange(&dx);
-    return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kShowDialog) {
@@ -345,21 +300,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* msg)
-{
-    return IsDialogMessage(msg);
-}
-
 BOOL CDialog::IsDialogMessage(MSG* msg)
 {
     if (!msg || !m_hWnd)
         return FALSE;
     return ::IsDialogMessageW(m_hWnd, msg);
-}
-
-void DDX_Control(CDataExchange* dx, int id, CWnd& control)
-{
-    if (!dx || dx->m_bSaveAndValidate || control.m_hWnd)
-        return;
-    control.SubclassDlgItem(UINT(id), dx->m_pDlgWnd);
 }

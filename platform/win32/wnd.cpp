@@ -41,19 +41,6 @@ std::map<HWND, std::unique_ptr<CWnd>>& Temporary()
     return table;
 }
 
-struct DispatchedMessage {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-std::vector<DispatchedMessage>& MessageStack()
-{
-    static std::vector<DispatchedMessage> stack;
-    return stack;
-}
-
 LRESULT CALLBACK LayerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto it = Attached().find(hwnd);
@@ -234,38 +221,6 @@ CWnd* CWnd::FromHandle(HWND hwnd)
     return slot.get();
 }
 
-const MessageMap* CWnd::GetMessageMap() const
-{
-    static const MessageMap map(nullptr, {});
-    return &map;
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    MessageStack().push_back({m_hWnd, message, wParam, lParam});
-    struct Pop {
-        ~Pop() { MessageStack().pop_back(); }
-    } pop;
-    const NMHDR* hdr = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
-    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
-        for (const MessageMapEntry& e : map->entries) {
-            if (e.message != message)
-                continue;
-            if (message == WM_COMMAND && (e.id != LOWORD(wParam) || e.code != int(HIWORD(wParam))))
-                continue;
-            if (message == WM_NOTIFY && (!hdr || e.id != UINT(hdr->idFrom) || e.code != int(hdr->code)))
-                continue;
-            return e.call(this, wParam, lParam);
-        }
-    }
-    return DefWindowProc(message, wParam, lParam);
-}
-
-BOOL CWnd::PreTranslateMessage(MSG*)
-{
-    return FALSE;
-}
-
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return platform::win32::SendTextAware(m_hWnd, message, wParam, lParam);
@@ -274,15 +229,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ::PostMessageW(m_hWnd, message, wParam, lParam);
-}
-
-LRESULT CWnd::Default()
-{
-    const auto& stack = MessageStack();
-    if (stack.empty())
-        return 0;
-    const DispatchedMessage& m = stack.back();
-    return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -330,14 +276,6 @@ void CWnd::SetWindowText(const char* text)
 int CWnd::GetWindowText(char* buffer, int maxCount) const
 {
     return int(platform::win32::SendTextAware(m_hWnd, WM_GETTEXT, WPARAM(maxCount > 0 ? maxCount : 0), LPARAM(buffer)));
-}
-
-void CWnd::GetWindowText(CString& text) const
-{
-    const int n = ::GetWindowTextLengthW(m_hWnd);
-    std::wstring wide(std::size_t(n) + 1, L'\0');
-    wide.resize(std::size_t(::GetWindowTextW(m_hWnd, wide.data(), n + 1)));
-    text = CString(Narrow(wide));
 }
 
 int CWnd::GetWindowTextLength() const
@@ -417,16 +355,6 @@ BOOL CWnd::IsIconic() const
     return ::IsIconic(m_hWnd);
 }
 
-DWORD CWnd::GetStyle() const
-{
-    return DWORD(::GetWindowLongW(m_hWnd, GWL_STYLE));
-}
-
-DWORD CWnd::GetExStyle() const
-{
-    return DWORD(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
-}
-
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
 {
     if (!::IsWindow(m_hWnd))
@@ -451,75 +379,9 @@ CWnd* CWnd::GetDlgItem(int id) const
     return FromHandle(::GetDlgItem(m_hWnd, id));
 }
 
-CWnd* CWnd::GetParent() const
-{
-    return FromHandle(::GetParent(m_hWnd));
-}
-
-void CWnd::Invalidate(BOOL erase)
-{
-    ::InvalidateRect(m_hWnd, nullptr, erase);
-}
-
-void CWnd::InvalidateRect(const RECT* rc, BOOL erase)
-{
-    ::InvalidateRect(m_hWnd, rc, erase);
-}
-
-void CWnd::UpdateWindow()
-{
-    ::UpdateWindow(m_hWnd);
-}
-
-void CWnd::ValidateRect(const RECT* rc)
-{
-    ::ValidateRect(m_hWnd, rc);
-}
-
-CWnd* CWnd::SetFocus()
-{
-    return FromHandle(::SetFocus(m_hWnd));
-}
-
-CWnd* CWnd::GetFocus()
-{
-    return FromHandle(::GetFocus());
-}
-
-CWnd* CWnd::SetCapture()
-{
-    return FromHandle(::SetCapture(m_hWnd));
-}
-
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
 {
     return ::SetTimer(m_hWnd, id, elapse, nullptr);
-}
-
-BOOL CWnd::KillTimer(UINT_PTR id)
-{
-    return ::KillTimer(m_hWnd, id);
-}
-
-HFONT CWnd::GetFont() const
-{
-    return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
-}
-
-void CWnd::SetFont(HFONT font, BOOL redraw)
-{
-    ::SendMessageW(m_hWnd, WM_SETFONT, WPARAM(font), redraw);
-}
-
-HICON CWnd::SetIcon(HICON icon, BOOL big)
-{
-    return reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, LPARAM(icon)));
-}
-
-int CWnd::MessageBox(const char* text, const char* caption, UINT type)
-{
-    return platform::ShowMessage(m_hWnd, text, caption ? caption : platform::ProgramText(platform::IDS_MESSAGE_CAPTION),
-                                 type);
 }
 
 BOOL CWnd::DestroyWindow()

@@ -1,8 +1,8 @@
-#include "cli/win32/console.h"
+#include "platform/console.h"
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+#include "platform/types.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <streambuf>
 #include <string>
 
-namespace skonto::win32
+namespace platform
 {
 
 namespace
@@ -100,4 +100,10 @@ void SetUpStandardStreams()
     SetUp(std::cerr, STD_ERROR_HANDLE, stderr);
 }
 
-} // namespace skonto::win32
+bool StandardErrorIsConsole()
+{
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+} // namespace platform
