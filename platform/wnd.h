@@ -166,6 +166,15 @@ inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
 #endif // _WIN32
 
+#ifdef _WIN32
+namespace platform
+{
+// The system hands WM_ERASEBKGND a device context; the handler gets it
+// wrapped in a CDC, valid for the call.
+CDC* DeviceContextOf(HDC dc);
+} // namespace platform
+#endif
+
 // Typed builders of message-map entries. Each checks the handler's signature
 // at compile time and unpacks wParam/lParam the way the message defines them.
 namespace msgmap
@@ -264,7 +273,11 @@ template <class T> MessageMapEntry Focus(UINT message, void (T::*fn)(CWnd*))
 template <class T> MessageMapEntry OnEraseBkgnd(BOOL (T::*fn)(CDC*))
 {
     return {WM_ERASEBKGND, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
+#ifdef _WIN32
+                return (static_cast<T*>(w)->*fn)(::platform::DeviceContextOf(reinterpret_cast<HDC>(wp)));
+#else
                 return (static_cast<T*>(w)->*fn)(reinterpret_cast<CDC*>(wp));
+#endif
             }};
 }
 

@@ -17,6 +17,7 @@
 #include "calc/credit_line.h"
 #include "platform/app.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/resources.h"
 #include "res/resources.h"
 #include "support/dialog_driver.h"
@@ -332,5 +333,37 @@ TEST_F(DialogManager, ThePointerAsksForTheCursorBeforeItMoves)
     EXPECT_EQ(spy->log[2], "control WM_MOUSEMOVE");
     button.UnsubclassWindow();
 }
+
+#ifdef _WIN32
+// The system erases with a device context of its own; a handler gets it in a
+// CDC (not the bare handle taken for one).
+class EraseSpy : public CWnd
+{
+public:
+    const MessageMap* GetMessageMap() const override
+    {
+        static const MessageMap map(CWnd::GetMessageMap(), {msgmap::OnEraseBkgnd(&EraseSpy::OnEraseBkgnd)});
+        return &map;
+    }
+    BOOL OnEraseBkgnd(CDC* dc)
+    {
+        seen = dc ? dc->GetSafeHdc() : nullptr;
+        return TRUE;
+    }
+    HDC seen = nullptr;
+};
+
+TEST_F(DialogManager, EraseHandlersGetTheSystemsDeviceContext)
+{
+    StartSpy();
+    EraseSpy banner;
+    ASSERT_TRUE(banner.SubclassDlgItem(IDC_BANNER, spy.get()));
+    HDC dc = ::GetDC(banner.m_hWnd);
+    banner.SendMessage(WM_ERASEBKGND, WPARAM(dc), 0);
+    EXPECT_EQ(banner.seen, dc);
+    ::ReleaseDC(banner.m_hWnd, dc);
+    banner.UnsubclassWindow();
+}
+#endif
 
 } // namespace

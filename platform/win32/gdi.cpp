@@ -180,6 +180,15 @@ BOOL CDC::DrawIcon(int x, int y, HICON icon)
     return ::DrawIcon(m_hDC, x, y, icon);
 }
 
+CDC* platform::DeviceContextOf(HDC dc)
+{
+    // One wrapper per thread: a handler runs inside one message at a time,
+    // and the wrapper never owns the context.
+    thread_local CDC wrapper;
+    wrapper.m_hDC = dc;
+    return &wrapper;
+}
+
 CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd)
 {
     m_hDC = ::BeginPaint(wnd->m_hWnd, &m_impl->paint);
