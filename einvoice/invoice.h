@@ -63,6 +63,20 @@ struct Date {
     friend auto operator<=>(const Date&, const Date&) = default;
 };
 
+// Where a term was read: a "#SKONTO#" line of the payment terms (BT-20), a
+// structured discount block (CII ApplicableTradePaymentDiscountTerms), or
+// German words in the payment terms or the invoice note (BT-22).
+enum class TermSource { Line, Structured, Words };
+
+// One VAT rate's part of a term's discount: `discount` = `net` + `tax`.
+struct VatShare {
+    std::string category; // BT-118, e.g. "S", "Z", "AE"
+    Decimal rate;         // BT-119, in percent
+    Decimal discount;     // this rate's part of the discount, cents
+    Decimal net;          // discount ÷ (1 + rate), cents
+    Decimal tax;          // discount − net
+};
+
 // One Skonto term: pay `pay` by `deadline` instead of the full amount due.
 struct SkontoTerm {
     std::optional<int> days;      // TAGE / BasisPeriodMeasure; none when the term has only a deadline
@@ -71,6 +85,34 @@ struct SkontoTerm {
     Decimal base;                 // BASISBETRAG / BasisAmount, else the amount due
     Decimal discount;             // base × percent / 100, cents, halves away from zero
     Decimal pay;                  // amount due − discount
+    TermSource source = TermSource::Line;
+    // The discount split across the invoice's VAT rates; none when the
+    // invoice has no VAT breakdown or the term's own base is not the amount due.
+    std::optional<std::vector<VatShare>> vatSplit;
+};
+
+// Invoice (UBL Invoice, or a type code that is no credit-note code) or credit
+// note (UBL CreditNote, or UNTDID 1001 code 81, 83, 261, 262, 296, 308, 381,
+// 396, 420, 458, 532).
+enum class DocumentKind { Invoice, CreditNote };
+
+// A mandatory field the file does not have; the record is then incomplete.
+enum class MissingField { Number, IssueDate, Currency, AmountDue };
+
+// One credit-transfer account of the payee (BG-17).
+struct PayeeAccount {
+    std::string iban;       // BT-84, blanks removed
+    std::string name;       // BT-85
+    std::string bic;        // BT-86
+    bool ibanValid = false; // ISO 13616: country, length, mod 97
+};
+
+// One line of the VAT breakdown (BG-23).
+struct VatBreakdown {
+    std::string category; // BT-118
+    Decimal rate;         // BT-119, in percent (0 for categories without a rate)
+    Decimal taxable;      // BT-116
+    Decimal tax;          // BT-117
 };
 
 enum class Syntax { UblInvoice, UblCreditNote, Cii, Zugferd1 };
@@ -88,6 +130,20 @@ struct Invoice {
     std::vector<Decimal> vatRates;       // BT-119, each rate once, in file order
     std::vector<SkontoTerm> terms;       // in file order
     std::vector<std::string> warnings;   // German, what was read tolerantly
+
+    DocumentKind kind = DocumentKind::Invoice;
+    std::vector<MissingField> missing; // empty: complete
+    std::string payeeName;             // BT-59 (empty: the seller is paid)
+    std::string sellerVatId;           // BT-31
+    std::vector<PayeeAccount> accounts; // credit-transfer accounts, in file order
+    std::string paymentMeansCode;      // BT-81 of the first payment-means block, as written
+    std::string remittance;            // BT-83
+    std::string buyerReference;        // BT-10
+    std::optional<Decimal> prepaid;    // BT-113
+    std::vector<VatBreakdown> vat;     // BG-23, in file order
+
+    bool IsCreditNote() const { return kind == DocumentKind::CreditNote; }
+    bool IsComplete() const { return missing.empty(); }
 };
 
 // Why a file could not be read.
