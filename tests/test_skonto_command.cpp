@@ -34,7 +34,7 @@ struct Outcome {
 
 // Runs the command with `args` (no shell), stdout and stderr into files;
 // with `stderrTerminal` standard error is a pseudo terminal instead.
-Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false)
+Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false, const std::string& exe = SKONTO_EXE)
 {
     TempDir dir("skonto-run");
     const std::string outPath = dir.Path("out"), errPath = dir.Path("err");
@@ -46,7 +46,7 @@ Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false
         posix_spawn_file_actions_adddup2(&actions, slave, 2);
     else
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{SKONTO_EXE};
+    std::vector<std::string> all{exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -54,7 +54,7 @@ Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false
     argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, SKONTO_EXE, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -533,4 +533,22 @@ TEST(SkontoRechnungen, CurrenciesApartCreditNotesNeverToPay)
     EXPECT_TRUE(p["invoices"][3]["amount_due"].isNull());
     EXPECT_EQ(p["totals"]["invoices"].toInt(), 2);
     EXPECT_NE(partial.err.find("ist unvollständig: es fehlt der Zahlbetrag"), std::string::npos) << partial.err;
+}
+
+// A copy of the command without its PDF module still reads XML, and says of a
+// PDF that the program lacks a part, never that the file is damaged.
+TEST(SkontoRechnungen, MissingPdfModuleIsToldAsSuch)
+{
+    TempDir dir("skonto-alone");
+    namespace fs = std::filesystem;
+    const std::string exe = dir.Path("skonto");
+    fs::copy_file(SKONTO_EXE, exe);
+    const std::string pdf = kFixtures + "/unter/rechnung-cii.pdf";
+    const Outcome r = Skonto({"rechnungen", "--format", "json", pdf, kFixtures + "/rechnung-ubl.xml"}, false, exe);
+    EXPECT_EQ(r.exit, 1);
+    const QJsonObject o = Json(r.out);
+    EXPECT_EQ(o["invoices"].toArray().size(), 1);
+    EXPECT_EQ(Str(o["errors"][0]["message"]),
+              "Die Datei '" + pdf + "' wird nicht gelesen: das PDF-Modul fehlt (gesucht: " +
+                  dir.Path("libzalvimo_pdf.so") + ", " + dir.Path("") + "../lib/zalvimo/libzalvimo_pdf.so).");
 }
