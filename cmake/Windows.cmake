@@ -146,6 +146,14 @@ if(ZALVIMO_TESTS)
   gtest_discover_tests(test_dialog_behaviour DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
+  # The layer's binding to the system's windows, controls and GDI, and its
+  # message boxes (tests/win32/): real windows, one test at a time on the display.
+  add_executable(test_win32_layer tests/win32/test_win32_layer.cpp)
+  target_link_libraries(test_win32_layer PRIVATE zalvimo_win32 GTest::gtest_main)
+  target_include_directories(test_win32_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  gtest_discover_tests(test_win32_layer DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
+
   # Tests of the Windows parts only (tests/win32/).
   set(_zalvimo_win32_only_tests test_environment test_drag_data test_shell_system test_profile_reference
                                 test_skonto_windows)

@@ -128,5 +128,5 @@ int AfxMessageBox(const char* text, UINT type)
         type |= MB_ICONEXCLAMATION;
     CWnd* main = AfxGetMainWnd();
     CString caption = g_app ? g_app->m_pszAppName : CString();
-    return platform::ShowMessage(main ? main->m_hWnd : nullptr, text, caption, type);
+    return platform::ShowMessage(platform::MessageBoxOwner(main ? main->m_hWnd : nullptr), text, caption, type);
 }

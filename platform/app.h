@@ -56,6 +56,10 @@ namespace platform
 {
 // A message box with UTF-8 texts, through the service when one is set.
 int ShowMessage(HWND owner, const char* text, const char* caption, UINT type);
+// The owner of a message box the program shows without naming one: the
+// window of the program that is active (a modal dialog over the main window
+// is, and the box must disable it), else the main window `mainWindow`.
+HWND MessageBoxOwner(HWND mainWindow);
 // The program's entry: checks for a display, creates the toolkit
 // application, runs the application object's InitInstance.
 int RunApplication(int argc, char** argv);

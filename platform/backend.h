@@ -72,7 +72,8 @@ void ReleaseWindow(HWND hwnd);
 // hands it to platform::DeliverPosted with the same `timerSerial`.
 void QueueMessage(const MSG& msg, unsigned long long timerSerial);
 
-// The toolkit's own modal message box; returns the button pressed (IDOK).
+// The toolkit's own modal message box; returns the button pressed (IDOK,
+// IDCANCEL, IDYES, IDNO ...).
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
 
 // Dialogs: the window and its controls built from `tpl` (positions in dialog

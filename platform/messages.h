@@ -65,6 +65,12 @@ inline constexpr UINT HTCLIENT = 1;
 // Command ids.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+// What a message box returns besides IDOK and IDCANCEL.
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 // Control notifications (WM_COMMAND, high word of wParam).
 inline constexpr UINT BN_CLICKED = 0;
@@ -134,6 +140,15 @@ inline constexpr DWORD SS_NOPREFIX = 0x80u;
 
 // Message box types and results.
 inline constexpr UINT MB_OK = 0x0u;
+inline constexpr UINT MB_OKCANCEL = 0x1u;
+inline constexpr UINT MB_ABORTRETRYIGNORE = 0x2u;
+inline constexpr UINT MB_YESNOCANCEL = 0x3u;
+inline constexpr UINT MB_YESNO = 0x4u;
+inline constexpr UINT MB_RETRYCANCEL = 0x5u;
+inline constexpr UINT MB_TYPEMASK = 0xFu;
+inline constexpr UINT MB_DEFBUTTON2 = 0x100u;
+inline constexpr UINT MB_DEFBUTTON3 = 0x200u;
+inline constexpr UINT MB_DEFMASK = 0xF00u;
 inline constexpr UINT MB_ICONERROR = 0x10u;
 inline constexpr UINT MB_ICONQUESTION = 0x20u;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x30u;

@@ -370,6 +370,32 @@ TEST_F(WindowLayer, QueuedTimerMessageIsDroppedOnceTheTimerIsKilledOrArmedAgain)
     host.DestroyWindow();
 }
 
+// Each arming's tick has its place in the queue: when the timer is armed
+// again while the old arming's tick waits, and the new arming's wait is over
+// after another message was posted, the one WM_TIMER delivered comes after
+// that message, where the new arming queued it.
+TEST_F(WindowLayer, TimerMessageOfANewArmingKeepsItsPlaceInTheQueue)
+{
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed and armed again" : "armed again");
+        Host host;
+        ASSERT_TRUE(host.Create());
+        const HWND h = host.m_hWnd;
+        const UINT_PTR id = 8;
+        ASSERT_EQ(::SetTimer(h, id, 60000, nullptr), id);
+        platform::test::ExpireTimer(h, id);
+        if (kill) {
+            ASSERT_TRUE(::KillTimer(h, id));
+        }
+        ASSERT_EQ(::SetTimer(h, id, 60000, nullptr), id);
+        ASSERT_TRUE(::PostMessage(h, kProbe, 0, 0));
+        platform::test::ExpireTimer(h, id);
+        Pump();
+        EXPECT_EQ(host.seen, (std::vector<std::string>{"probe", "WM_TIMER"}));
+        host.DestroyWindow();
+    }
+}
+
 TEST_F(WindowLayer, TimerOfAGoneWindowReachesNobody)
 {
     auto old = std::make_unique<Host>();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/environment.h"
@@ -14,6 +15,31 @@ using namespace platform::qt;
 
 namespace
 {
+
+// The buttons of each box type, in the system's order, with what pressing
+// each returns.
+struct BoxButton {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+std::vector<BoxButton> ButtonsOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
 
 int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
@@ -34,12 +60,25 @@ int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& captio
     default:
         break;
     }
+    const std::vector<BoxButton> buttons = ButtonsOf(type);
+    QMessageBox::StandardButtons set;
+    for (const BoxButton& b : buttons)
+        set |= b.button;
     QWidget* parent = WidgetOf(owner);
-    QMessageBox box(icon, QString::fromUtf8(caption.GetString()), QString::fromUtf8(text.GetString()), QMessageBox::Ok,
-                    parent);
+    QMessageBox box(icon, QString::fromUtf8(caption.GetString()), QString::fromUtf8(text.GetString()), set, parent);
+    // MB_DEFBUTTON2 and 3 name the second and third button; without one the
+    // first is the default.
+    const std::size_t def = std::size_t((type & MB_DEFMASK) >> 8);
+    box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    return IDOK;
+    // Closed without a button (Escape, the close box): the box's escape
+    // button counts, as on the system.
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    for (const BoxButton& b : buttons)
+        if (b.button == pressed)
+            return b.result;
+    return buttons.size() == 1 ? buttons.front().result : IDCANCEL;
 }
 } // namespace
 
@@ -55,6 +94,17 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
 
 namespace platform
 {
+
+HWND MessageBoxOwner(HWND mainWindow)
+{
+    // The modal window on top (a dialog run over the main window), else the
+    // window that has the activation; the toolkit's own boxes and file
+    // dialogs are no windows of the layer and are passed over.
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (HWND h = w ? HandleOf(w->window()) : nullptr)
+            return h;
+    return mainWindow;
+}
 
 bool HaveDisplay()
 {

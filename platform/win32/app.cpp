@@ -23,6 +23,22 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
 namespace platform
 {
 
+HWND MessageBoxOwner(HWND mainWindow)
+{
+    // As the system's class library: the top-level window of the main
+    // window, or the popup it owns that was active last (the modal dialog
+    // running over it); the window active now when it is one of these.
+    HWND top = mainWindow && ::IsWindow(mainWindow) ? ::GetAncestor(mainWindow, GA_ROOT) : nullptr;
+    HWND active = ::GetActiveWindow();
+    for (HWND h = active; h; h = ::GetWindow(h, GW_OWNER))
+        if (!top || h == top)
+            return active;
+    if (!top)
+        return nullptr;
+    HWND popup = ::GetLastActivePopup(top);
+    return popup ? popup : top;
+}
+
 bool HaveDisplay()
 {
     return true; // a Windows session always has its desktop

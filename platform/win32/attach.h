@@ -14,7 +14,9 @@ namespace platform::win32
 
 // Attaches `wnd` to `hwnd` (subclassing it); false when another CWnd has it.
 bool Attach(HWND hwnd, CWnd* wnd);
-// Restores the window's own procedure and forgets the CWnd.
+// Restores the window's own procedure and forgets the CWnd. When another
+// procedure was put above the layer's, the layer's stays in the chain and
+// passes every message on to the window's own.
 void Detach(HWND hwnd);
 // The CWnd attached to `hwnd`, or null.
 CWnd* AttachedTo(HWND hwnd);

@@ -83,15 +83,19 @@ BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, const RECT* rect, UINT_P
         ti.uFlags = TTF_IDISHWND;
         ti.uId = reinterpret_cast<UINT_PTR>(wnd->m_hWnd);
     }
-    ti.lpszText = wide.data();
-    // Adding a tool that is there already replaces its text and area.
-    if (::SendMessageW(m_hWnd, TTM_GETTOOLINFOW, 0, LPARAM(&ti))) {
-        ti.lpszText = wide.data();
+    // Adding a tool that is there already replaces its text and area. The
+    // question carries no text buffer: the control would copy the tool's
+    // old text into it, whatever its length.
+    TOOLINFOW existing = ti;
+    existing.lpszText = nullptr;
+    if (::SendMessageW(m_hWnd, TTM_GETTOOLINFOW, 0, LPARAM(&existing))) {
+        existing.lpszText = wide.data();
         if (rect)
-            ti.rect = *rect;
-        ::SendMessageW(m_hWnd, TTM_SETTOOLINFOW, 0, LPARAM(&ti));
+            existing.rect = *rect;
+        ::SendMessageW(m_hWnd, TTM_SETTOOLINFOW, 0, LPARAM(&existing));
         return TRUE;
     }
+    ti.lpszText = wide.data();
     return BOOL(::SendMessageW(m_hWnd, TTM_ADDTOOLW, 0, LPARAM(&ti)));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,12 +114,36 @@ int CFont::GetLogFont(LOGFONTA* lf) const
     return m_hObject && lf ? ::GetObjectA(m_hObject, int(sizeof(*lf)), lf) : 0;
 }
 
-// What a device context wraps beyond its HDC: the font object selected last,
-// handed back by the next SelectObject (it does not own the font).
+// What a device context wraps beyond its HDC: what SelectObject hands
+// back. A font the program selected through this CDC comes back as its own
+// object; any other font (the context's own) as a stand-in for its handle,
+// one per handle, valid as long as the CDC, never owning the font.
 struct CDC::Impl {
-    CFont previous;
     PAINTSTRUCT paint{};
-    ~Impl() { previous.m_hObject = nullptr; }
+    CFont* selected = nullptr;
+    HGDIOBJ selectedHandle = nullptr;
+    std::map<HGDIOBJ, std::unique_ptr<CFont>> standIns;
+
+    CFont* Replaced(HGDIOBJ old)
+    {
+        if (selected && old == selectedHandle)
+            return selected;
+        auto& standIn = standIns[old];
+        if (!standIn) {
+            standIn = std::make_unique<CFont>();
+            standIn->m_hObject = static_cast<HFONT>(old);
+        }
+        return standIn.get();
+    }
+    void Forget()
+    {
+        for (auto& entry : standIns)
+            entry.second->m_hObject = nullptr;
+        standIns.clear();
+        selected = nullptr;
+        selectedHandle = nullptr;
+    }
+    ~Impl() { Forget(); }
 };
 
 CDC::CDC() : m_impl(std::make_unique<Impl>()) {}
@@ -152,8 +177,10 @@ CFont* CDC::SelectObject(CFont* font)
     HGDIOBJ old = ::SelectObject(m_hDC, font->m_hObject);
     if (!old)
         return nullptr;
-    m_impl->previous.m_hObject = static_cast<HFONT>(old);
-    return &m_impl->previous;
+    CFont* replaced = m_impl->Replaced(old);
+    m_impl->selected = font;
+    m_impl->selectedHandle = font->m_hObject;
+    return replaced;
 }
 
 CSize CDC::GetTextExtent(const CString& text) const
@@ -185,6 +212,8 @@ CDC* platform::DeviceContextOf(HDC dc)
     // One wrapper per thread: a handler runs inside one message at a time,
     // and the wrapper never owns the context.
     thread_local CDC wrapper;
+    if (wrapper.m_hDC != dc)
+        wrapper.impl()->Forget();
     wrapper.m_hDC = dc;
     return &wrapper;
 }

@@ -22,8 +22,12 @@ using platform::win32::Widen;
 namespace
 {
 
+// A window whose procedure is LayerWindowProc. When a CWnd lets go of it
+// while another procedure was put above the layer's, the layer's procedure
+// stays in the chain and the entry stays with no CWnd: the messages pass on
+// to the previous procedure until the window is gone or a CWnd takes it again.
 struct Attachment {
-    CWnd* wnd = nullptr;
+    CWnd* wnd = nullptr; // null once let go while another subclass sits above
     WNDPROC previous = nullptr;
 };
 
@@ -47,6 +51,12 @@ LRESULT CALLBACK LayerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (it == Attached().end())
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     CWnd* wnd = it->second.wnd;
+    if (!wnd) {
+        const WNDPROC previous = it->second.previous;
+        if (message == WM_NCDESTROY)
+            Attached().erase(it);
+        return ::CallWindowProcW(previous, hwnd, message, wParam, lParam);
+    }
     if (message == WM_COMMAND && lParam) {
         // A control's notification: the control's own class hears it first.
         HWND control = reinterpret_cast<HWND>(lParam);
@@ -58,7 +68,8 @@ LRESULT CALLBACK LayerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_NCDESTROY) {
         const LRESULT result = wnd->WindowProc(message, wParam, lParam);
-        platform::win32::Detach(hwnd);
+        // The window is gone: its entry goes whatever sits above the layer.
+        Attached().erase(hwnd);
         wnd->m_hWnd = nullptr;
         wnd->PostNcDestroy();
         return result;
@@ -83,6 +94,18 @@ bool SendsText(UINT message)
     }
 }
 
+// The wide text of a combo box's item; false for no such item.
+bool ComboItemText(HWND hwnd, WPARAM index, std::wstring* wide)
+{
+    const LRESULT n = ::SendMessageW(hwnd, CB_GETLBTEXTLEN, index, 0);
+    if (n == CB_ERR)
+        return false;
+    wide->assign(std::size_t(n) + 1, L'\0');
+    const LRESULT got = ::SendMessageW(hwnd, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(wide->data()));
+    wide->resize(got == CB_ERR ? 0 : std::size_t(got));
+    return got != CB_ERR;
+}
+
 } // namespace
 
 namespace platform::win32
@@ -98,8 +121,13 @@ bool Attach(HWND hwnd, CWnd* wnd)
     if (!::IsWindow(hwnd))
         return false;
     auto it = Attached().find(hwnd);
-    if (it != Attached().end())
-        return it->second.wnd == wnd;
+    if (it != Attached().end()) {
+        if (it->second.wnd)
+            return it->second.wnd == wnd;
+        it->second.wnd = wnd; // the layer's procedure is still in the chain
+        Temporary().erase(hwnd);
+        return true;
+    }
     Attachment a;
     a.wnd = wnd;
     a.previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
@@ -114,8 +142,17 @@ void Detach(HWND hwnd)
     auto it = Attached().find(hwnd);
     if (it == Attached().end())
         return;
-    if (::IsWindow(hwnd) && reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == &LayerWindowProc)
-        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.previous));
+    if (!::IsWindow(hwnd)) {
+        Attached().erase(it);
+        return;
+    }
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != &LayerWindowProc) {
+        // Another procedure sits above the layer's and calls it: the layer's
+        // stays, and hands every message to the one it replaced.
+        it->second.wnd = nullptr;
+        return;
+    }
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.previous));
     Attached().erase(it);
 }
 
@@ -159,12 +196,8 @@ LRESULT SendTextAware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             const int n = ::GetWindowTextLengthW(hwnd);
             wide.assign(std::size_t(n) + 1, L'\0');
             wide.resize(std::size_t(::GetWindowTextW(hwnd, wide.data(), n + 1)));
-        } else {
-            const LRESULT n = ::SendMessageW(hwnd, CB_GETLBTEXTLEN, wParam, 0);
-            if (n == CB_ERR)
-                return CB_ERR;
-            wide.assign(std::size_t(n) + 1, L'\0');
-            wide.resize(std::size_t(::SendMessageW(hwnd, CB_GETLBTEXT, wParam, reinterpret_cast<LPARAM>(wide.data()))));
+        } else if (!ComboItemText(hwnd, wParam, &wide)) {
+            return CB_ERR;
         }
         std::string text = Narrow(wide);
         char* out = reinterpret_cast<char*>(lParam);
@@ -184,6 +217,11 @@ LRESULT SendTextAware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         text.copy(out, text.size());
         out[text.size()] = '\0';
         return LRESULT(text.size());
+    }
+    if (message == CB_GETLBTEXTLEN) {
+        // In UTF-8 bytes: the caller sizes the buffer of CB_GETLBTEXT by it.
+        std::wstring wide;
+        return ComboItemText(hwnd, wParam, &wide) ? LRESULT(Narrow(wide).size()) : CB_ERR;
     }
     if (message == WM_GETTEXTLENGTH) {
         const int n = ::GetWindowTextLengthW(hwnd);
