@@ -6,21 +6,22 @@
 # system's (file access, the program's own path, where the settings live and
 # how they are replaced, the regional settings) platform/win32/ has the
 # Windows part. Global memory blocks are the system's own here
-# (platform/memory.cpp is Linux's table), so test_memory, which tests that
+# (platform/linux/memory.cpp is Linux's table), so test_memory, which tests that
 # table, is Linux's only; the other tests' memory seams count the system's
 # blocks (tests/support/win32_global_memory.cpp). test_environment is
 # Windows' own (tests/win32/): the Linux one tests /proc and symlinks.
 # test_profile_reference checks the layer's INI code against the system's
 # own profile functions.
 #
-# The Win32 backend does not implement platform/backend.h: that seam is the
-# Linux toolkit's. Here CWnd, CDialog and the controls sit directly on the
-# system's windows and dialog manager (platform/win32/), and only the layer's
-# toolkit-free rules (INI code, resources, message boxes' service) are shared.
+# The window system of platform/linux/ is Linux's: here CWnd, CDialog and the
+# controls sit directly on the system's windows and dialog manager
+# (platform/win32/), which also provides what the shared code asks of each
+# system (platform/system.h).
 include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 
 add_library(zalvimo_layer STATIC
+  platform/clock.cpp
   platform/cstring.cpp
   platform/dib_render.cpp
   platform/profile.cpp

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/system.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
 
@@ -111,7 +111,7 @@ int platform::ShowMessage(HWND owner, const char* text, const char* caption, UIN
     CString t(text), c(caption);
     if (g_messageBoxService)
         return g_messageBoxService(owner, t, c, type);
-    return platform::backend::ShowMessageBox(owner, t, c, type);
+    return platform::system::ShowMessageBox(owner, t, c, type);
 }
 
 #ifndef _WIN32

@@ -1,6 +1,6 @@
 // CDialog on every system: construction, the OK and Cancel commands, data
 // exchange and the binding of controls. Building the window, the modal run
-// and the dialog manager's keys are the backend's: platform/dialog_manager.cpp
+// and the dialog manager's keys are the system's: platform/linux/dialog_manager.cpp
 // on the layer's own window tree, platform/win32/dialog.cpp on the system's
 // dialog manager.
 #include "platform/dialog.h"

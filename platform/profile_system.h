@@ -1,6 +1,6 @@
 #pragma once
 // The system's part of the settings files (platform/profile.cpp has the INI
-// rules): platform/profile_posix.cpp on Linux, platform/win32/profile.cpp on
+// rules): platform/linux/profile_posix.cpp on Linux, platform/win32/profile.cpp on
 // Windows. Internal to the layer.
 
 #include <string>

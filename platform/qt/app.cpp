@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/environment.h"
 #include "platform/qt/backend.h"
+#include "platform/system.h"
 
 using namespace platform::qt;
 
@@ -43,7 +44,7 @@ int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& captio
 }
 } // namespace
 
-namespace platform::backend
+namespace platform::system
 {
 
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
@@ -51,7 +52,7 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
     return ShowToolkitMessageBox(owner, text, caption, type);
 }
 
-} // namespace platform::backend
+} // namespace platform::system
 
 namespace platform
 {

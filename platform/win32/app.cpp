@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "platform/app.h"
-#include "platform/backend.h"
+#include "platform/system.h"
 #include "platform/win32/wide.h"
 
-namespace platform::backend
+namespace platform::system
 {
 
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
@@ -18,7 +18,7 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
     return ::MessageBoxW(owner, t.c_str(), c.c_str(), type);
 }
 
-} // namespace platform::backend
+} // namespace platform::system
 
 namespace platform
 {

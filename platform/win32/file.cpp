@@ -124,3 +124,12 @@ std::uint64_t CFile::GetLength() const
         return 0;
     return std::uint64_t(st.st_size);
 }
+
+// The path is UTF-8; the system's narrow calls would read it in the ANSI
+// code page.
+std::FILE* platform::OpenFileStream(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    return ::_wfopen(platform::win32::Widen(path).c_str(), platform::win32::Widen(mode).c_str());
+}

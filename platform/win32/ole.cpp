@@ -2,6 +2,7 @@
 // blocks, a drop source and the system's drag loop (::DoDragDrop).
 #include "platform/win32/ole_system.h"
 #include "platform/win32/wide.h"
+#include "platform/system.h"
 
 #include <ole2.h>
 #include <shlobj.h>
@@ -315,3 +316,25 @@ DROPEFFECT RunSystemDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
 }
 
 } // namespace platform::win32
+
+namespace platform::system
+{
+
+bool InitializeDrag()
+{
+    return win32::InitializeOle();
+}
+
+std::string ClipboardFormatName(CLIPFORMAT format)
+{
+    char name[256];
+    const int n = ::GetClipboardFormatNameA(format, name, int(sizeof name));
+    return n > 0 ? std::string(name, std::size_t(n)) : std::string();
+}
+
+DROPEFFECT RunDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
+{
+    return win32::RunSystemDrag(blocks, allowed);
+}
+
+} // namespace platform::system

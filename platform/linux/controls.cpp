@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ struct CToolTipCtrl::Impl {
     {
         StopDelay();
         if (shown)
-            platform::backend::HideToolTip();
+            platform::toolkit::HideToolTip();
         shown = false;
         current = -1;
     }
@@ -60,7 +60,7 @@ struct CToolTipCtrl::Impl {
         const Tool& t = tools[std::size_t(current)];
         if (!IsWindow(t.wnd) || t.text.IsEmpty())
             return;
-        platform::backend::ShowToolTip(t.wnd, t.rect, screenPos, t.text);
+        platform::toolkit::ShowToolTip(t.wnd, t.rect, screenPos, t.text);
         shown = true;
     }
 };
@@ -78,7 +78,7 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD)
 {
     if (m_hWnd || !parent || !IsWindow(parent->m_hWnd))
         return FALSE;
-    HWND h = platform::backend::CreateToolTipWindow(parent->m_hWnd);
+    HWND h = platform::toolkit::CreateToolTipWindow(parent->m_hWnd);
     if (!h || !SubclassWindow(h))
         return FALSE;
     m_impl->self = h;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 #include "platform/textcodec.h"
-#include "platform/window_tree.h"
+#include "platform/linux/window_tree.h"
 #include "platform/wnd.h"
 
 namespace
@@ -44,18 +44,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     platform::WindowRecord* rec = platform::WindowOf(hwnd);
     if (!rec || !rec->native)
         return 0;
-    namespace backend = platform::backend;
+    namespace toolkit = platform::toolkit;
     switch (message) {
     case WM_SETTEXT: {
         const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         if (rec->kind != platform::WindowKind::Edit) {
-            backend::SetText(hwnd, text);
+            toolkit::SetText(hwnd, text);
             return TRUE;
         }
         // A single-line edit reports every WM_SETTEXT with EN_UPDATE and then
         // EN_CHANGE, changed text or not, and once only.
         Quietly(hwnd, [&] {
-            backend::SetText(hwnd, text);
+            toolkit::SetText(hwnd, text);
             return LRESULT(0);
         });
         platform::SendNotification(hwnd, EN_UPDATE);
@@ -64,20 +64,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_GETTEXT:
-        return CopyOut(backend::GetText(hwnd), reinterpret_cast<char*>(lParam), int(wParam));
+        return CopyOut(toolkit::GetText(hwnd), reinterpret_cast<char*>(lParam), int(wParam));
     case WM_GETTEXTLENGTH:
-        return LRESULT(backend::GetText(hwnd).size());
+        return LRESULT(toolkit::GetText(hwnd).size());
     case WM_GETFONT:
         return LRESULT(rec->font);
     case WM_SETFONT:
         rec->font = reinterpret_cast<HFONT>(wParam);
-        backend::SetFont(hwnd, rec->font);
+        toolkit::SetFont(hwnd, rec->font);
         return 0;
     case WM_SETICON: {
         HICON& slot = wParam == ICON_BIG ? rec->bigIcon : rec->smallIcon;
         const HICON old = slot;
         slot = reinterpret_cast<HICON>(lParam);
-        backend::SetIcons(hwnd, rec->bigIcon, rec->smallIcon);
+        toolkit::SetIcons(hwnd, rec->bigIcon, rec->smallIcon);
         return LRESULT(old);
     }
     case WM_SETCURSOR:
@@ -85,7 +85,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (rec->parent && ::SendMessage(rec->parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
         if (LOWORD(std::uintptr_t(lParam)) == HTCLIENT) {
-            backend::SetDefaultCursor(reinterpret_cast<HWND>(wParam));
+            toolkit::SetDefaultCursor(reinterpret_cast<HWND>(wParam));
             return TRUE;
         }
         return FALSE;
@@ -99,7 +99,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
             return 0;
         }
-        backend::SystemCommand(hwnd, UINT(wParam) & 0xFFF0u);
+        toolkit::SystemCommand(hwnd, UINT(wParam) & 0xFFF0u);
         return 0;
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
@@ -108,14 +108,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_SETCURSEL:
     case CB_RESETCONTENT:
     case BM_SETCHECK:
-        return Quietly(hwnd, [&] { return backend::ControlMessage(hwnd, message, wParam, lParam); });
+        return Quietly(hwnd, [&] { return toolkit::ControlMessage(hwnd, message, wParam, lParam); });
     case EM_SETSEL:
     case EM_SETREADONLY:
     case CB_GETCOUNT:
     case CB_GETCURSEL:
     case BM_GETCHECK:
     case BM_CLICK:
-        return backend::ControlMessage(hwnd, message, wParam, lParam);
+        return toolkit::ControlMessage(hwnd, message, wParam, lParam);
     default:
         return 0;
     }

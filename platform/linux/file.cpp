@@ -124,3 +124,8 @@ std::uint64_t CFile::GetLength() const
         return 0;
     return std::uint64_t(st.st_size);
 }
+
+std::FILE* platform::OpenFileStream(const char* path, const char* mode)
+{
+    return path && mode ? std::fopen(path, mode) : nullptr;
+}

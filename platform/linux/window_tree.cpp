@@ -1,10 +1,10 @@
-#include "platform/window_tree.h"
+#include "platform/linux/window_tree.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 #include "platform/wnd.h"
 
 namespace platform
@@ -110,7 +110,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
     t.elapse = elapse;
     t.pending = false;
     t.serial = platform::NextTimerSerial(); // a tick queued before is stale now
-    platform::backend::StartTimer(hwnd, id, elapse);
+    platform::toolkit::StartTimer(hwnd, id, elapse);
     return id;
 }
 
@@ -119,7 +119,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     platform::WindowRecord* rec = platform::WindowOf(hwnd);
     if (!rec)
         return FALSE;
-    platform::backend::StopTimer(hwnd, id);
+    platform::toolkit::StopTimer(hwnd, id);
     return rec->timers.erase(id) ? TRUE : FALSE;
 }
 
@@ -133,9 +133,9 @@ LONG GetWindowLong(HWND hwnd, int index)
         // Visible and disabled are the window's state, not what was set.
         DWORD s = rec->style & ~(WS_VISIBLE | WS_DISABLED);
         if (rec->native) {
-            if (!platform::backend::IsHidden(hwnd))
+            if (!platform::toolkit::IsHidden(hwnd))
                 s |= WS_VISIBLE;
-            if (!platform::backend::IsEnabled(hwnd))
+            if (!platform::toolkit::IsEnabled(hwnd))
                 s |= WS_DISABLED;
         }
         return LONG(s);

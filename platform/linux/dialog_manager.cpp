@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/app.h"
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 #include "platform/resources.h"
-#include "platform/window_tree.h"
+#include "platform/linux/window_tree.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ constexpr UINT kShowDialog = 0x8001;
 bool IsTabStop(HWND h)
 {
     const platform::WindowRecord* rec = platform::WindowOf(h);
-    return rec && (rec->style & WS_TABSTOP) && platform::backend::CanTakeTabFocus(h);
+    return rec && (rec->style & WS_TABSTOP) && platform::toolkit::CanTakeTabFocus(h);
 }
 
 std::vector<HWND> ChildrenOf(HWND dialog)
@@ -54,7 +54,7 @@ intptr_t CDialog::DoModal()
         owner = main->m_hWnd;
     m_ended = false;
     m_result = 0;
-    platform::backend::CreateDialogWindow(this, *tpl, owner, true);
+    platform::toolkit::CreateDialogWindow(this, *tpl, owner, true);
     if (!IsWindow(m_hWnd))
         return -1;
     // The base initialisation binds the controls; the derived one goes on.
@@ -63,7 +63,7 @@ intptr_t CDialog::DoModal()
         PostMessage(kShowDialog, WPARAM(setFocus), 0);
     if (!m_ended) {
         m_inModalLoop = true;
-        platform::backend::RunModalLoop(m_hWnd);
+        platform::toolkit::RunModalLoop(m_hWnd);
         m_inModalLoop = false;
     }
     if (IsWindow(m_hWnd))
@@ -77,7 +77,7 @@ BOOL CDialog::Create(CWnd* parent)
     if (!tpl || m_hWnd)
         return FALSE;
     m_ended = false;
-    platform::backend::CreateDialogWindow(this, *tpl, parent ? parent->m_hWnd : nullptr, false);
+    platform::toolkit::CreateDialogWindow(this, *tpl, parent ? parent->m_hWnd : nullptr, false);
     if (!IsWindow(m_hWnd))
         return FALSE;
     BOOL setFocus = OnInitDialog();
@@ -93,7 +93,7 @@ void CDialog::EndDialog(int result)
     if (IsWindow(m_hWnd))
         ShowWindow(SW_HIDE);
     if (m_inModalLoop)
-        platform::backend::EndModalLoop(m_hWnd);
+        platform::toolkit::EndModalLoop(m_hWnd);
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -108,7 +108,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                     first = c;
                     break;
                 }
-        platform::backend::ShowDialog(m_hWnd, first);
+        platform::toolkit::ShowDialog(m_hWnd, first);
         return 0;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
@@ -144,7 +144,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
             std::size_t cur = std::size_t(it - stops.begin());
             i = back ? (cur + stops.size() - 1) % stops.size() : (cur + 1) % stops.size();
         }
-        platform::backend::FocusByTab(stops[i], back);
+        platform::toolkit::FocusByTab(stops[i], back);
         return TRUE;
     }
     case VK_RETURN: {
@@ -157,7 +157,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
             LRESULT code = ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
             if (code & DLGC_WANTMESSAGE)
                 return FALSE;
-            platform::backend::ClickButton(focus);
+            platform::toolkit::ClickButton(focus);
             return TRUE;
         }
         ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(ChildWithId(m_hWnd, IDOK)));

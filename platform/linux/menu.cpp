@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 #include "platform/controls.h"
 #include "platform/resources.h"
-#include "platform/window_tree.h"
+#include "platform/linux/window_tree.h"
 
 namespace
 {
@@ -85,14 +85,14 @@ void ShowSystemMenu(HWND hwnd, POINT screenPos)
         return;
     // Restore only for a minimized window, minimize only for one that is not.
     const bool minimized = wnd->IsIconic() != FALSE;
-    std::vector<backend::PopupItem> popup;
+    std::vector<toolkit::PopupItem> popup;
     for (const MenuItem& item : *items) {
         const UINT cmd = UINT(item.id);
         const bool enabled =
             !((cmd == SC_RESTORE && !minimized) || (cmd == SC_MINIMIZE && minimized) || (item.flags & MF_GRAYED));
         popup.push_back({(item.flags & MF_SEPARATOR) != 0, item.id, item.text, enabled});
     }
-    const UINT_PTR chosen = backend::TrackPopupMenu(hwnd, popup, screenPos);
+    const UINT_PTR chosen = toolkit::TrackPopupMenu(hwnd, popup, screenPos);
     if (chosen && IsWindow(hwnd))
         ::PostMessage(hwnd, WM_SYSCOMMAND, WPARAM(chosen), 0);
 }

@@ -3,8 +3,8 @@
 // message loop. The backend queues posted messages and reports timers.
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/window_tree.h"
+#include "platform/linux/toolkit.h"
+#include "platform/linux/window_tree.h"
 #include "platform/wnd.h"
 #include "tests/support/layer_test.h"
 
@@ -56,7 +56,7 @@ void TimerElapsed(HWND hwnd, UINT_PTR id)
     if (it == rec->timers.end() || it->second.pending)
         return;
     it->second.pending = true;
-    backend::QueueMessage(MSG{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}}, it->second.serial);
+    toolkit::QueueMessage(MSG{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}}, it->second.serial);
 }
 
 void SendNotification(HWND h, UINT code)
@@ -94,7 +94,7 @@ void DestroyWindowTree(HWND hwnd)
         attached->PostNcDestroy();
     }
     ForgetSystemMenu(hwnd);
-    backend::ReleaseWindow(hwnd);
+    toolkit::ReleaseWindow(hwnd);
     ForgetWindow(hwnd);
 }
 
@@ -147,6 +147,6 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!IsWindow(hwnd))
         return FALSE;
-    platform::backend::QueueMessage(MSG{hwnd, message, wParam, lParam, 0, {}}, 0);
+    platform::toolkit::QueueMessage(MSG{hwnd, message, wParam, lParam, 0, {}}, 0);
     return TRUE;
 }
