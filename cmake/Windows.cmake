@@ -24,13 +24,16 @@ add_library(zalvimo_layer STATIC
   platform/clock.cpp
   platform/cstring.cpp
   platform/dib_render.cpp
+  platform/executable_path.cpp
   platform/profile.cpp
   platform/resources.cpp
   platform/textcodec.cpp
   platform/win32/environment.cpp
   platform/win32/file.cpp
   platform/win32/profile.cpp
-  platform/win32/regional.cpp)
+  platform/win32/regional.cpp
+  platform/win32/settings_folder.cpp
+  platform/win32/write_file.cpp)
 target_include_directories(zalvimo_layer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_compile_definitions(zalvimo_layer PUBLIC UNICODE _UNICODE)
 target_link_libraries(zalvimo_layer PUBLIC shell32 ole32 uuid)
@@ -112,10 +115,13 @@ if(ZALVIMO_TESTS)
   # Host paths as the Windows programs see them under Wine (drive Z: is /).
   set(ZALVIMO_WINE_ROOT "Z:" CACHE STRING "Windows name of the host's / for test programs")
 
-  # The memory seams count the system's own blocks (tests/support).
-  add_library(zalvimo_test_memory STATIC tests/support/win32_global_memory.cpp)
-  target_include_directories(zalvimo_test_memory PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(zalvimo_test_memory PUBLIC zalvimo_layer)
+  # The test seams (tests/support/layer_test.h): link-time substitutes for
+  # layer functions kept in files of their own, so they go in whole and
+  # before the layer; the memory seams count the system's own blocks.
+  add_library(zalvimo_test_seams STATIC tests/support/layer_seams.cpp tests/support/win32_global_memory.cpp)
+  target_include_directories(zalvimo_test_seams PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(zalvimo_test_seams PUBLIC zalvimo_layer zalvimo_win32_shell)
+  set(_seams "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_seams>")
 
   set(_zalvimo_windows_tests
     test_banner_file
@@ -141,7 +147,7 @@ if(ZALVIMO_TESTS)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
-  target_link_libraries(test_dialog_behaviour PRIVATE zalvimo_app GTest::gtest_main)
+  target_link_libraries(test_dialog_behaviour PRIVATE ${_seams} zalvimo_app GTest::gtest_main)
   target_include_directories(test_dialog_behaviour PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   gtest_discover_tests(test_dialog_behaviour DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
@@ -164,8 +170,8 @@ if(ZALVIMO_TESTS)
       target_compile_definitions(${_n} PRIVATE SKONTO_EXE="${ZALVIMO_WINE_ROOT}$<TARGET_FILE:skonto>")
       add_dependencies(${_n} skonto)
     else()
-      target_link_libraries(${_n} PRIVATE zalvimo_win32_shell zalvimo_calc zalvimo_banner zalvimo_image zalvimo_layer
-                            "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_memory>")
+      target_link_libraries(${_n} PRIVATE ${_seams} zalvimo_win32_shell zalvimo_calc zalvimo_banner zalvimo_image
+                            zalvimo_layer)
     endif()
     target_link_libraries(${_n} PRIVATE GTest::gmock GTest::gtest_main)
     target_include_directories(${_n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -189,6 +195,7 @@ endif()
 # the platform/*.cpp files; platform/win32/ has the system calls.
 add_library(zalvimo_win32_shell STATIC
   platform/cmdline.cpp
+  platform/cmdline_process.cpp
   platform/filedialog.cpp
   platform/ole.cpp
   platform/web_address.cpp
@@ -198,7 +205,8 @@ add_library(zalvimo_win32_shell STATIC
   platform/win32/filedrop.cpp
   platform/win32/misc.cpp
   platform/win32/ole.cpp
-  platform/win32/shell.cpp)
+  platform/win32/shell.cpp
+  platform/win32/shell_open.cpp)
 target_link_libraries(zalvimo_win32_shell PUBLIC zalvimo_layer shell32 ole32 oleacc oleaut32 uuid comdlg32)
 
 # The command `skonto` (cli/): the number core and the e-invoice reader, as on

@@ -29,4 +29,11 @@ bool InitializeDrag();
 std::string ClipboardFormatName(CLIPFORMAT format);
 DROPEFFECT RunDrag(const CachedBlocks& blocks, DROPEFFECT allowed);
 
+// The running program's file as the system names it (empty when unknown);
+// `path` with its links resolved where the system has them (as it is when it
+// cannot be resolved); and the executable's full path, the two together.
+std::string ModulePath();
+std::string ResolvedPath(const std::string& path);
+std::string ExecutablePath();
+
 } // namespace platform::system

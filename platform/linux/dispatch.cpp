@@ -6,7 +6,6 @@
 #include "platform/linux/toolkit.h"
 #include "platform/linux/window_tree.h"
 #include "platform/wnd.h"
-#include "tests/support/layer_test.h"
 
 namespace platform
 {
@@ -97,41 +96,6 @@ void DestroyWindowTree(HWND hwnd)
     toolkit::ReleaseWindow(hwnd);
     ForgetWindow(hwnd);
 }
-
-namespace test
-{
-
-std::vector<PendingTimer> PendingTimers(HWND hwnd)
-{
-    std::vector<PendingTimer> out;
-    if (const WindowRecord* rec = WindowOf(hwnd))
-        for (const auto& [id, t] : rec->timers)
-            out.push_back({id, t.elapse});
-    return out;
-}
-
-bool FireTimer(HWND hwnd, UINT_PTR id)
-{
-    WindowRecord* rec = WindowOf(hwnd);
-    if (!rec)
-        return false;
-    auto it = rec->timers.find(id);
-    if (it == rec->timers.end())
-        return false;
-    it->second.pending = false;
-    MSG msg{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}};
-    if (PreTranslate(&msg) || !IsWindow(hwnd))
-        return true;
-    ::SendMessage(hwnd, WM_TIMER, WPARAM(id), 0);
-    return true;
-}
-
-void ExpireTimer(HWND hwnd, UINT_PTR id)
-{
-    TimerElapsed(hwnd, id);
-}
-
-} // namespace test
 
 } // namespace platform
 

@@ -1,5 +1,5 @@
 #include "platform/environment.h"
-#include "tests/support/layer_test.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,12 +17,6 @@ namespace
 
 constexpr std::size_t kMaxPath = 260;
 
-std::optional<std::string>& ExecutableOverride()
-{
-    static std::optional<std::string> path;
-    return path;
-}
-
 std::string ReadProcSelfExe()
 {
     std::vector<char> buf(512);
@@ -38,10 +32,15 @@ std::string ReadProcSelfExe()
     }
 }
 
-// The executable's full path with symlinks resolved; empty when unknown.
-std::string ExecutablePath()
+} // namespace
+
+std::string platform::system::ModulePath()
 {
-    std::string path = ExecutableOverride() ? *ExecutableOverride() : ReadProcSelfExe();
+    return ReadProcSelfExe();
+}
+
+std::string platform::system::ResolvedPath(const std::string& path)
+{
     if (path.empty())
         return path;
     std::error_code ec;
@@ -49,7 +48,7 @@ std::string ExecutablePath()
     return ec ? path : real.string();
 }
 
-} // namespace
+using platform::system::ExecutablePath;
 
 EnvironmentInfo::EnvironmentInfo()
 {
@@ -129,16 +128,5 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     }
     return true;
 }
-
-namespace test
-{
-void SetExecutablePathOverride(const char* path)
-{
-    if (path)
-        ExecutableOverride() = std::string(path);
-    else
-        ExecutableOverride().reset();
-}
-} // namespace test
 
 } // namespace platform

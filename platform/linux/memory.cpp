@@ -1,5 +1,4 @@
 #include "platform/memory.h"
-#include "tests/support/layer_test.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,9 +24,6 @@ struct Table {
     std::mutex mutex;
     std::unordered_map<std::uintptr_t, Block> blocks;
     std::uintptr_t nextKey = 1;
-    bool failNextAlloc = false;
-    bool failNextLock = false;
-    std::size_t largestRequest = 0;
 };
 
 Table& table()
@@ -47,12 +43,6 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    if (bytes > t.largestRequest)
-        t.largestRequest = bytes;
-    if (t.failNextAlloc) {
-        t.failNextAlloc = false;
-        return nullptr;
-    }
     if (bytes > kGlobalAllocLimit)
         return nullptr;
 
@@ -81,10 +71,6 @@ void* GlobalLock(HGLOBAL h)
     auto it = t.blocks.find(keyOf(h));
     if (it == t.blocks.end() || !it->second.data)
         return nullptr;
-    if (t.failNextLock) {
-        t.failNextLock = false;
-        return nullptr;
-    }
     ++it->second.locks;
     return it->second.data.get();
 }
@@ -113,43 +99,3 @@ std::size_t GlobalSize(HGLOBAL h)
     auto it = t.blocks.find(keyOf(h));
     return it == t.blocks.end() ? 0 : it->second.size;
 }
-
-namespace platform::test
-{
-
-void SetGlobalAllocFailure(bool fail)
-{
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    t.failNextAlloc = fail;
-}
-
-void SetGlobalLockFailure(bool fail)
-{
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    t.failNextLock = fail;
-}
-
-std::size_t LiveGlobalBlocks()
-{
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    return t.blocks.size();
-}
-
-std::size_t LargestGlobalAlloc()
-{
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    return t.largestRequest;
-}
-
-void ResetLargestGlobalAlloc()
-{
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    t.largestRequest = 0;
-}
-
-} // namespace platform::test

@@ -1,7 +1,7 @@
 // Where the program lives on Windows: its own module file, and file questions
 // asked through the wide-character calls.
 #include "platform/environment.h"
-#include "tests/support/layer_test.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,12 +14,6 @@ namespace
 {
 
 constexpr std::size_t kMaxPath = 260;
-
-std::optional<std::string>& ExecutableOverride()
-{
-    static std::optional<std::string> path;
-    return path;
-}
 
 std::string ModuleFileName()
 {
@@ -36,17 +30,25 @@ std::string ModuleFileName()
     }
 }
 
-std::string ExecutablePath()
-{
-    return ExecutableOverride() ? *ExecutableOverride() : ModuleFileName();
-}
-
 std::size_t LastSeparator(const std::string& path)
 {
     return path.find_last_of("\\/");
 }
 
 } // namespace
+
+std::string platform::system::ModulePath()
+{
+    return ModuleFileName();
+}
+
+// Paths are taken as the system names them.
+std::string platform::system::ResolvedPath(const std::string& path)
+{
+    return path;
+}
+
+using platform::system::ExecutablePath;
 
 EnvironmentInfo::EnvironmentInfo()
 {
@@ -126,16 +128,5 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     }
     return true;
 }
-
-namespace test
-{
-void SetExecutablePathOverride(const char* path)
-{
-    if (path)
-        ExecutableOverride() = std::string(path);
-    else
-        ExecutableOverride().reset();
-}
-} // namespace test
 
 } // namespace platform

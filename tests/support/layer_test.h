@@ -1,7 +1,10 @@
 #pragma once
-// Seams of the layer for tests only: nothing of the program calls these. The
-// layer implements them beside the code they reach into; the public headers
-// of platform/ do not declare them.
+// Seams of the layer for tests only: nothing of the program calls these, and
+// the product carries none of them. Test support implements them: as
+// link-time substitutes for layer functions kept in files of their own
+// (support/layer_seams.cpp, support/qt_seams.cpp), as wrappers of the memory
+// functions (support/linux_global_memory.cpp, support/win32_global_memory.cpp)
+// or through the Linux window system's internal headers.
 
 #include <cstddef>
 #include <functional>

@@ -1,0 +1,151 @@
+// Link-time substitutes for functions the layer keeps in files of their own,
+// linked into test programs only (whole, and before the layer, so they stand
+// in for the product's): a test pretends the executable lives elsewhere,
+// lets a settings write fail as a full disk would, and on Windows keeps the
+// settings in a folder of its own, catches the web addresses the shell would
+// open and names the program's arguments. Beside them, reading the regional
+// setting again.
+#include "support/layer_test.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/profile_system.h"
+#include "platform/regional.h"
+#include "platform/system.h"
+
+#ifdef _WIN32
+#include "platform/cmdline.h"
+#include "platform/win32/folders.h"
+#include "platform/win32/shell_system.h"
+#include "platform/win32/wide.h"
+
+#include <shellapi.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace
+{
+std::optional<std::string> g_executable;
+long long g_failWriteAfter = -1;
+} // namespace
+
+namespace platform
+{
+
+std::string system::ExecutablePath()
+{
+    return ResolvedPath(g_executable ? *g_executable : ModulePath());
+}
+
+// The real write loop, with a budget of bytes after which every write fails.
+bool detail::WriteFileBytes(FileHandle file, std::string_view data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        std::size_t chunk = std::min<std::size_t>(data.size() - done, 1u << 30);
+        if (g_failWriteAfter >= 0) {
+            const auto left = std::size_t(g_failWriteAfter) > done ? std::size_t(g_failWriteAfter) - done : 0;
+            if (left == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, left);
+        }
+#ifdef _WIN32
+        DWORD n = 0;
+        if (!::WriteFile(file, data.data() + done, DWORD(chunk), &n, nullptr) || n == 0)
+            return false;
+#else
+        const ssize_t n = ::write(file, data.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+#endif
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+namespace test
+{
+
+void SetExecutablePathOverride(const char* path)
+{
+    if (path)
+        g_executable = std::string(path);
+    else
+        g_executable.reset();
+}
+
+void SetProfileWriteFailAfter(long long bytes)
+{
+    g_failWriteAfter = bytes;
+}
+
+void ResetDecimalMarkCache()
+{
+    detail::decimalMarkCache = '\0';
+}
+
+} // namespace test
+
+} // namespace platform
+
+#ifdef _WIN32
+namespace
+{
+std::optional<std::wstring> g_settingsFolder;
+platform::test::WebOpener g_opener;
+std::optional<std::vector<std::string>> g_arguments;
+} // namespace
+
+void ParseCommandLine(CCommandLineInfo& info)
+{
+    ParseCommandLine(info, g_arguments ? *g_arguments : platform::CommandLineArguments());
+}
+
+std::wstring platform::win32::SettingsFolder()
+{
+    return g_settingsFolder ? *g_settingsFolder : KnownFolder(FOLDERID_RoamingAppData);
+}
+
+bool platform::win32::ShellOpen(HWND owner, const std::string& address)
+{
+    if (g_opener)
+        return g_opener(address);
+    const std::wstring wide = Widen(address);
+    const HINSTANCE result = ::ShellExecuteW(owner, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+namespace platform::test
+{
+
+void SetSettingsFolderOverride(const char* dir)
+{
+    if (dir)
+        g_settingsFolder = win32::Widen(dir);
+    else
+        g_settingsFolder.reset();
+}
+
+void SetCommandLineOverride(std::optional<std::vector<std::string>> args)
+{
+    g_arguments = std::move(args);
+}
+
+WebOpener SetWebOpener(WebOpener opener)
+{
+    WebOpener old = std::move(g_opener);
+    g_opener = std::move(opener);
+    return old;
+}
+
+} // namespace platform::test
+#endif
