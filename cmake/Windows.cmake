@@ -24,7 +24,9 @@ add_library(zalvimo_layer STATIC
   platform/clock.cpp
   platform/cstring.cpp
   platform/dib_render.cpp
+  platform/environment.cpp
   platform/executable_path.cpp
+  platform/file.cpp
   platform/profile.cpp
   platform/resources.cpp
   platform/textcodec.cpp
@@ -49,7 +51,7 @@ add_library(zalvimo_win32 STATIC
   platform/win32/dialog.cpp
   platform/win32/gdi.cpp
   platform/win32/wnd.cpp)
-target_link_libraries(zalvimo_win32 PUBLIC zalvimo_layer comctl32 comdlg32 gdi32 user32 ole32)
+target_link_libraries(zalvimo_win32 PUBLIC zalvimo_layer zalvimo_win32_shell comctl32 comdlg32 gdi32 user32 ole32)
 
 # The calculations need neither the layer nor a toolkit.
 file(GLOB _calc_src CONFIGURE_DEPENDS calc/*.cpp)
@@ -203,6 +205,9 @@ add_library(zalvimo_win32_shell STATIC
   platform/win32/console.cpp
   platform/win32/filedialog.cpp
   platform/win32/filedrop.cpp
+  platform/win32/beep.cpp
+  platform/win32/drag.cpp
+  platform/win32/message_box.cpp
   platform/win32/misc.cpp
   platform/win32/ole.cpp
   platform/win32/shell.cpp

@@ -5,6 +5,8 @@
 // dialog manager.
 #include "platform/dialog.h"
 
+#include "platform/app.h"
+
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
 
 CDialog::~CDialog()
@@ -49,6 +51,15 @@ BOOL CDialog::UpdateData(BOOL save)
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
+
+HWND CDialog::ModalOwner() const
+{
+    if (m_pParentWnd)
+        return m_pParentWnd->m_hWnd;
+    if (CWnd* main = AfxGetMainWnd(); main && main != this)
+        return main->m_hWnd;
+    return nullptr;
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {

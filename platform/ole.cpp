@@ -15,7 +15,6 @@ namespace
 constexpr std::string_view kUrlFormatName = "UniformResourceLocator";
 
 bool g_oleReady = false;
-platform::DragService g_dragService;
 
 std::string ReadBlock(HGLOBAL block)
 {
@@ -91,22 +90,6 @@ DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed, const RECT*, void*)
 {
     if (!g_oleReady)
         return DROPEFFECT_NONE;
-    DROPEFFECT chosen;
-    if (g_dragService)
-        chosen = g_dragService(platform::DragRequestOf(m_blocks, allowed));
-    else
-        chosen = platform::system::RunDrag(m_blocks, allowed);
+    const DROPEFFECT chosen = platform::system::RunDrag(m_blocks, allowed);
     return chosen & allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
 }
-
-namespace platform
-{
-
-DragService SetDragService(DragService service)
-{
-    DragService old = std::move(g_dragService);
-    g_dragService = std::move(service);
-    return old;
-}
-
-} // namespace platform

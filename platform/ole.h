@@ -10,11 +10,8 @@
 // the system's: a drag offers each cached block under its own format, as a
 // copy in global memory.
 //
-// The drag runs through one replaceable service: the default runs the
-// system's drag loop, tests install their own to see what is offered and to
-// answer with a chosen effect. The service gets the form above on every
-// system; formats without a registered name (the system's standard ones)
-// are not in it.
+// DragRequestOf describes a drag in the form above on every system; formats
+// without a registered name (the system's standard ones) are not in it.
 
 #include <functional>
 #include <string>
@@ -93,12 +90,5 @@ struct DragRequest {
 
 // What a drag of `blocks` offers, in offering order.
 DragRequest DragRequestOf(const std::vector<std::pair<CLIPFORMAT, HGLOBAL>>& blocks, DROPEFFECT allowed);
-
-// Runs one drag; returns the effect the drop target chose.
-using DragService = std::function<DROPEFFECT(const DragRequest&)>;
-
-// Installs `service` (an empty one restores the toolkit's drag) and returns
-// the one it replaces.
-DragService SetDragService(DragService service);
 
 } // namespace platform

@@ -13,9 +13,6 @@
 namespace platform::detail
 {
 
-// True when something exists under `path` (readable or not).
-bool PathExists(const char* path);
-
 // Replaces the file's content with `data` atomically: afterwards the file
 // holds either the old or the new content, never a part. False, with the old
 // file untouched and no temporary file left, on any failure.

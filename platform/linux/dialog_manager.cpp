@@ -15,9 +15,7 @@
 namespace
 {
 
-// Shows the dialog once the queue reaches it, so a close request posted
-// during initialisation ends the dialog before it ever appears.
-constexpr UINT kShowDialog = 0x8001;
+using platform::kShowDialogMessage;
 
 bool IsTabStop(HWND h)
 {
@@ -47,11 +45,7 @@ intptr_t CDialog::DoModal()
     const platform::DialogTemplate* tpl = platform::FindDialogTemplate(int(m_templateId));
     if (!tpl)
         return -1;
-    HWND owner = nullptr;
-    if (m_pParentWnd)
-        owner = m_pParentWnd->m_hWnd;
-    else if (CWnd* main = AfxGetMainWnd(); main && main != this)
-        owner = main->m_hWnd;
+    const HWND owner = ModalOwner();
     m_ended = false;
     m_result = 0;
     platform::toolkit::CreateDialogWindow(this, *tpl, owner, true);
@@ -60,7 +54,7 @@ intptr_t CDialog::DoModal()
     // The base initialisation binds the controls; the derived one goes on.
     BOOL setFocus = OnInitDialog();
     if (!m_ended && IsWindow(m_hWnd))
-        PostMessage(kShowDialog, WPARAM(setFocus), 0);
+        PostMessage(kShowDialogMessage, WPARAM(setFocus), 0);
     if (!m_ended) {
         m_inModalLoop = true;
         platform::toolkit::RunModalLoop(m_hWnd);
@@ -82,7 +76,7 @@ BOOL CDialog::Create(CWnd* parent)
         return FALSE;
     BOOL setFocus = OnInitDialog();
     if (!m_ended && IsWindow(m_hWnd))
-        SendMessage(kShowDialog, WPARAM(setFocus), 0);
+        SendMessage(kShowDialogMessage, WPARAM(setFocus), 0);
     return TRUE;
 }
 
@@ -98,7 +92,7 @@ void CDialog::EndDialog(int result)
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kShowDialog) {
+    if (message == kShowDialogMessage) {
         if (!IsWindow(m_hWnd) || m_ended)
             return 0;
         HWND first = nullptr;

@@ -1,129 +1,108 @@
+// Files on Linux: POSIX descriptors, opened close-on-exec.
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-CFile& CFile::operator=(CFile&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
+#include "platform/file_system.h"
 
-bool CFile::Open(const char* path, UINT flags)
+namespace platform::system
 {
-    Close();
-    if (!path)
-        return false;
 
+int OpenDescriptor(const char* path, const OpenMode& mode)
+{
     int oflags = O_CLOEXEC;
-    if (flags & modeReadWrite)
+    if (mode.read && mode.write)
         oflags |= O_RDWR;
-    else if (flags & modeWrite)
+    else if (mode.write)
         oflags |= O_WRONLY;
     else
         oflags |= O_RDONLY;
-    if (flags & modeCreate) {
+    if (mode.create)
         oflags |= O_CREAT;
-        if (!(flags & modeNoTruncate))
-            oflags |= O_TRUNC;
-    }
+    if (mode.truncate)
+        oflags |= O_TRUNC;
 
     int fd;
     do {
         fd = ::open(path, oflags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return false;
-
+        return -1;
     struct stat st {
     };
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    return true;
-}
-
-void CFile::Close()
-{
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-}
-
-UINT CFile::Read(void* buffer, UINT count)
-{
-    if (m_fd < 0 || !buffer)
-        return 0;
-    auto* p = static_cast<char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(m_fd, p + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += UINT(n);
-    }
-    return done;
-}
-
-UINT CFile::Write(const void* buffer, UINT count)
-{
-    if (m_fd < 0 || (!buffer && count))
-        return 0;
-    const auto* p = static_cast<const char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(m_fd, p + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += UINT(n);
-    }
-    return done;
-}
-
-std::int64_t CFile::Seek(std::int64_t offset, UINT from)
-{
-    if (m_fd < 0)
         return -1;
-    int whence = SEEK_SET;
-    if (from == current)
-        whence = SEEK_CUR;
-    else if (from == end)
-        whence = SEEK_END;
-    else if (from != begin)
-        return -1;
-    const off_t pos = ::lseek(m_fd, off_t(offset), whence);
-    return pos < 0 ? -1 : std::int64_t(pos);
+    }
+    return fd;
 }
 
-std::uint64_t CFile::GetPosition() const
+void CloseDescriptor(int fd)
 {
-    if (m_fd < 0)
-        return 0;
-    const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
-    return pos < 0 ? 0 : std::uint64_t(pos);
+    ::close(fd);
 }
 
-std::uint64_t CFile::GetLength() const
+long long ReadDescriptor(int fd, void* buffer, std::size_t count)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+long long WriteDescriptor(int fd, const void* buffer, std::size_t count)
+{
+    for (;;) {
+        const ssize_t n = ::write(fd, buffer, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+std::int64_t SeekDescriptor(int fd, std::int64_t offset, int whence)
+{
+    return ::lseek(fd, off_t(offset), whence);
+}
+
+std::int64_t DescriptorLength(int fd)
 {
     struct stat st {
     };
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        return 0;
-    return std::uint64_t(st.st_size);
+    return ::fstat(fd, &st) == 0 ? std::int64_t(st.st_size) : -1;
 }
+
+ReadableFile OpenReadable(const char* path)
+{
+    // Non-blocking, so a FIFO or device never holds the open.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    // Files of /proc and the like report size 0 but still have content.
+    return {fd, std::max<std::size_t>(std::size_t(st.st_size) + 1, 4096)};
+}
+
+long long ReadReadable(std::intptr_t handle, char* buffer, std::size_t count)
+{
+    return ReadDescriptor(int(handle), buffer, count);
+}
+
+void CloseReadable(std::intptr_t handle)
+{
+    ::close(int(handle));
+}
+
+} // namespace platform::system
 
 std::FILE* platform::OpenFileStream(const char* path, const char* mode)
 {

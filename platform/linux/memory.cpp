@@ -1,10 +1,10 @@
 #include "platform/memory.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+
+#include "platform/linux/handle_table.h"
 
 namespace
 {
@@ -19,22 +19,15 @@ struct Block {
     unsigned locks = 0;
 };
 
-// Handle values are table keys counted up from 1 and never handed out twice.
 struct Table {
     std::mutex mutex;
-    std::unordered_map<std::uintptr_t, Block> blocks;
-    std::uintptr_t nextKey = 1;
+    platform::HandleTable<HGLOBAL, Block> blocks;
 };
 
 Table& table()
 {
     static Table t;
     return t;
-}
-
-std::uintptr_t keyOf(HGLOBAL h)
-{
-    return reinterpret_cast<std::uintptr_t>(h);
 }
 
 } // namespace
@@ -56,9 +49,7 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes)
         block.data.reset(static_cast<std::byte*>(p));
     }
     try {
-        const std::uintptr_t key = t.nextKey++;
-        t.blocks.emplace(key, std::move(block));
-        return reinterpret_cast<HGLOBAL>(key);
+        return t.blocks.Add(std::move(block));
     } catch (...) {
         return nullptr;
     }
@@ -68,34 +59,34 @@ void* GlobalLock(HGLOBAL h)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    auto it = t.blocks.find(keyOf(h));
-    if (it == t.blocks.end() || !it->second.data)
+    Block* block = t.blocks.Find(h);
+    if (!block || !block->data)
         return nullptr;
-    ++it->second.locks;
-    return it->second.data.get();
+    ++block->locks;
+    return block->data.get();
 }
 
 BOOL GlobalUnlock(HGLOBAL h)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    auto it = t.blocks.find(keyOf(h));
-    if (it == t.blocks.end() || it->second.locks == 0)
+    Block* block = t.blocks.Find(h);
+    if (!block || block->locks == 0)
         return FALSE;
-    return --it->second.locks > 0 ? TRUE : FALSE;
+    return --block->locks > 0 ? TRUE : FALSE;
 }
 
 HGLOBAL GlobalFree(HGLOBAL h)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    return t.blocks.erase(keyOf(h)) ? nullptr : h;
+    return t.blocks.Erase(h) ? nullptr : h;
 }
 
 std::size_t GlobalSize(HGLOBAL h)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    auto it = t.blocks.find(keyOf(h));
-    return it == t.blocks.end() ? 0 : it->second.size;
+    const Block* block = t.blocks.Find(h);
+    return block ? block->size : 0;
 }

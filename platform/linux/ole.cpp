@@ -1,5 +1,5 @@
 // Drag and drop on Linux: the process-wide registry of clipboard format
-// names, and the drag handed to the toolkit as the data source's request.
+// names, and whether the toolkit can drag.
 #include <string>
 #include <vector>
 
@@ -50,11 +50,6 @@ std::string ClipboardFormatName(CLIPFORMAT format)
 bool InitializeDrag()
 {
     return toolkit::CanDrag();
-}
-
-DROPEFFECT RunDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
-{
-    return toolkit::RunDrag(DragRequestOf(blocks, allowed));
 }
 
 } // namespace platform::system

@@ -98,10 +98,6 @@ std::string_view LineEndFor(std::string_view)
     return "\n";
 }
 
-bool PathExists(const char* path)
-{
-    return ::access(path, F_OK) == 0;
-}
 bool ReplaceFileContents(const std::string& path, std::string_view data)
 {
     return ReplaceFileContentsImpl(path, data);

@@ -63,6 +63,12 @@ void ReleaseWindow(HWND hwnd);
 // hands it to platform::DeliverPosted with the same `timerSerial`.
 void QueueMessage(const MSG& msg, unsigned long long timerSerial);
 
+// The toolkit's own modal message box; returns the button pressed.
+int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
+
+// The toolkit's warning beep (nothing without a graphical application).
+void Beep();
+
 // Dialogs: the window and its controls built from `tpl` (positions in dialog
 // units of the dialog font) with `dialog` attached to it; the modal loop that
 // runs until EndModalLoop; showing the dialog with the keyboard focus on

@@ -1,9 +1,9 @@
 #include "platform/linux/window_tree.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <unordered_map>
+#include <memory>
 
+#include "platform/linux/handle_table.h"
 #include "platform/linux/toolkit.h"
 #include "platform/wnd.h"
 
@@ -13,8 +13,7 @@ namespace
 {
 
 struct Table {
-    std::unordered_map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows;
-    std::uintptr_t nextKey = 1;
+    HandleTable<HWND, std::unique_ptr<WindowRecord>> windows;
     unsigned long long nextTimerSerial = 1;
 };
 
@@ -24,11 +23,6 @@ Table& table()
     return t;
 }
 
-std::uintptr_t KeyOf(HWND h)
-{
-    return reinterpret_cast<std::uintptr_t>(h);
-}
-
 } // namespace
 
 WindowRecord::WindowRecord() = default;
@@ -36,22 +30,20 @@ WindowRecord::~WindowRecord() = default;
 
 HWND RegisterWindow(HWND parent, int id, DWORD style, DWORD exStyle, WindowKind kind, NativeWindow* native)
 {
-    Table& t = table();
     auto rec = std::make_unique<WindowRecord>();
-    const std::uintptr_t key = t.nextKey++;
-    rec->handle = reinterpret_cast<HWND>(key);
     rec->parent = parent;
     rec->id = id;
     rec->style = style;
     rec->exStyle = exStyle;
     rec->kind = kind;
     rec->native = native;
+    WindowRecord* entered = rec.get();
+    const HWND h = table().windows.Add(std::move(rec));
+    entered->handle = h;
     if (WindowRecord* p = WindowOf(parent)) {
-        rec->font = p->font;
-        p->children.push_back(rec->handle);
+        entered->font = p->font;
+        p->children.push_back(h);
     }
-    HWND h = rec->handle;
-    t.windows.emplace(key, std::move(rec));
     return h;
 }
 
@@ -59,9 +51,8 @@ WindowRecord* WindowOf(HWND hwnd)
 {
     if (!hwnd)
         return nullptr;
-    auto& windows = table().windows;
-    auto it = windows.find(KeyOf(hwnd));
-    return it == windows.end() ? nullptr : it->second.get();
+    std::unique_ptr<WindowRecord>* entry = table().windows.Find(hwnd);
+    return entry ? entry->get() : nullptr;
 }
 
 void ForgetWindow(HWND hwnd)
@@ -74,8 +65,8 @@ void ForgetWindow(HWND hwnd)
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
     }
     // The record goes after it left the table, so nothing finds it half gone.
-    std::unique_ptr<WindowRecord> gone = std::move(table().windows[KeyOf(hwnd)]);
-    table().windows.erase(KeyOf(hwnd));
+    std::unique_ptr<WindowRecord> gone = std::move(*table().windows.Find(hwnd));
+    table().windows.Erase(hwnd);
 }
 
 unsigned long long NextTimerSerial()

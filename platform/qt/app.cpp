@@ -9,7 +9,6 @@
 #include "platform/app.h"
 #include "platform/environment.h"
 #include "platform/qt/backend.h"
-#include "platform/system.h"
 
 using namespace platform::qt;
 
@@ -44,7 +43,7 @@ int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& captio
 }
 } // namespace
 
-namespace platform::system
+namespace platform::toolkit
 {
 
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
@@ -52,7 +51,7 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
     return ShowToolkitMessageBox(owner, text, caption, type);
 }
 
-} // namespace platform::system
+} // namespace platform::toolkit
 
 namespace platform
 {

@@ -96,11 +96,6 @@ std::string_view LineEndFor(std::string_view text)
     return "\r\n";
 }
 
-bool PathExists(const char* path)
-{
-    return path && Exists(Widen(path));
-}
-
 bool ReplaceFileContents(const std::string& path8, std::string_view data)
 {
     const std::wstring path = Widen(path8);

@@ -3,7 +3,8 @@
 // in for the product's): a test pretends the executable lives elsewhere,
 // lets a settings write fail as a full disk would, and on Windows keeps the
 // settings in a folder of its own, catches the web addresses the shell would
-// open and names the program's arguments. Beside them, reading the regional
+// open, names the program's arguments and takes the message boxes, beeps and
+// drags (on Linux support/qt_seams.cpp has those). Beside them, reading the regional
 // setting again.
 #include "support/layer_test.h"
 
@@ -18,7 +19,10 @@
 
 #ifdef _WIN32
 #include "platform/cmdline.h"
+#include "platform/misc.h"
 #include "platform/win32/folders.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/ole_system.h"
 #include "platform/win32/shell_system.h"
 #include "platform/win32/wide.h"
 
@@ -103,7 +107,51 @@ namespace
 std::optional<std::wstring> g_settingsFolder;
 platform::test::WebOpener g_opener;
 std::optional<std::vector<std::string>> g_arguments;
+MessageBoxService g_messageBox;
+platform::BeepService g_beep;
+platform::DragService g_drag;
+
+template <class Service> Service Replace(Service& slot, Service service)
+{
+    Service old = std::move(slot);
+    slot = std::move(service);
+    return old;
+}
 } // namespace
+
+MessageBoxService SetMessageBoxService(MessageBoxService service)
+{
+    return Replace(g_messageBox, std::move(service));
+}
+
+int platform::system::ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
+{
+    return g_messageBox ? g_messageBox(owner, text, caption, type)
+                        : win32::SystemMessageBox(owner, text, caption, type);
+}
+
+BOOL(platform::MessageBeep)(UINT type)
+{
+    if (!g_beep)
+        return (::MessageBeep)(type);
+    g_beep(type);
+    return TRUE;
+}
+
+DROPEFFECT platform::system::RunDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
+{
+    return g_drag ? g_drag(DragRequestOf(blocks, allowed)) : win32::RunSystemDrag(blocks, allowed);
+}
+
+platform::BeepService platform::SetBeepService(BeepService service)
+{
+    return Replace(g_beep, std::move(service));
+}
+
+platform::DragService platform::SetDragService(DragService service)
+{
+    return Replace(g_drag, std::move(service));
+}
 
 void ParseCommandLine(CCommandLineInfo& info)
 {

@@ -12,7 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/cstring.h"
+#include "platform/ole.h"
 #include "platform/types.h"
+
+// ---- message boxes (platform/app.h)
+// While a service is set, every message box goes to it instead of showing;
+// it returns the button "pressed". An empty service shows the system's box
+// again. Returns the one it replaces.
+using MessageBoxService = std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)>;
+MessageBoxService SetMessageBoxService(MessageBoxService service);
+
+namespace platform
+{
+
+// ---- the warning beep (platform/misc.h), the same way.
+using BeepService = std::function<void(UINT type)>;
+BeepService SetBeepService(BeepService service);
+
+// ---- drags (platform/ole.h): the service sees what a drag offers
+// (DragRequestOf) and answers with the effect the drop target chose.
+using DragService = std::function<DROPEFFECT(const DragRequest&)>;
+DragService SetDragService(DragService service);
+
+} // namespace platform
 
 namespace platform::test
 {
