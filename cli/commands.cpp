@@ -101,6 +101,7 @@ int RunRechnungen(const Options& o, std::ostream& out)
     Progress progress(list.files.size());
     std::vector<FileError> errors;
     Totals totals;
+    bool incomplete = false;
     auto fail = [&](const std::string& file, const std::string& message) {
         progress.Message("skonto: " + message);
         errors.push_back({file, message});
@@ -108,6 +109,7 @@ int RunRechnungen(const Options& o, std::ostream& out)
     auto add = [&](const std::string& file, const einvoice::Invoice& invoice) {
         for (const std::string& w : invoice.warnings)
             progress.Message("skonto: Hinweis zu '" + file + "': " + w);
+        incomplete = incomplete || !invoice.IsComplete();
         const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
         try {
             if (!HasPrintableAmounts(invoice))
@@ -138,7 +140,8 @@ int RunRechnungen(const Options& o, std::ostream& out)
         progress.Step(i + 1);
     }
     report->Finish(errors, totals);
-    return errors.empty() ? kExitOk : kExitUnreadable;
+    // An incomplete invoice is listed, but the run says that not all is well.
+    return errors.empty() && !incomplete ? kExitOk : kExitUnreadable;
 }
 
 } // namespace skonto
