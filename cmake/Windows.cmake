@@ -8,7 +8,7 @@
 # Windows part. Global memory blocks are the system's own here
 # (platform/linux/memory.cpp is Linux's table), so test_memory, which tests that
 # table, is Linux's only; the other tests' memory seams count the system's
-# blocks (tests/support/win32_global_memory.cpp). test_environment is
+# blocks (tests/support/global_memory.cpp). test_environment is
 # Windows' own (tests/win32/): the Linux one tests /proc and symlinks.
 # test_profile_reference checks the layer's INI code against the system's
 # own profile functions.
@@ -120,7 +120,7 @@ if(ZALVIMO_TESTS)
   # The test seams (tests/support/layer_test.h): link-time substitutes for
   # layer functions kept in files of their own, so they go in whole and
   # before the layer; the memory seams count the system's own blocks.
-  add_library(zalvimo_test_seams STATIC tests/support/layer_seams.cpp tests/support/win32_global_memory.cpp)
+  add_library(zalvimo_test_seams STATIC tests/support/layer_seams.cpp tests/support/global_memory.cpp)
   target_include_directories(zalvimo_test_seams PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(zalvimo_test_seams PUBLIC zalvimo_layer zalvimo_win32_shell)
   set(_seams "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_seams>")

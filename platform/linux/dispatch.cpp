@@ -1,8 +1,6 @@
-// Sending and posting messages, pretranslation, timers' messages and the
-// reflection of a control's notification: the toolkit-free half of the
-// message loop. The backend queues posted messages and reports timers.
-#include <vector>
-
+// Sending and posting messages, pretranslation and the reflection of a
+// control's notification: the toolkit-free half of the message loop. The
+// toolkit queues posted messages.
 #include "platform/linux/toolkit.h"
 #include "platform/linux/window_tree.h"
 #include "platform/wnd.h"
@@ -45,19 +43,6 @@ void DeliverPosted(const MSG& posted, unsigned long long timerSerial)
     ::SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
-void TimerElapsed(HWND hwnd, UINT_PTR id)
-{
-    WindowRecord* rec = WindowOf(hwnd);
-    if (!rec)
-        return;
-    auto it = rec->timers.find(id);
-    // One WM_TIMER at a time in the queue, as on the original.
-    if (it == rec->timers.end() || it->second.pending)
-        return;
-    it->second.pending = true;
-    toolkit::QueueMessage(MSG{hwnd, WM_TIMER, WPARAM(id), 0, 0, {}}, it->second.serial);
-}
-
 void SendNotification(HWND h, UINT code)
 {
     const WindowRecord* rec = WindowOf(h);
@@ -69,32 +54,6 @@ void SendNotification(HWND h, UINT code)
     rec = WindowOf(h); // the control's own handler may have destroyed it
     if (rec && IsWindow(rec->parent))
         ::SendMessage(rec->parent, WM_COMMAND, wp, LPARAM(h));
-}
-
-void DestroyWindowTree(HWND hwnd)
-{
-    WindowRecord* rec = WindowOf(hwnd);
-    if (!rec || rec->destroying)
-        return;
-    rec->destroying = true;
-    // The window hears of its end before its children, as on the original;
-    // its WM_NCDESTROY comes last, after they are gone.
-    ::SendMessage(hwnd, WM_DESTROY, 0, 0);
-    for (HWND child : std::vector<HWND>(rec->children))
-        DestroyWindowTree(child);
-    std::vector<UINT_PTR> timers;
-    for (const auto& entry : rec->timers)
-        timers.push_back(entry.first);
-    for (UINT_PTR id : timers)
-        ::KillTimer(hwnd, id);
-    ::SendMessage(hwnd, WM_NCDESTROY, 0, 0);
-    if (CWnd* attached = rec->wnd) {
-        attached->m_hWnd = nullptr;
-        attached->PostNcDestroy();
-    }
-    ForgetSystemMenu(hwnd);
-    toolkit::ReleaseWindow(hwnd);
-    ForgetWindow(hwnd);
 }
 
 } // namespace platform

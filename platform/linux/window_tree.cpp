@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/linux/handle_table.h"
 #include "platform/linux/toolkit.h"
@@ -69,6 +70,32 @@ void ForgetWindow(HWND hwnd)
     table().windows.Erase(hwnd);
 }
 
+void DestroyWindowTree(HWND hwnd)
+{
+    WindowRecord* rec = WindowOf(hwnd);
+    if (!rec || rec->destroying)
+        return;
+    rec->destroying = true;
+    // The window hears of its end before its children, as on the original;
+    // its WM_NCDESTROY comes last, after they are gone.
+    ::SendMessage(hwnd, WM_DESTROY, 0, 0);
+    for (HWND child : std::vector<HWND>(rec->children))
+        DestroyWindowTree(child);
+    std::vector<UINT_PTR> timers;
+    for (const auto& entry : rec->timers)
+        timers.push_back(entry.first);
+    for (UINT_PTR id : timers)
+        ::KillTimer(hwnd, id);
+    ::SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    if (CWnd* attached = rec->wnd) {
+        attached->m_hWnd = nullptr;
+        attached->PostNcDestroy();
+    }
+    ForgetSystemMenu(hwnd);
+    toolkit::ReleaseWindow(hwnd);
+    ForgetWindow(hwnd);
+}
+
 unsigned long long NextTimerSerial()
 {
     return table().nextTimerSerial++;
@@ -85,33 +112,6 @@ HWND GetParent(HWND hwnd)
 {
     const platform::WindowRecord* rec = platform::WindowOf(hwnd);
     return rec ? rec->parent : nullptr;
-}
-
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
-{
-    platform::WindowRecord* rec = platform::WindowOf(hwnd);
-    if (!rec || !rec->native)
-        return 0;
-    // Windows' bounds on the wait.
-    if (elapse < 10)
-        elapse = 10;
-    if (elapse > 0x7FFFFFFFu)
-        elapse = 0x7FFFFFFFu;
-    auto& t = rec->timers[id];
-    t.elapse = elapse;
-    t.pending = false;
-    t.serial = platform::NextTimerSerial(); // a tick queued before is stale now
-    platform::toolkit::StartTimer(hwnd, id, elapse);
-    return id;
-}
-
-BOOL KillTimer(HWND hwnd, UINT_PTR id)
-{
-    platform::WindowRecord* rec = platform::WindowOf(hwnd);
-    if (!rec)
-        return FALSE;
-    platform::toolkit::StopTimer(hwnd, id);
-    return rec->timers.erase(id) ? TRUE : FALSE;
 }
 
 LONG GetWindowLong(HWND hwnd, int index)

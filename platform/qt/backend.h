@@ -7,7 +7,8 @@
 // message_queue.cpp (the queue and default processing), keyboard.cpp,
 // timers.cpp (timers and hover), focus.cpp (focus and capture),
 // painting.cpp, dialog_units.cpp, default_*.cpp (each control class's
-// default processing) and test_seams.cpp.
+// default processing), gdi.cpp (device contexts) and gdi_objects.cpp (fonts,
+// system colours and metrics, icons and cursors).
 
 #include <QCursor>
 #include <QFont>

@@ -3,8 +3,8 @@
 // the product carries none of them. Test support implements them: as
 // link-time substitutes for layer functions kept in files of their own
 // (support/layer_seams.cpp, support/qt_seams.cpp), as wrappers of the memory
-// functions (support/linux_global_memory.cpp, support/win32_global_memory.cpp)
-// or through the Linux window system's internal headers.
+// functions (support/global_memory.cpp) or through the Linux window system's
+// internal headers.
 
 #include <cstddef>
 #include <functional>
