@@ -7,6 +7,7 @@
 // drags (on Linux support/qt_seams.cpp has those). Beside them, reading the regional
 // setting again.
 #include "support/layer_test.h"
+#include "support/service_slots.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,16 +102,8 @@ void ResetDecimalMarkCache()
 
 } // namespace platform
 
-#ifdef _WIN32
 namespace
 {
-std::optional<std::wstring> g_settingsFolder;
-platform::test::WebOpener g_opener;
-std::optional<std::vector<std::string>> g_arguments;
-MessageBoxService g_messageBox;
-platform::BeepService g_beep;
-platform::DragService g_drag;
-
 template <class Service> Service Replace(Service& slot, Service service)
 {
     Service old = std::move(slot);
@@ -119,43 +112,64 @@ template <class Service> Service Replace(Service& slot, Service service)
 }
 } // namespace
 
+platform::test::Slots& platform::test::TestSlots()
+{
+    static Slots slots;
+    return slots;
+}
+
 MessageBoxService SetMessageBoxService(MessageBoxService service)
 {
-    return Replace(g_messageBox, std::move(service));
+    return Replace(platform::test::TestSlots().messageBox, std::move(service));
+}
+
+platform::BeepService platform::SetBeepService(BeepService service)
+{
+    return Replace(test::TestSlots().beep, std::move(service));
+}
+
+platform::DragService platform::SetDragService(DragService service)
+{
+    return Replace(test::TestSlots().drag, std::move(service));
+}
+
+void platform::test::SetCommandLineOverride(std::optional<std::vector<std::string>> args)
+{
+    TestSlots().arguments = std::move(args);
+}
+
+#ifdef _WIN32
+namespace
+{
+std::optional<std::wstring> g_settingsFolder;
+platform::test::WebOpener g_opener;
+} // namespace
+
+void ParseCommandLine(CCommandLineInfo& info)
+{
+    const auto& arguments = platform::test::TestSlots().arguments;
+    ParseCommandLine(info, arguments ? *arguments : platform::CommandLineArguments());
 }
 
 int platform::system::ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
-    return g_messageBox ? g_messageBox(owner, text, caption, type)
-                        : win32::SystemMessageBox(owner, text, caption, type);
+    const auto& service = test::TestSlots().messageBox;
+    return service ? service(owner, text, caption, type) : win32::SystemMessageBox(owner, text, caption, type);
 }
 
 BOOL(platform::MessageBeep)(UINT type)
 {
-    if (!g_beep)
+    const auto& service = test::TestSlots().beep;
+    if (!service)
         return (::MessageBeep)(type);
-    g_beep(type);
+    service(type);
     return TRUE;
 }
 
 DROPEFFECT platform::system::RunDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
 {
-    return g_drag ? g_drag(DragRequestOf(blocks, allowed)) : win32::RunSystemDrag(blocks, allowed);
-}
-
-platform::BeepService platform::SetBeepService(BeepService service)
-{
-    return Replace(g_beep, std::move(service));
-}
-
-platform::DragService platform::SetDragService(DragService service)
-{
-    return Replace(g_drag, std::move(service));
-}
-
-void ParseCommandLine(CCommandLineInfo& info)
-{
-    ParseCommandLine(info, g_arguments ? *g_arguments : platform::CommandLineArguments());
+    const auto& service = test::TestSlots().drag;
+    return service ? service(DragRequestOf(blocks, allowed)) : win32::RunSystemDrag(blocks, allowed);
 }
 
 std::wstring platform::win32::SettingsFolder()
@@ -183,16 +197,9 @@ void SetSettingsFolderOverride(const char* dir)
         g_settingsFolder.reset();
 }
 
-void SetCommandLineOverride(std::optional<std::vector<std::string>> args)
-{
-    g_arguments = std::move(args);
-}
-
 WebOpener SetWebOpener(WebOpener opener)
 {
-    WebOpener old = std::move(g_opener);
-    g_opener = std::move(opener);
-    return old;
+    return Replace(g_opener, std::move(opener));
 }
 
 } // namespace platform::test

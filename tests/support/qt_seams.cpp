@@ -13,37 +13,18 @@
 #include "platform/qt/backend.h"
 #include "support/layer_test.h"
 #include "support/qt_test.h"
-
-namespace
-{
-std::optional<std::vector<std::string>> g_arguments;
-MessageBoxService g_messageBox;
-platform::BeepService g_beep;
-platform::DragService g_drag;
-
-template <class Service> Service Replace(Service& slot, Service service)
-{
-    Service old = std::move(slot);
-    slot = std::move(service);
-    return old;
-}
-} // namespace
-
-MessageBoxService SetMessageBoxService(MessageBoxService service)
-{
-    return Replace(g_messageBox, std::move(service));
-}
+#include "support/service_slots.h"
 
 int platform::system::ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
-    return g_messageBox ? g_messageBox(owner, text, caption, type)
-                        : toolkit::ShowMessageBox(owner, text, caption, type);
+    const auto& service = test::TestSlots().messageBox;
+    return service ? service(owner, text, caption, type) : toolkit::ShowMessageBox(owner, text, caption, type);
 }
 
 BOOL MessageBeep(UINT type)
 {
-    if (g_beep)
-        g_beep(type);
+    if (const auto& service = platform::test::TestSlots().beep)
+        service(type);
     else
         platform::toolkit::Beep();
     return TRUE;
@@ -52,33 +33,18 @@ BOOL MessageBeep(UINT type)
 DROPEFFECT platform::system::RunDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
 {
     const DragRequest request = DragRequestOf(blocks, allowed);
-    return g_drag ? g_drag(request) : toolkit::RunDrag(request);
+    const auto& service = test::TestSlots().drag;
+    return service ? service(request) : toolkit::RunDrag(request);
 }
 
 void ParseCommandLine(CCommandLineInfo& info)
 {
-    ParseCommandLine(info, g_arguments ? *g_arguments : platform::CommandLineArguments());
+    const auto& arguments = platform::test::TestSlots().arguments;
+    ParseCommandLine(info, arguments ? *arguments : platform::CommandLineArguments());
 }
-
-namespace platform
-{
-BeepService SetBeepService(BeepService service)
-{
-    return Replace(g_beep, std::move(service));
-}
-DragService SetDragService(DragService service)
-{
-    return Replace(g_drag, std::move(service));
-}
-} // namespace platform
 
 namespace platform::test
 {
-
-void SetCommandLineOverride(std::optional<std::vector<std::string>> args)
-{
-    g_arguments = std::move(args);
-}
 
 HWND HandleOfWidget(QWidget* widget)
 {
