@@ -13,6 +13,7 @@
 #include "cli/report.h"
 #include "cli/text_util.h"
 #include "cli/walk.h"
+#include "platform/clock.h"
 
 namespace skonto
 {
@@ -22,13 +23,7 @@ namespace
 
 einvoice::Date LocalToday()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
+    const std::tm tm = platform::LocalTime(std::time(nullptr));
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 

@@ -6,24 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/path_rules.h"
+
 namespace skonto
 {
 
 // What joins a folder's name and an entry's name.
-#ifdef _WIN32
-inline constexpr char kFolderSeparator = '\\';
-#else
-inline constexpr char kFolderSeparator = '/';
-#endif
-
-inline bool IsFolderSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
+using platform::IsFolderSeparator;
+using platform::kFolderSeparator;
 
 inline std::filesystem::path PathFromName(const std::string& name)
 {

@@ -8,24 +8,14 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 
-#ifdef _WIN32
 #include "platform/console.h"
-#include "platform/cmdline.h"
-#endif
 
 int main(int argc, char** argv)
 {
     using namespace skonto;
     std::ios::sync_with_stdio(false);
-#ifdef _WIN32
-    // The wide command line as UTF-8: argv holds the ANSI code page's
-    // version, which loses every character beyond it.
-    (void)argc, (void)argv;
     platform::SetUpStandardStreams();
-    const std::vector<std::string> args = platform::CommandLineArguments();
-#else
-    const std::vector<std::string> args(argv + 1, argv + argc);
-#endif
+    const std::vector<std::string> args = platform::ConsoleArguments(argc, argv);
     Options o;
     try {
         o = ParseArguments(args);

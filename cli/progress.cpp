@@ -1,10 +1,6 @@
 #include "cli/progress.h"
 
-#ifdef _WIN32
 #include "platform/console.h"
-#else
-#include <unistd.h>
-#endif
 
 #include <iostream>
 #include <string>
@@ -17,11 +13,7 @@ namespace
 
 bool StandardErrorIsTerminal()
 {
-#ifdef _WIN32
     return platform::StandardErrorIsConsole();
-#else
-    return ::isatty(STDERR_FILENO) == 1;
-#endif
 }
 
 } // namespace

@@ -6,30 +6,36 @@
 # system's (file access, the program's own path, where the settings live and
 # how they are replaced, the regional settings) platform/win32/ has the
 # Windows part. Global memory blocks are the system's own here
-# (platform/memory.cpp is Linux's table), so test_memory, which tests that
+# (platform/linux/memory.cpp is Linux's table), so test_memory, which tests that
 # table, is Linux's only; the other tests' memory seams count the system's
-# blocks (tests/support/win32_global_memory.cpp). test_environment is
+# blocks (tests/support/global_memory.cpp). test_environment is
 # Windows' own (tests/win32/): the Linux one tests /proc and symlinks.
 # test_profile_reference checks the layer's INI code against the system's
 # own profile functions.
 #
-# The Win32 backend does not implement platform/backend.h: that seam is the
-# Linux toolkit's. Here CWnd, CDialog and the controls sit directly on the
-# system's windows and dialog manager (platform/win32/), and only the layer's
-# toolkit-free rules (INI code, resources, message boxes' service) are shared.
+# The window system of platform/linux/ is Linux's: here CWnd, CDialog and the
+# controls sit directly on the system's windows and dialog manager
+# (platform/win32/), which also provides what the shared code asks of each
+# system (platform/system.h).
 include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 
 add_library(zalvimo_layer STATIC
+  platform/clock.cpp
   platform/cstring.cpp
   platform/dib_render.cpp
+  platform/environment.cpp
+  platform/executable_path.cpp
+  platform/file.cpp
   platform/profile.cpp
   platform/resources.cpp
   platform/textcodec.cpp
   platform/win32/environment.cpp
   platform/win32/file.cpp
   platform/win32/profile.cpp
-  platform/win32/regional.cpp)
+  platform/win32/regional.cpp
+  platform/win32/settings_folder.cpp
+  platform/win32/write_file.cpp)
 target_include_directories(zalvimo_layer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_compile_definitions(zalvimo_layer PUBLIC UNICODE _UNICODE)
 target_link_libraries(zalvimo_layer PUBLIC shell32 ole32 uuid)
@@ -45,7 +51,7 @@ add_library(zalvimo_win32 STATIC
   platform/win32/dialog.cpp
   platform/win32/gdi.cpp
   platform/win32/wnd.cpp)
-target_link_libraries(zalvimo_win32 PUBLIC zalvimo_layer comctl32 comdlg32 gdi32 user32 ole32)
+target_link_libraries(zalvimo_win32 PUBLIC zalvimo_layer zalvimo_win32_shell comctl32 comdlg32 gdi32 user32 ole32)
 
 # The calculations need neither the layer nor a toolkit.
 file(GLOB _calc_src CONFIGURE_DEPENDS calc/*.cpp)
@@ -111,10 +117,13 @@ if(ZALVIMO_TESTS)
   # Host paths as the Windows programs see them under Wine (drive Z: is /).
   set(ZALVIMO_WINE_ROOT "Z:" CACHE STRING "Windows name of the host's / for test programs")
 
-  # The memory seams count the system's own blocks (tests/support).
-  add_library(zalvimo_test_memory STATIC tests/support/win32_global_memory.cpp)
-  target_include_directories(zalvimo_test_memory PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(zalvimo_test_memory PUBLIC zalvimo_layer)
+  # The test seams (tests/support/layer_test.h): link-time substitutes for
+  # layer functions kept in files of their own, so they go in whole and
+  # before the layer; the memory seams count the system's own blocks.
+  add_library(zalvimo_test_seams STATIC tests/support/layer_seams.cpp tests/support/global_memory.cpp)
+  target_include_directories(zalvimo_test_seams PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(zalvimo_test_seams PUBLIC zalvimo_layer zalvimo_win32_shell)
+  set(_seams "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_seams>")
 
   set(_zalvimo_windows_tests
     test_banner_file
@@ -141,7 +150,7 @@ if(ZALVIMO_TESTS)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
-  target_link_libraries(test_dialog_behaviour PRIVATE zalvimo_app GTest::gtest_main)
+  target_link_libraries(test_dialog_behaviour PRIVATE ${_seams} zalvimo_app GTest::gtest_main)
   target_include_directories(test_dialog_behaviour PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   gtest_discover_tests(test_dialog_behaviour DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
@@ -172,8 +181,8 @@ if(ZALVIMO_TESTS)
       target_compile_definitions(${_n} PRIVATE SKONTO_EXE="${ZALVIMO_WINE_ROOT}$<TARGET_FILE:skonto>")
       add_dependencies(${_n} skonto)
     else()
-      target_link_libraries(${_n} PRIVATE zalvimo_win32_shell zalvimo_calc zalvimo_banner zalvimo_image zalvimo_layer
-                            "$<LINK_LIBRARY:WHOLE_ARCHIVE,zalvimo_test_memory>")
+      target_link_libraries(${_n} PRIVATE ${_seams} zalvimo_win32_shell zalvimo_calc zalvimo_banner zalvimo_image
+                            zalvimo_layer)
     endif()
     target_link_libraries(${_n} PRIVATE GTest::gmock GTest::gtest_main)
     target_include_directories(${_n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -197,6 +206,7 @@ endif()
 # the platform/*.cpp files; platform/win32/ has the system calls.
 add_library(zalvimo_win32_shell STATIC
   platform/cmdline.cpp
+  platform/cmdline_process.cpp
   platform/filedialog.cpp
   platform/ole.cpp
   platform/web_address.cpp
@@ -204,9 +214,13 @@ add_library(zalvimo_win32_shell STATIC
   platform/win32/console.cpp
   platform/win32/filedialog.cpp
   platform/win32/filedrop.cpp
+  platform/win32/beep.cpp
+  platform/win32/drag.cpp
+  platform/win32/message_box.cpp
   platform/win32/misc.cpp
   platform/win32/ole.cpp
-  platform/win32/shell.cpp)
+  platform/win32/shell.cpp
+  platform/win32/shell_open.cpp)
 target_link_libraries(zalvimo_win32_shell PUBLIC zalvimo_layer shell32 ole32 oleacc oleaut32 uuid comdlg32)
 
 # The command `skonto` (cli/): the number core and the e-invoice reader, as on

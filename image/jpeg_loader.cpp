@@ -1,9 +1,5 @@
 #include "image/jpeg_loader.h"
 
-#ifdef _WIN32
-#include "platform/win32/wide.h"
-#endif
-
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +7,7 @@
 
 #include "image/dib.h"
 #include "platform/bitmap_info.h"
+#include "platform/file.h"
 #include "platform/memory.h"
 
 // After the layer's headers: jpeglib.h defines TRUE and FALSE as macros.
@@ -232,13 +229,7 @@ HGLOBAL DecodeJpeg(std::FILE* file, jpeg_decompress_struct* cinfo, JpegErrorReco
 
 HGLOBAL LoadJpegAsDib(const char* path)
 {
-#ifdef _WIN32
-    // The path is UTF-8; the system's narrow calls would read it in the ANSI
-    // code page.
-    std::FILE* file = path ? ::_wfopen(platform::win32::Widen(path).c_str(), L"rb") : nullptr;
-#else
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-#endif
+    std::FILE* file = path ? platform::OpenFileStream(path, "rb") : nullptr;
     if (!file) {
         std::fprintf(stderr, "can't open %s\n", path ? path : "(null)");
         return nullptr;

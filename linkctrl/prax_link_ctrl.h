@@ -92,7 +92,9 @@ public:
     // parent vetoes PLN_NAVIGATE; the link is visited from then on.
     void FollowLink();
 
-    // The area of the link text at the last paint.
+    // The area of the link text at the last paint, and the tooltip. Kept for
+    // the tests alone: they find the text to point at and prove the tip's
+    // text through these, which no product path reads back.
     const CRect& GetTextRect() const { return m_rcText; }
     CToolTipCtrl& GetToolTip() { return m_ToolTip; }
 

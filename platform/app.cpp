@@ -5,14 +5,13 @@
 
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/system.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
 
 namespace
 {
 CWinApp* g_app = nullptr;
-MessageBoxService g_messageBoxService;
 } // namespace
 
 CWinApp::CWinApp(const char* appName)
@@ -99,19 +98,9 @@ CWnd* AfxGetMainWnd()
     return g_app ? g_app->m_pMainWnd : nullptr;
 }
 
-MessageBoxService SetMessageBoxService(MessageBoxService service)
-{
-    MessageBoxService old = std::move(g_messageBoxService);
-    g_messageBoxService = std::move(service);
-    return old;
-}
-
 int platform::ShowMessage(HWND owner, const char* text, const char* caption, UINT type)
 {
-    CString t(text), c(caption);
-    if (g_messageBoxService)
-        return g_messageBoxService(owner, t, c, type);
-    return platform::backend::ShowMessageBox(owner, t, c, type);
+    return platform::system::ShowMessageBox(owner, CString(text), CString(caption), type);
 }
 
 #ifndef _WIN32

@@ -42,10 +42,6 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 int AfxMessageBox(const char* text, UINT type = MB_OK);
 
-// Message boxes go through one replaceable service; the default shows the
-// toolkit's modal box. Tests install their own to capture the text.
-using MessageBoxService = std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)>;
-MessageBoxService SetMessageBoxService(MessageBoxService service);
 #ifndef _WIN32
 // On Windows MessageBoxA is the system's; the layer's boxes go through
 // platform::ShowMessage there.
@@ -54,7 +50,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace platform
 {
-// A message box with UTF-8 texts, through the service when one is set.
+// The system's modal message box with UTF-8 texts.
 int ShowMessage(HWND owner, const char* text, const char* caption, UINT type);
 // The owner of a message box the program shows without naming one: the
 // window of the program that is active (a modal dialog over the main window

@@ -25,8 +25,3 @@ void ParseCommandLine(CCommandLineInfo& info, const std::vector<std::string>& ar
             info.ParseParam(a.c_str(), FALSE, last);
     }
 }
-
-void ParseCommandLine(CCommandLineInfo& info)
-{
-    ParseCommandLine(info, platform::CommandLineArguments());
-}

@@ -60,11 +60,12 @@ public:
     void RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, LPARAM(msg)); }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    // What a test or a screen reader can see of the tip.
+    // A tool's text, and the tip on screen. Kept for the tests alone: they
+    // prove through these which text each tool carries and when the tip
+    // shows, which no product path reads back.
     CString GetToolText(CWnd* wnd, UINT_PTR toolId) const;
     bool IsTipShown() const;
     CString ShownText() const;
-    bool IsActive() const;
 
 private:
     struct Impl;
@@ -77,6 +78,8 @@ class CMenu
 public:
     explicit CMenu(HMENU h) : m_hMenu(h) {}
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr);
+    // The items. Kept for the tests alone: they prove through these what the
+    // program appended to the system menu, which no product path reads back.
     int GetMenuItemCount() const;
     UINT GetMenuItemID(int pos) const;
     CString GetMenuString(int pos) const;

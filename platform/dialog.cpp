@@ -1,9 +1,11 @@
 // CDialog on every system: construction, the OK and Cancel commands, data
 // exchange and the binding of controls. Building the window, the modal run
-// and the dialog manager's keys are the backend's: platform/dialog_manager.cpp
+// and the dialog manager's keys are the system's: platform/linux/dialog_manager.cpp
 // on the layer's own window tree, platform/win32/dialog.cpp on the system's
 // dialog manager.
 #include "platform/dialog.h"
+
+#include "platform/app.h"
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
 
@@ -49,6 +51,15 @@ BOOL CDialog::UpdateData(BOOL save)
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
+
+HWND CDialog::ModalOwner() const
+{
+    if (m_pParentWnd)
+        return m_pParentWnd->m_hWnd;
+    if (CWnd* main = AfxGetMainWnd(); main && main != this)
+        return main->m_hWnd;
+    return nullptr;
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {

@@ -23,7 +23,8 @@ public:
     // window and returns the end code (-1 when the template is missing).
     virtual intptr_t DoModal();
     // Creates the window modelessly: built, initialised and shown at once,
-    // without a loop of its own. For hosting controls in tests.
+    // without a loop of its own. Kept for the tests alone, which host the
+    // controls in such a dialog; the program shows its dialogs modally.
     BOOL Create(CWnd* parent = nullptr);
     void EndDialog(int result);
 
@@ -46,11 +47,24 @@ protected:
     CWnd* m_pParentWnd;
 
 private:
+    // The window a modal run belongs to: the parent given, else the main
+    // window (unless this is it); null for none.
+    HWND ModalOwner() const;
+
     UINT m_templateId;
     int m_result = 0;
     bool m_ended = false;
     bool m_inModalLoop = false; // DoModal is running the backend's modal loop
 };
+
+namespace platform
+{
+// The message a dialog posts itself while it is created: it is shown when the
+// queue reaches it, so a close request posted during initialisation ends it
+// before it ever appears. In the application's range (WM_APP + 0x3F01),
+// the same on every system.
+inline constexpr UINT kShowDialogMessage = 0x8000 + 0x3F01;
+} // namespace platform
 
 // Data exchange: binds template controls to member objects.
 class CDataExchange

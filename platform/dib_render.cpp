@@ -101,18 +101,16 @@ std::size_t DibBitsSize(const BITMAPINFOHEADER& h)
     return std::size_t(stride * height);
 }
 
-bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsSize, int srcX, int srcY, int srcW,
-                     int srcH, int dstW, int dstH, std::uint32_t* out)
+namespace
 {
-    if (!info || !bits || !out || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
-        return false;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biSize < sizeof(BITMAPINFOHEADER))
-        return false;
 
-    Source src;
+// The source's pixel format from its header: the palette of 1, 4 and 8 bits,
+// the channel masks of 16 and 32 bits; false for a format not drawn.
+bool ReadFormat(const BITMAPINFO& info, Source& src)
+{
+    const BITMAPINFOHEADER& h = info.bmiHeader;
     src.bitCount = h.biBitCount;
-    const auto* afterHeader = reinterpret_cast<const BYTE*>(info) + h.biSize;
+    const auto* afterHeader = reinterpret_cast<const BYTE*>(&info) + h.biSize;
     switch (h.biBitCount) {
     case 1:
     case 4:
@@ -125,13 +123,13 @@ bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsS
         const auto* table = reinterpret_cast<const RGBQUAD*>(afterHeader);
         for (std::uint32_t i = 0; i < count; ++i)
             src.lut[i] = Argb(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
-        break;
+        return true;
     }
     case 16:
     case 32: {
         std::uint32_t masks[3];
         if (h.biCompression == BI_BITFIELDS) {
-            std::memcpy(masks, reinterpret_cast<const BYTE*>(info) + 40, sizeof masks);
+            std::memcpy(masks, reinterpret_cast<const BYTE*>(&info) + 40, sizeof masks);
         } else if (h.biCompression == BI_RGB) {
             if (h.biBitCount == 16) {
                 masks[0] = 0x7C00;
@@ -149,15 +147,38 @@ bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsS
         src.green = Channel(masks[1]);
         src.blue = Channel(masks[2]);
         src.masked = h.biBitCount == 16 || h.biCompression == BI_BITFIELDS;
-        break;
+        return true;
     }
     case 24:
-        if (h.biCompression != BI_RGB)
-            return false;
-        break;
+        return h.biCompression == BI_RGB;
     default:
         return false;
     }
+}
+
+// Pixels of source row `row` that lie wholly inside the image and the bits.
+std::int64_t UsablePixels(std::int64_t row, std::int64_t width, std::int64_t height, std::uint64_t stride,
+                          std::size_t bitsSize, std::uint32_t bitCount)
+{
+    if (row < 0 || row >= height || std::uint64_t(row) * stride >= bitsSize)
+        return 0;
+    const std::uint64_t avail = std::min<std::uint64_t>(stride, bitsSize - std::uint64_t(row) * stride);
+    return std::min<std::int64_t>(width, std::int64_t(avail * 8 / bitCount));
+}
+
+} // namespace
+
+bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsSize, int srcX, int srcY, int srcW,
+                     int srcH, int dstW, int dstH, std::uint32_t* out)
+{
+    if (!info || !bits || !out || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
+        return false;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biSize < sizeof(BITMAPINFOHEADER))
+        return false;
+    Source src;
+    if (!ReadFormat(*info, src))
+        return false;
 
     const std::int64_t width = h.biWidth;
     const bool topDown = h.biHeight < 0;
@@ -182,13 +203,7 @@ bool RenderDibScaled(const BITMAPINFO* info, const void* bits, std::size_t bitsS
             continue;
         }
         previousRow = row;
-
-        // Pixels of this row that lie wholly inside the image and the bits.
-        std::int64_t usable = 0;
-        if (row >= 0 && row < height && std::uint64_t(row) * stride < bitsSize) {
-            const std::uint64_t avail = std::min<std::uint64_t>(stride, bitsSize - std::uint64_t(row) * stride);
-            usable = std::min<std::int64_t>(width, std::int64_t(avail * 8 / h.biBitCount));
-        }
+        const std::int64_t usable = UsablePixels(row, width, height, stride, bitsSize, h.biBitCount);
         const BYTE* rowBits = usable ? base + std::uint64_t(row) * stride : nullptr;
         for (int dx = 0; dx < dstW; ++dx) {
             const std::int64_t sx = columns[std::size_t(dx)];

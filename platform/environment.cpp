@@ -1,77 +1,52 @@
+// Where the program lives, and the file questions asked before opening a
+// file next to it: the rules, the same on every system. What the system
+// answers (the module's path, whether something exists, the file's bytes) is
+// platform/system.h and platform/file_system.h.
 #include "platform/environment.h"
-#include "tests/support/layer_test.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <optional>
-#include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_system.h"
+#include "platform/path_rules.h"
+#include "platform/system.h"
 
 namespace
 {
 
 constexpr std::size_t kMaxPath = 260;
 
-std::optional<std::string>& ExecutableOverride()
+std::size_t LastSeparator(const std::string& path)
 {
-    static std::optional<std::string> path;
-    return path;
-}
-
-std::string ReadProcSelfExe()
-{
-    std::vector<char> buf(512);
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0)
-            return {};
-        if (std::size_t(n) < buf.size())
-            return std::string(buf.data(), std::size_t(n));
-        if (buf.size() >= (std::size_t(1) << 20))
-            return {};
-        buf.resize(buf.size() * 2);
-    }
-}
-
-// The executable's full path with symlinks resolved; empty when unknown.
-std::string ExecutablePath()
-{
-    std::string path = ExecutableOverride() ? *ExecutableOverride() : ReadProcSelfExe();
-    if (path.empty())
-        return path;
-    std::error_code ec;
-    auto real = std::filesystem::canonical(path, ec);
-    return ec ? path : real.string();
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (platform::IsFolderSeparator(path[i]))
+            return i;
+    return std::string::npos;
 }
 
 } // namespace
 
 EnvironmentInfo::EnvironmentInfo()
 {
-    const std::string path = ExecutablePath();
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos)
-        m_strProgramDir = CString(path.substr(0, slash + 1));
+    const std::string path = platform::system::ExecutablePath();
+    const auto sep = LastSeparator(path);
+    if (sep != std::string::npos)
+        m_strProgramDir = CString(path.substr(0, sep + 1));
 }
 
 bool FileExists(const char* path)
 {
-    if (!path)
+    if (!path || !*path)
         return false;
     if (std::strlen(path) >= kMaxPath)
         return false;
-    return ::access(path, F_OK) == 0;
+    return platform::system::PathExists(path);
 }
 
 CString ExecutableBaseName()
 {
-    const std::string path = ExecutablePath();
-    std::string name = path.substr(path.rfind('/') + 1); // npos + 1 == 0
+    const std::string path = platform::system::ExecutablePath();
+    std::string name = path.substr(LastSeparator(path) + 1); // npos + 1 == 0
     const auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) // a leading dot is no extension
         name.resize(dot);
@@ -86,34 +61,25 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     out.clear();
     if (truncated)
         *truncated = false;
-    if (!path)
+    if (!path || !*path)
         return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const system::ReadableFile file = system::OpenReadable(path);
+    if (file.handle < 0)
         return false;
     struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat st {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+        std::intptr_t handle;
+        ~Closer() { system::CloseReadable(handle); }
+    } closer{file.handle};
 
     // One byte more than allowed tells whether the file held more.
     const std::size_t want = maxBytes + 1;
-    // Files of /proc and the like report size 0 but still have content.
-    const std::size_t guess = std::max<std::size_t>(std::size_t(st.st_size) + 1, 4096);
-    out.resize(std::min(want, guess));
+    out.resize(std::min(want, std::max<std::size_t>(file.sizeHint, 1)));
     std::size_t got = 0;
     while (got < want) {
         if (got == out.size())
             out.resize(std::min(want, out.size() * 2));
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        const long long n = system::ReadReadable(file.handle, out.data() + got, out.size() - got);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             out.clear();
             return false;
         }
@@ -129,16 +95,5 @@ bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bo
     }
     return true;
 }
-
-namespace test
-{
-void SetExecutablePathOverride(const char* path)
-{
-    if (path)
-        ExecutableOverride() = std::string(path);
-    else
-        ExecutableOverride().reset();
-}
-} // namespace test
 
 } // namespace platform

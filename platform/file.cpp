@@ -1,9 +1,12 @@
+// CFile on every system: the open flags, whole reads and writes, positions.
+// The descriptors themselves are the system's (platform/file_system.h).
 #include "platform/file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
+
+#include "platform/file_system.h"
+
+namespace sys = platform::system;
 
 CFile& CFile::operator=(CFile&& other) noexcept
 {
@@ -18,43 +21,21 @@ CFile& CFile::operator=(CFile&& other) noexcept
 bool CFile::Open(const char* path, UINT flags)
 {
     Close();
-    if (!path)
+    if (!path || !*path)
         return false;
-
-    int oflags = O_CLOEXEC;
-    if (flags & modeReadWrite)
-        oflags |= O_RDWR;
-    else if (flags & modeWrite)
-        oflags |= O_WRONLY;
-    else
-        oflags |= O_RDONLY;
-    if (flags & modeCreate) {
-        oflags |= O_CREAT;
-        if (!(flags & modeNoTruncate))
-            oflags |= O_TRUNC;
-    }
-
-    int fd;
-    do {
-        fd = ::open(path, oflags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return false;
-
-    struct stat st {
-    };
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    return true;
+    sys::OpenMode mode;
+    mode.read = !(flags & modeWrite) || (flags & modeReadWrite);
+    mode.write = (flags & (modeWrite | modeReadWrite)) != 0;
+    mode.create = (flags & modeCreate) != 0;
+    mode.truncate = mode.create && !(flags & modeNoTruncate);
+    m_fd = sys::OpenDescriptor(path, mode);
+    return m_fd >= 0;
 }
 
 void CFile::Close()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        sys::CloseDescriptor(m_fd);
         m_fd = -1;
     }
 }
@@ -66,9 +47,7 @@ UINT CFile::Read(void* buffer, UINT count)
     auto* p = static_cast<char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = ::read(m_fd, p + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long long n = sys::ReadDescriptor(m_fd, p + done, count - done);
         if (n <= 0)
             break;
         done += UINT(n);
@@ -83,9 +62,7 @@ UINT CFile::Write(const void* buffer, UINT count)
     const auto* p = static_cast<const char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = ::write(m_fd, p + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long long n = sys::WriteDescriptor(m_fd, p + done, count - done);
         if (n <= 0)
             break;
         done += UINT(n);
@@ -104,23 +81,22 @@ std::int64_t CFile::Seek(std::int64_t offset, UINT from)
         whence = SEEK_END;
     else if (from != begin)
         return -1;
-    const off_t pos = ::lseek(m_fd, off_t(offset), whence);
-    return pos < 0 ? -1 : std::int64_t(pos);
+    const std::int64_t pos = sys::SeekDescriptor(m_fd, offset, whence);
+    return pos < 0 ? -1 : pos;
 }
 
 std::uint64_t CFile::GetPosition() const
 {
     if (m_fd < 0)
         return 0;
-    const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
+    const std::int64_t pos = sys::SeekDescriptor(m_fd, 0, SEEK_CUR);
     return pos < 0 ? 0 : std::uint64_t(pos);
 }
 
 std::uint64_t CFile::GetLength() const
 {
-    struct stat st {
-    };
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+    if (m_fd < 0)
         return 0;
-    return std::uint64_t(st.st_size);
+    const std::int64_t length = sys::DescriptorLength(m_fd);
+    return length < 0 ? 0 : std::uint64_t(length);
 }

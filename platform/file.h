@@ -8,6 +8,7 @@
 // Directories and other non-regular files cannot be opened for reading.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/types.h"
 
@@ -52,3 +53,10 @@ public:
 private:
     int m_fd = -1;
 };
+
+namespace platform
+{
+// Opens `path` (UTF-8 on every system) as a C stream with the fopen `mode`;
+// null when it cannot be opened.
+std::FILE* OpenFileStream(const char* path, const char* mode);
+} // namespace platform

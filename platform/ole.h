@@ -2,20 +2,16 @@
 // Drag and drop of data out of the program: registered clipboard formats,
 // a data source holding global memory blocks, and the drag itself.
 //
-// On this platform a drag offers MIME types. A block cached under a
-// registered format goes out whole as
-// `application/x-qt-windows-mime;value="<format name>"`; a block under the
-// format "UniformResourceLocator" is also offered as its text (up to the
-// first NUL) under `text/uri-list` (one line, CRLF) and `text/plain`.
+// A block cached under a registered format goes out whole under that
+// format's name; a block under the format "UniformResourceLocator" is also
+// offered as its text (up to the first NUL) under `text/uri-list` (one line,
+// CRLF) and `text/plain`. On Linux the toolkit offers the named blocks under
+// its own MIME type for them; on Windows the formats and the drag loop are
+// the system's: a drag offers each cached block under its own format, as a
+// copy in global memory.
 //
-// On Windows the formats and the drag loop are the system's: a drag offers
-// each cached block under its own format, as a copy in global memory.
-//
-// The drag runs through one replaceable service: the default runs the
-// toolkit's (on Windows the system's) drag loop, tests install their own to
-// see what is offered and to answer with a chosen effect. The service gets
-// the MIME form above on every system; formats without a registered name
-// (the system's standard ones) are not in it.
+// DragRequestOf describes a drag in the form above on every system; formats
+// without a registered name (the system's standard ones) are not in it.
 
 #include <functional>
 #include <string>
@@ -79,8 +75,11 @@ private:
 namespace platform
 {
 
+// One form of the data: a text form under its MIME type, or a block under
+// its registered format's name (then `mimeType` is empty).
 struct DragFormat {
     std::string mimeType;
+    std::string formatName;
     std::string data; // raw bytes
 };
 
@@ -89,11 +88,7 @@ struct DragRequest {
     DROPEFFECT allowed = DROPEFFECT_NONE;
 };
 
-// Runs one drag; returns the effect the drop target chose.
-using DragService = std::function<DROPEFFECT(const DragRequest&)>;
-
-// Installs `service` (an empty one restores the toolkit's drag) and returns
-// the one it replaces.
-DragService SetDragService(DragService service);
+// What a drag of `blocks` offers, in offering order.
+DragRequest DragRequestOf(const std::vector<std::pair<CLIPFORMAT, HGLOBAL>>& blocks, DROPEFFECT allowed);
 
 } // namespace platform

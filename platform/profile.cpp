@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/profile_system.h"
 #include "platform/textcodec.h"
 
@@ -117,7 +118,7 @@ Loaded LoadProfile(const char* file)
     Loaded l;
     bool truncated = false;
     if (!platform::ReadFilePrefix(file, kMaxProfileBytes, l.raw, &truncated)) {
-        l.status = platform::detail::PathExists(file) ? LoadStatus::Unreadable : LoadStatus::Missing;
+        l.status = platform::system::PathExists(file) ? LoadStatus::Unreadable : LoadStatus::Missing;
         return l;
     }
     l.status = LoadStatus::Read;

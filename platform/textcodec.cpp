@@ -49,31 +49,37 @@ std::size_t SequenceLength(unsigned char b)
 
 } // namespace
 
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i)
+{
+    const std::size_t n = s.size();
+    if (i >= n)
+        return 0;
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    const std::size_t len = SequenceLength(b0);
+    if (len == 0 || n - i < len)
+        return 0;
+    for (std::size_t k = 1; k < len; ++k)
+        if (!IsContinuation(static_cast<unsigned char>(s[i + k])))
+            return 0;
+    if (len >= 3) {
+        const auto b1 = static_cast<unsigned char>(s[i + 1]);
+        if (b0 == 0xE0 && b1 < 0xA0) // overlong
+            return 0;
+        if (b0 == 0xED && b1 >= 0xA0) // surrogate
+            return 0;
+        if (b0 == 0xF0 && b1 < 0x90) // overlong
+            return 0;
+        if (b0 == 0xF4 && b1 >= 0x90) // above U+10FFFF
+            return 0;
+    }
+    return len;
+}
+
 bool IsValidUtf8(std::string_view s)
 {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        const std::size_t len = SequenceLength(b0);
-        if (len == 0 || n - i < len)
+    for (std::size_t i = 0, len = 0; i < s.size(); i += len)
+        if ((len = Utf8SequenceLength(s, i)) == 0)
             return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if (!IsContinuation(static_cast<unsigned char>(s[i + k])))
-                return false;
-        if (len >= 3) {
-            const auto b1 = static_cast<unsigned char>(s[i + 1]);
-            if (b0 == 0xE0 && b1 < 0xA0) // overlong
-                return false;
-            if (b0 == 0xED && b1 >= 0xA0) // surrogate
-                return false;
-            if (b0 == 0xF0 && b1 < 0x90) // overlong
-                return false;
-            if (b0 == 0xF4 && b1 >= 0x90) // above U+10FFFF
-                return false;
-        }
-        i += len;
-    }
     return true;
 }
 

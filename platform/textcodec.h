@@ -10,6 +10,8 @@
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view s);
+// Length of the strict UTF-8 sequence that starts at s[i]; 0 when none does.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 
 // Every byte maps to one code point. The five bytes Windows-1252 leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control code points

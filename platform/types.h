@@ -1,4 +1,11 @@
 #pragma once
+// The layer: the Windows-style operations the program calls, as one set of
+// public headers (platform/*.h) for both systems. platform/*.cpp is what both
+// systems share; platform/linux/ is the window system Linux lacks, on the
+// toolkit in platform/qt/; platform/win32/ binds the same headers to the
+// system's own windows. What the shared code asks of each system is
+// platform/system.h.
+//
 // Windows-style scalar types, handles and geometry records used by the program.
 // On Windows they are the system's own, from <windows.h>. Elsewhere they are
 // defined here: handles are opaque pointers, the records keep the Windows

@@ -2,7 +2,7 @@
 // handled for Default(), and the members that only call the free window
 // functions (the layer's on Linux, the system's on Windows) or send messages
 // that carry no text. What binds a CWnd to its window is the backend's:
-// platform/wnd_layer.cpp on the layer's own window tree, platform/win32/wnd.cpp
+// platform/linux/wnd_layer.cpp on the layer's own window tree, platform/win32/wnd.cpp
 // on the system's windows.
 #include "platform/wnd.h"
 

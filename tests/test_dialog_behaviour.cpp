@@ -18,6 +18,7 @@
 #include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "support/layer_test.h"
 #include "platform/resources.h"
 #include "res/resources.h"
 #include "support/dialog_driver.h"

@@ -28,7 +28,7 @@ namespace
 
 constexpr int kTemplateId = 9502;
 constexpr int kLinkId = 1000;
-const std::string kUrlMime = "application/x-qt-windows-mime;value=\"UniformResourceLocator\"";
+const std::string kUrlFormat = "UniformResourceLocator";
 
 const platform::ResourceTable& TestResources()
 {
@@ -150,11 +150,13 @@ private:
     platform::BeepService m_oldBeep;
 };
 
-const std::string& FormatData(const platform::DragRequest& r, const std::string& mime)
+// The data offered under a MIME type (the text forms) or a registered
+// format's name (the blocks).
+const std::string& FormatData(const platform::DragRequest& r, const std::string& type)
 {
     static const std::string none = "<not offered>";
     for (const auto& f : r.formats)
-        if (f.mimeType == mime)
+        if (f.mimeType.empty() ? f.formatName == type : f.mimeType == type)
             return f.data;
     return none;
 }
@@ -189,7 +191,7 @@ TEST_F(LinkDrag, LeftDragOffersTheAddressBlockAndReportsTheChosenEffect)
         EXPECT_EQ(FormatData(offer, "text/plain"), c.carried);
         std::string block = c.carried;
         block.resize(CPraxLinkCtrl::kUrlBlockSize, '\0');
-        EXPECT_EQ(FormatData(offer, kUrlMime), block);
+        EXPECT_EQ(FormatData(offer, kUrlFormat), block);
 
         EXPECT_EQ(host->Codes(), (std::vector<int>{NM_SETFOCUS, PLN_MOUSEENTER, PLN_BEGINDRAG, PLN_ENDDRAG}));
         EXPECT_EQ(host->ValueOf(PLN_ENDDRAG), int(DROPEFFECT_COPY));
@@ -336,9 +338,10 @@ TEST(DataSource, OwnsItsBlocksAndTranslatesThemIntoMimeTypes)
         EXPECT_EQ(f[0].data, "https://a.example/\r\n");
         EXPECT_EQ(f[1].mimeType, "text/plain");
         EXPECT_EQ(f[1].data, "https://a.example/\r\nfile:///x");
-        EXPECT_EQ(f[2].mimeType, kUrlMime);
+        EXPECT_EQ(f[2].mimeType, "");
+        EXPECT_EQ(f[2].formatName, kUrlFormat);
         EXPECT_EQ(f[2].data, std::string("https://a.example/\r\nfile:///x\0rest", 34));
-        EXPECT_EQ(f[3].mimeType, "application/x-qt-windows-mime;value=\"Zalvimo Test Format\"");
+        EXPECT_EQ(f[3].formatName, "Zalvimo Test Format");
         EXPECT_EQ(f[3].data, "xyz");
     }
     EXPECT_EQ(platform::test::LiveGlobalBlocks(), live);

@@ -82,7 +82,7 @@ int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& captio
 }
 } // namespace
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
@@ -90,7 +90,7 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
     return ShowToolkitMessageBox(owner, text, caption, type);
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit
 
 namespace platform
 {

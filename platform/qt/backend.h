@@ -1,11 +1,14 @@
 #pragma once
-// The Qt backend of the window layer: what a handle is on the toolkit's side
-// and what the backend's files share. Each concern has a file of its own:
+// The toolkit under the Linux window system: Qt Widgets, the only code that
+// includes Qt headers. It implements platform/linux/toolkit.h and the
+// toolkit-bound functions of the public headers; a window's Qt part hangs at
+// its window-tree record. Each concern has a file of its own:
 // handles.cpp (handle lifetime), event_filter.cpp (event translation),
 // message_queue.cpp (the queue and default processing), keyboard.cpp,
 // timers.cpp (timers and hover), focus.cpp (focus and capture),
 // painting.cpp, dialog_units.cpp, default_*.cpp (each control class's
-// default processing) and test_seams.cpp.
+// default processing), gdi.cpp (device contexts) and gdi_objects.cpp (fonts,
+// system colours and metrics, icons and cursors).
 
 #include <QCursor>
 #include <QFont>
@@ -18,9 +21,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 #include "platform/resources.h"
-#include "platform/window_tree.h"
+#include "platform/linux/window_tree.h"
 #include "platform/wnd.h"
 
 class QEvent;

@@ -38,7 +38,7 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
 
 // ---------------------------------------------------------------------------
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 // A tip shows this far below the mouse, clear of the pointer's shape.
@@ -73,11 +73,11 @@ HWND CreateToolTipWindow(HWND owner)
     return platform::qt::RegisterWindow(holder, owner, 0, WS_POPUP, 0, WidgetKind::ToolTip);
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit
 
 // ---------------------------------------------------------------------------
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 UINT_PTR TrackPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINT screenPos)
@@ -107,4 +107,4 @@ UINT_PTR TrackPopupMenu(HWND owner, const std::vector<PopupItem>& items, POINT s
     return chosen ? UINT_PTR(chosen->data().toULongLong()) : 0;
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit

@@ -78,7 +78,7 @@ void SetTextOf(HWND hwnd, const char* utf8)
 
 } // namespace
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 std::string GetText(HWND hwnd)
@@ -156,4 +156,4 @@ LRESULT ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit

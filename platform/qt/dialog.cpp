@@ -254,7 +254,7 @@ std::map<HWND, QEventLoop*>& ModalLoops()
 }
 } // namespace
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 HWND CreateDialogWindow(CWnd* dialog, const platform::DialogTemplate& tpl, HWND owner, bool modal)
@@ -315,4 +315,4 @@ void ClickButton(HWND button)
         b->click();
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit

@@ -53,7 +53,7 @@ void ForgetWidget(const QObject* widget)
 
 using namespace platform::qt;
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 bool IsHidden(HWND hwnd)
@@ -85,4 +85,4 @@ void ReleaseWindow(HWND hwnd)
     }
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit

@@ -131,7 +131,7 @@ LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace platform::qt
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 void QueueMessage(const MSG& msg, unsigned long long timerSerial)
@@ -144,7 +144,7 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return platform::qt::DefaultProc(hwnd, message, wParam, lParam);
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit
 
 DWORD GetMessagePos()
 {

@@ -5,29 +5,14 @@
 #include "platform/misc.h"
 #include "platform/qt/backend.h"
 
-namespace
+void platform::toolkit::Beep()
 {
-platform::BeepService g_beepService;
-}
-
-BOOL MessageBeep(UINT type)
-{
-    if (g_beepService)
-        g_beepService(type);
-    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
-    return TRUE;
 }
 
 namespace platform
 {
-
-BeepService SetBeepService(BeepService service)
-{
-    BeepService old = std::move(g_beepService);
-    g_beepService = std::move(service);
-    return old;
-}
 
 void SetAccessibleName(HWND hwnd, const char* name)
 {

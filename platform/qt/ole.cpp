@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 #include "platform/ole.h"
 
 namespace
@@ -39,6 +39,15 @@ DROPEFFECT EffectOf(Qt::DropAction action)
     }
 }
 
+// The MIME type the toolkit offers a form under: a block of a registered
+// format goes under the toolkit's name for such formats.
+QString MimeTypeOf(const platform::DragFormat& f)
+{
+    if (!f.mimeType.empty())
+        return QString::fromStdString(f.mimeType);
+    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QString::fromStdString(f.formatName));
+}
+
 // The toolkit's drag loop; returns when the drop happened or was abandoned.
 DROPEFFECT ToolkitDrag(const platform::DragRequest& request)
 {
@@ -56,7 +65,7 @@ DROPEFFECT ToolkitDrag(const platform::DragRequest& request)
 
     auto mime = std::make_unique<QMimeData>();
     for (const auto& f : request.formats)
-        mime->setData(QString::fromStdString(f.mimeType), QByteArray(f.data.data(), qsizetype(f.data.size())));
+        mime->setData(MimeTypeOf(f), QByteArray(f.data.data(), qsizetype(f.data.size())));
     QObject* source = QApplication::focusWidget();
     if (!source)
         source = QCoreApplication::instance();
@@ -69,7 +78,7 @@ DROPEFFECT ToolkitDrag(const platform::DragRequest& request)
 
 } // namespace
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 bool CanDrag()
@@ -82,4 +91,4 @@ DROPEFFECT RunDrag(const platform::DragRequest& request)
     return ToolkitDrag(request);
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit

@@ -1,5 +1,4 @@
 #include "platform/regional.h"
-#include "tests/support/layer_test.h"
 
 #include <QLocale>
 #include <QString>
@@ -64,11 +63,3 @@ DWORD GetProfileStringA(const char* section, const char* key, const char* deflt,
     }
     return CopyOut(fallback, out, outSize);
 }
-
-namespace platform::test
-{
-void ResetDecimalMarkCache()
-{
-    platform::detail::decimalMarkCache = '\0';
-}
-} // namespace platform::test

@@ -19,7 +19,7 @@ constexpr DWORD kLongestTimerMs = 0x7FFFFFFF;
 
 } // namespace
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse)
@@ -41,7 +41,7 @@ void StopTimer(HWND hwnd, UINT_PTR id)
         native->timers.erase(id);
 }
 
-} // namespace platform::backend
+} // namespace platform::toolkit
 
 BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme)
 {

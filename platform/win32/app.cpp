@@ -1,24 +1,8 @@
-// The program's start on Windows and the system's message boxes.
+// The program's start on Windows.
 #include <cstdio>
 
 #include "platform/app.h"
-#include "platform/backend.h"
 #include "platform/win32/wide.h"
-
-namespace platform::backend
-{
-
-int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
-{
-    const std::wstring t = platform::win32::Widen(text.GetString());
-    const std::wstring c = platform::win32::Widen(caption.GetString());
-    // Without an owner the box still belongs to the program's task.
-    if (!owner)
-        type |= MB_TASKMODAL;
-    return ::MessageBoxW(owner, t.c_str(), c.c_str(), type);
-}
-
-} // namespace platform::backend
 
 namespace platform
 {

@@ -1,4 +1,9 @@
 #pragma once
+// platform/win32/: the binding of the layer's public headers to the system's
+// own windows, dialog manager, GDI, OLE and shell, and the only code that
+// knows it is on Windows. It stays thin: the system does the work, and what
+// both systems share is platform/*.cpp.
+//
 // The Win32 backend's own bookkeeping: which CWnd a system window is attached
 // to, and the window procedure that routes the system's messages into the
 // CWnd's message map. Every attached window (dialogs, their controls, the

@@ -4,16 +4,8 @@
 
 #include <shellapi.h>
 
-#include <optional>
-
 #include "platform/win32/shell_system.h"
 #include "platform/win32/wide.h"
-#include "tests/support/layer_test.h"
-
-namespace
-{
-std::optional<std::vector<std::string>> g_override;
-}
 
 namespace platform
 {
@@ -33,17 +25,10 @@ std::vector<std::string> win32::SplitCommandLine(const wchar_t* line)
 
 std::vector<std::string> CommandLineArguments()
 {
-    if (g_override)
-        return *g_override;
     std::vector<std::string> args = win32::SplitCommandLine(::GetCommandLineW());
     if (!args.empty())
         args.erase(args.begin());
     return args;
-}
-
-void test::SetCommandLineOverride(std::optional<std::vector<std::string>> args)
-{
-    g_override = std::move(args);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include "platform/cmdline.h"
 #include "platform/types.h"
 
 #include <cstdio>
@@ -104,6 +105,11 @@ bool StandardErrorIsConsole()
 {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+std::vector<std::string> ConsoleArguments(int, char**)
+{
+    return CommandLineArguments();
 }
 
 } // namespace platform

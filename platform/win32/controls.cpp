@@ -151,11 +151,6 @@ CString CToolTipCtrl::ShownText() const
     return CString(Narrow(std::wstring_view(buffer.c_str())));
 }
 
-bool CToolTipCtrl::IsActive() const
-{
-    return m_impl->active;
-}
-
 LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == TTM_ACTIVATE)

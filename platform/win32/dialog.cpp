@@ -21,9 +21,7 @@
 namespace
 {
 
-// Shows the dialog once the queue reaches it, so a close request posted
-// during initialisation ends the dialog before it ever appears.
-constexpr UINT kShowDialog = WM_APP + 0x3F01;
+using platform::kShowDialogMessage;
 
 // The owner each running modal dialog disabled, given back when it ends.
 std::map<const CDialog*, HWND>& DisabledOwners()
@@ -124,7 +122,7 @@ INT_PTR CALLBACK LayerDialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
         return TRUE;
     const BOOL setFocus = dialog->OnInitDialog();
     if (::IsWindow(hwnd))
-        ::PostMessageW(hwnd, kShowDialog, WPARAM(setFocus), 0);
+        ::PostMessageW(hwnd, kShowDialogMessage, WPARAM(setFocus), 0);
     // The dialog manager sets no focus now; showing the dialog does.
     return FALSE;
 }
@@ -138,7 +136,7 @@ std::vector<BYTE> BuildDialogTemplate(const platform::DialogTemplate& tpl)
 {
     std::vector<BYTE> out;
     DLGTEMPLATE head{};
-    // Hidden until the queue reaches the dialog (see kShowDialog).
+    // Hidden until the queue reaches the dialog (see kShowDialogMessage).
     head.style = (tpl.style & ~WS_VISIBLE) | (tpl.fontFace ? DS_SETFONT : 0);
     head.dwExtendedStyle = tpl.exStyle;
     head.cdit = WORD(tpl.items.size());
@@ -198,11 +196,7 @@ intptr_t CDialog::DoModal()
     const platform::DialogTemplate* tpl = platform::FindDialogTemplate(int(m_templateId));
     if (!tpl || m_hWnd)
         return -1;
-    HWND owner = nullptr;
-    if (m_pParentWnd)
-        owner = m_pParentWnd->m_hWnd;
-    else if (CWnd* main = AfxGetMainWnd(); main && main != this)
-        owner = main->m_hWnd;
+    HWND owner = ModalOwner();
     // The top-level window that owns the dialog is disabled while it runs.
     while (owner && (::GetWindowLongW(owner, GWL_STYLE) & WS_CHILD))
         owner = ::GetParent(owner);
@@ -255,8 +249,8 @@ BOOL CDialog::Create(CWnd* parent)
         return FALSE;
     // Shown at once, like the Linux side: the posted request finds it shown.
     MSG msg;
-    if (::PeekMessageW(&msg, m_hWnd, kShowDialog, kShowDialog, PM_REMOVE))
-        SendMessage(kShowDialog, msg.wParam, 0);
+    if (::PeekMessageW(&msg, m_hWnd, kShowDialogMessage, kShowDialogMessage, PM_REMOVE))
+        SendMessage(kShowDialogMessage, msg.wParam, 0);
     return TRUE;
 }
 
@@ -280,7 +274,7 @@ void CDialog::EndDialog(int result)
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kShowDialog) {
+    if (message == kShowDialogMessage) {
         if (!m_hWnd || m_ended || ::IsWindowVisible(m_hWnd))
             return 0;
         // A template without a position of its own is centred over its owner

@@ -1,35 +1,30 @@
-// The warning beep and accessible names on Windows.
+// The system's message box and accessible names on Windows.
 #include "platform/misc.h"
 
 #include <ole2.h>
 #include <oleacc.h>
 
+#include "platform/win32/message_box.h"
 #include "platform/win32/ole_system.h"
 #include "platform/win32/wide.h"
 
-namespace
+namespace platform::win32
 {
-platform::BeepService g_beepService;
+
+int SystemMessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
+{
+    const std::wstring t = platform::win32::Widen(text.GetString());
+    const std::wstring c = platform::win32::Widen(caption.GetString());
+    // Without an owner the box still belongs to the program's task.
+    if (!owner)
+        type |= MB_TASKMODAL;
+    return ::MessageBoxW(owner, t.c_str(), c.c_str(), type);
 }
+
+} // namespace platform::win32
 
 namespace platform
 {
-
-BOOL(MessageBeep)(UINT type)
-{
-    if (g_beepService) {
-        g_beepService(type);
-        return TRUE;
-    }
-    return (::MessageBeep)(type);
-}
-
-BeepService SetBeepService(BeepService service)
-{
-    BeepService old = std::move(g_beepService);
-    g_beepService = std::move(service);
-    return old;
-}
 
 // The name goes to the window's client object as a dynamic annotation, which
 // screen readers prefer to the window text. Without COM on the thread, or

@@ -2,6 +2,7 @@
 // blocks, a drop source and the system's drag loop (::DoDragDrop).
 #include "platform/win32/ole_system.h"
 #include "platform/win32/wide.h"
+#include "platform/system.h"
 
 #include <ole2.h>
 #include <shlobj.h>
@@ -62,7 +63,43 @@ HGLOBAL WideBlock(const std::wstring& text)
     return block;
 }
 
-class DataObject final : public IDataObject
+// The IUnknown part of a COM object with the one interface `Interface`
+// (`InterfaceId`): QueryInterface answers for IUnknown and that interface,
+// the object starts with one reference and deletes itself at the last
+// Release.
+template <class Interface, const IID& InterfaceId> class ComObject : public Interface
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) final
+    {
+        if (!out)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, InterfaceId)) {
+            *out = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() final { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() final
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    ComObject() = default;
+    virtual ~ComObject() = default;
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+class DataObject final : public ComObject<IDataObject, IID_IDataObject>
 {
 public:
     DataObject() = default;
@@ -94,28 +131,6 @@ public:
             m_blocks.emplace_back(wide, block);
         }
         return true;
-    }
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *out = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     // IDataObject
@@ -170,7 +185,7 @@ public:
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
-    ~DataObject()
+    ~DataObject() override
     {
         for (const auto& entry : m_blocks)
             ::GlobalFree(entry.second);
@@ -201,11 +216,10 @@ private:
         return DV_E_FORMATETC;
     }
 
-    std::atomic<ULONG> m_refs{1};
     platform::win32::CachedBlocks m_blocks;
 };
 
-class DropSource final : public IDropSource
+class DropSource final : public ComObject<IDropSource, IID_IDropSource>
 {
 public:
     explicit DropSource(DWORD startButtons)
@@ -214,27 +228,6 @@ public:
     }
     DropSource(const DropSource&) = delete;
     DropSource& operator=(const DropSource&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-            *out = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override
     {
@@ -247,10 +240,9 @@ public:
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
 private:
-    ~DropSource() = default;
+    ~DropSource() override = default;
 
     DWORD m_button;
-    std::atomic<ULONG> m_refs{1};
 };
 
 // The mouse buttons down now, as MK_* flags.
@@ -315,3 +307,20 @@ DROPEFFECT RunSystemDrag(const CachedBlocks& blocks, DROPEFFECT allowed)
 }
 
 } // namespace platform::win32
+
+namespace platform::system
+{
+
+bool InitializeDrag()
+{
+    return win32::InitializeOle();
+}
+
+std::string ClipboardFormatName(CLIPFORMAT format)
+{
+    char name[256];
+    const int n = ::GetClipboardFormatNameA(format, name, int(sizeof name));
+    return n > 0 ? std::string(name, std::size_t(n)) : std::string();
+}
+
+} // namespace platform::system

@@ -2,7 +2,6 @@
 // temporary file beside it, flushed, then moved over it with write-through).
 #include "platform/profile.h"
 #include "platform/profile_system.h"
-#include "tests/support/layer_test.h"
 
 #include <shlobj.h>
 
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/folders.h"
 #include "platform/win32/wide.h"
 
 using platform::win32::Narrow;
@@ -21,27 +21,6 @@ using platform::win32::Widen;
 
 namespace
 {
-
-long long g_failWriteAfter = -1;
-
-bool WriteAll(HANDLE h, std::string_view data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        std::size_t chunk = std::min<std::size_t>(data.size() - done, 1u << 30);
-        if (g_failWriteAfter >= 0) {
-            const auto left = std::size_t(g_failWriteAfter) > done ? std::size_t(g_failWriteAfter) - done : 0;
-            if (left == 0)
-                return false;
-            chunk = std::min(chunk, left);
-        }
-        DWORD n = 0;
-        if (!::WriteFile(h, data.data() + done, DWORD(chunk), &n, nullptr) || n == 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 // Removes temporary files that writers which died mid-save left beside the
 // file (".NAME.<pid>-<n>.tmp" of a process that no longer runs).
@@ -85,9 +64,16 @@ std::wstring AskKnownFolder(REFKNOWNFOLDERID id)
     return dir;
 }
 
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
 // The folders do not move while the program runs, and asking the shell each
 // time costs more than reading the settings file: every value read asks.
-std::wstring KnownFolder(REFKNOWNFOLDERID id)
+std::wstring platform::win32::KnownFolder(REFKNOWNFOLDERID id)
 {
     static std::vector<std::pair<KNOWNFOLDERID, std::wstring>> known;
     for (const auto& [folder, path] : known)
@@ -99,13 +85,6 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
     return path;
 }
 
-bool Exists(const std::wstring& path)
-{
-    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-} // namespace
-
 namespace platform::detail
 {
 
@@ -115,11 +94,6 @@ std::string_view LineEndFor(std::string_view text)
     if (lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r'))
         return "\n";
     return "\r\n";
-}
-
-bool PathExists(const char* path)
-{
-    return path && Exists(Widen(path));
 }
 
 bool ReplaceFileContents(const std::string& path8, std::string_view data)
@@ -143,7 +117,7 @@ bool ReplaceFileContents(const std::string& path8, std::string_view data)
     if (h == INVALID_HANDLE_VALUE)
         return false;
 
-    bool ok = WriteAll(h, data) && ::FlushFileBuffers(h);
+    bool ok = WriteFileBytes(h, data) && ::FlushFileBuffers(h);
     ok = ::CloseHandle(h) && ok;
     // The file takes the attributes of the one it replaces, not "hidden".
     ok = ok && ::SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -164,20 +138,9 @@ bool ReplaceFileContents(const std::string& path8, std::string_view data)
 
 } // namespace platform::detail
 
-namespace
-{
-// A test's folder in place of the user's application data.
-std::optional<std::wstring>& SettingsFolderOverride()
-{
-    static std::optional<std::wstring> dir;
-    return dir;
-}
-} // namespace
-
 CString SettingsFilePath(const CString& baseName)
 {
-    const std::wstring dir =
-        SettingsFolderOverride() ? *SettingsFolderOverride() : KnownFolder(FOLDERID_RoamingAppData);
+    const std::wstring dir = platform::win32::SettingsFolder();
     if (dir.empty())
         return CString(baseName + ".INI"); // no profile folder: the working directory
     return CString(Narrow(dir) + "\\" + baseName.str() + ".INI");
@@ -192,7 +155,7 @@ CString SettingsReadPath(const CString& baseName)
     // could not write there, the system redirected it into their VirtualStore,
     // whose copy is the one they last saw.
     const std::wstring file = L"\\" + Widen(baseName.str()) + L".INI";
-    const std::wstring local = KnownFolder(FOLDERID_LocalAppData);
+    const std::wstring local = platform::win32::KnownFolder(FOLDERID_LocalAppData);
     if (!local.empty() && Exists(local + L"\\VirtualStore\\Windows" + file))
         return CString(Narrow(local + L"\\VirtualStore\\Windows" + file));
     wchar_t windows[MAX_PATH] = {};
@@ -201,19 +164,3 @@ CString SettingsReadPath(const CString& baseName)
         return CString(Narrow(windows + file));
     return current;
 }
-
-namespace platform::test
-{
-void SetProfileWriteFailAfter(long long bytes)
-{
-    g_failWriteAfter = bytes;
-}
-
-void SetSettingsFolderOverride(const char* dir)
-{
-    if (dir)
-        SettingsFolderOverride() = Widen(dir);
-    else
-        SettingsFolderOverride().reset();
-}
-} // namespace platform::test

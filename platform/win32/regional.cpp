@@ -1,7 +1,6 @@
 // The user's decimal mark on Windows: the separator of the user's locale, as
 // the system's regional settings hold it.
 #include "platform/regional.h"
-#include "tests/support/layer_test.h"
 
 #include <cstring>
 #include <string>
@@ -28,13 +27,5 @@ DWORD UserDecimalSetting(char* out, DWORD outSize)
     out[utf8.size()] = '\0';
     return DWORD(utf8.size());
 }
-
-namespace test
-{
-void ResetDecimalMarkCache()
-{
-    platform::detail::decimalMarkCache = '\0';
-}
-} // namespace test
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Text the shell-side services of the Windows backend hand to or take from
-// the system: the open dialog's filter and the process's command line.
+// the system: the open dialog's filter, the process's command line and the
+// address the shell opens.
 // Internal to the layer; tests check the conversions.
 
 #include <string>
@@ -19,5 +20,9 @@ std::wstring OpenFileFilter(const std::vector<FileFilter>& filters);
 // `line` split the way CommandLineToArgvW does, UTF-8; the program's name is
 // the first entry (an empty line names the current executable).
 std::vector<std::string> SplitCommandLine(const wchar_t* line);
+
+// Hands an accepted web address (UTF-8) to the shell's "open" verb; true
+// when the shell took it.
+bool ShellOpen(HWND owner, const std::string& address);
 
 } // namespace platform::win32

@@ -1,7 +1,10 @@
 #pragma once
-// Seams of the layer for tests only: nothing of the program calls these. The
-// layer implements them beside the code they reach into; the public headers
-// of platform/ do not declare them.
+// Seams of the layer for tests only: nothing of the program calls these, and
+// the product carries none of them. Test support implements them: as
+// link-time substitutes for layer functions kept in files of their own
+// (support/layer_seams.cpp, support/qt_seams.cpp), as wrappers of the memory
+// functions (support/global_memory.cpp) or through the Linux window system's
+// internal headers.
 
 #include <cstddef>
 #include <functional>
@@ -9,7 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/cstring.h"
+#include "platform/ole.h"
 #include "platform/types.h"
+
+// ---- message boxes (platform/app.h)
+// While a service is set, every message box goes to it instead of showing;
+// it returns the button "pressed". An empty service shows the system's box
+// again. Returns the one it replaces.
+using MessageBoxService = std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)>;
+MessageBoxService SetMessageBoxService(MessageBoxService service);
+
+namespace platform
+{
+
+// ---- the warning beep (platform/misc.h), the same way.
+using BeepService = std::function<void(UINT type)>;
+BeepService SetBeepService(BeepService service);
+
+// ---- drags (platform/ole.h): the service sees what a drag offers
+// (DragRequestOf) and answers with the effect the drop target chose.
+using DragService = std::function<DROPEFFECT(const DragRequest&)>;
+DragService SetDragService(DragService service);
+
+} // namespace platform
 
 namespace platform::test
 {

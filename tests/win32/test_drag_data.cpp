@@ -184,7 +184,8 @@ TEST_F(DragData, DragServiceSeesRegisteredFormatsByName)
     EXPECT_EQ(f[0].data, "https://example.org/m\xC3\xA4rz\r\n");
     EXPECT_EQ(f[1].mimeType, "text/plain");
     EXPECT_EQ(f[1].data, "https://example.org/m\xC3\xA4rz");
-    EXPECT_EQ(f[2].mimeType, "application/x-qt-windows-mime;value=\"UniformResourceLocator\"");
+    EXPECT_EQ(f[2].mimeType, "");
+    EXPECT_EQ(f[2].formatName, "UniformResourceLocator");
     EXPECT_EQ(f[2].data, m_address);
 }
 

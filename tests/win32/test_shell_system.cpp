@@ -18,6 +18,7 @@
 #include "platform/misc.h"
 #include "platform/win32/shell_system.h"
 #include "platform/win32/wide.h"
+#include "support/layer_test.h"
 
 namespace
 {

@@ -1,26 +1,17 @@
 #pragma once
-// The seam between the layer and a toolkit. The layer's toolkit-free logic
-// (platform/*.cpp: the window tree and its handles, message maps and their
-// dispatch, posted messages and timers, reflection of notifications, the
-// application object, the INI code, the number and image cores) calls a
-// backend only through the functions of platform::backend below; a backend
-// (platform/qt/ today) implements them, and hands toolkit events to the layer
-// through the entry points of namespace platform at the end.
+// The interface between the Linux window system (platform/linux/: window
+// tree, queue and dispatch, default window procedures, dialog manager, the
+// window binding) and the toolkit under it (platform/qt/). The window system
+// calls the toolkit only through namespace platform::toolkit below; the
+// toolkit hands its events to the window system through the entry points of
+// namespace platform at the end.
 //
-// Besides this interface a backend implements the toolkit-bound functions the
-// public headers declare: the drawing of platform/gdi.h, the window state and
-// geometry of platform/wnd.h (focus, capture, visibility, repainting,
-// positions), dialog windows built from templates, OpenWebAddress, the
-// regional "intl" setting, and the program's start (platform::RunApplication).
-//
-// On Windows the system is window tree, message queue, dialog manager and
-// toolkit at once, so the Win32 backend (platform/win32/) does not emulate
-// them through this interface: CWnd, CDialog, the controls and the drawing
-// classes sit directly on the system's windows (subclassed, so the message
-// maps see the system's messages), and of this interface only
-// ShowMessageBox is implemented there. What both systems share is the
-// layer's toolkit-free rules: the INI code, the resources, the message-box
-// and opener services, the web-address rule.
+// Besides this interface the toolkit implements the toolkit-bound functions
+// the public headers declare: the drawing of platform/gdi.h, the window state
+// and geometry of platform/wnd.h (focus, capture, visibility, repainting,
+// positions), the regional "intl" setting, and the program's start
+// (platform::RunApplication). Windows needs none of this: its system is the
+// window system (platform/win32/).
 
 #include <string>
 #include <vector>
@@ -33,7 +24,7 @@
 
 class CWnd;
 
-namespace platform::backend
+namespace platform::toolkit
 {
 
 // Default processing of `message` for `hwnd`: when it is the toolkit event
@@ -76,6 +67,9 @@ void QueueMessage(const MSG& msg, unsigned long long timerSerial);
 // IDCANCEL, IDYES, IDNO ...).
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
 
+// The toolkit's warning beep (nothing without a graphical application).
+void Beep();
+
 // Dialogs: the window and its controls built from `tpl` (positions in dialog
 // units of the dialog font) with `dialog` attached to it; the modal loop that
 // runs until EndModalLoop; showing the dialog with the keyboard focus on
@@ -112,7 +106,7 @@ HWND CreateToolTipWindow(HWND owner);
 void ShowToolTip(HWND tool, const RECT& area, POINT screenPos, const CString& text);
 void HideToolTip();
 
-} // namespace platform::backend
+} // namespace platform::toolkit
 
 namespace platform
 {

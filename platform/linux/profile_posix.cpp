@@ -2,7 +2,6 @@
 // atomic replacement (a temporary file beside it, synced, renamed over it).
 #include "platform/profile_system.h"
 #include "platform/profile.h"
-#include "tests/support/layer_test.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -22,32 +21,6 @@
 
 namespace
 {
-
-long long g_failWriteAfter = -1;
-
-bool WriteAll(int fd, std::string_view data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        std::size_t chunk = data.size() - done;
-        if (g_failWriteAfter >= 0) {
-            const auto left = std::size_t(g_failWriteAfter) > done ? std::size_t(g_failWriteAfter) - done : 0;
-            if (left == 0) {
-                errno = ENOSPC;
-                return false;
-            }
-            chunk = std::min(chunk, left);
-        }
-        const ssize_t n = ::write(fd, data.data() + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
 
 // Removes the temporary files that writers which died mid-save left next to
 // `path` (".NAME.<pid>-<n>.tmp" of a process that no longer exists).
@@ -94,7 +67,7 @@ bool ReplaceFileContentsImpl(const std::string& path, std::string_view data)
     if (fd < 0)
         return false;
 
-    bool ok = WriteAll(fd, data);
+    bool ok = platform::detail::WriteFileBytes(fd, data);
     struct stat st {
     };
     if (ok && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
@@ -125,10 +98,6 @@ std::string_view LineEndFor(std::string_view)
     return "\n";
 }
 
-bool PathExists(const char* path)
-{
-    return ::access(path, F_OK) == 0;
-}
 bool ReplaceFileContents(const std::string& path, std::string_view data)
 {
     return ReplaceFileContentsImpl(path, data);
@@ -169,14 +138,6 @@ CString SettingsFilePath(const CString& baseName)
     }
     return CString(dir + "/" + baseName.str() + ".INI");
 }
-
-namespace platform::test
-{
-void SetProfileWriteFailAfter(long long bytes)
-{
-    g_failWriteAfter = bytes;
-}
-} // namespace platform::test
 
 CString SettingsReadPath(const CString& baseName)
 {

@@ -1,12 +1,12 @@
 #pragma once
-// The window tree of a toolkit backend: every window the layer knows, by
+// The window tree of the Linux window system: every window it knows, by
 // handle. A handle is a key counted up from 1 and never handed out twice in
 // a run, like a memory block's: once its window is gone, IsWindow says no,
 // a message posted to it is dropped and nothing else ever answers to it.
 //
 // A record holds what belongs to no toolkit (parent and children, id,
-// styles, the attached CWnd, timers, font and icons); the backend's own
-// part hangs at `native`, a type only the backend defines.
+// styles, the attached CWnd, timers, font and icons); the toolkit's own
+// part hangs at `native`, a type only the toolkit defines.
 
 #include <map>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 
 namespace
 {
@@ -38,6 +38,36 @@ struct CToolTipCtrl::Impl {
                 return &t;
         return nullptr;
     }
+    // A relayed mouse message of a tool window: a move over a tool waits
+    // out the delay (again when it enters another tool), anything else hides.
+    void Relay(const MSG& msg)
+    {
+        if (msg.message == WM_MOUSEMOVE)
+            MouseMoved(msg);
+        else if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN ||
+                 msg.message == WM_MOUSELEAVE)
+            Hide();
+    }
+    void MouseMoved(const MSG& msg)
+    {
+        POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+        int hit = -1;
+        for (std::size_t i = 0; i < tools.size(); ++i)
+            if (tools[i].wnd == msg.hwnd && PtInRect(&tools[i].rect, pt))
+                hit = int(i);
+        if (hit < 0) {
+            Hide();
+            return;
+        }
+        screenPos = msg.pt;
+        if (hit != current) {
+            Hide();
+            current = hit;
+            StartDelay();
+        } else if (!shown && !delayArmed) {
+            StartDelay();
+        }
+    }
     void StartDelay() { delayArmed = ::SetTimer(self, kDelayTimer, kDelayMs, nullptr) != 0; }
     void StopDelay()
     {
@@ -49,7 +79,7 @@ struct CToolTipCtrl::Impl {
     {
         StopDelay();
         if (shown)
-            platform::backend::HideToolTip();
+            platform::toolkit::HideToolTip();
         shown = false;
         current = -1;
     }
@@ -60,7 +90,7 @@ struct CToolTipCtrl::Impl {
         const Tool& t = tools[std::size_t(current)];
         if (!IsWindow(t.wnd) || t.text.IsEmpty())
             return;
-        platform::backend::ShowToolTip(t.wnd, t.rect, screenPos, t.text);
+        platform::toolkit::ShowToolTip(t.wnd, t.rect, screenPos, t.text);
         shown = true;
     }
 };
@@ -78,7 +108,7 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD)
 {
     if (m_hWnd || !parent || !IsWindow(parent->m_hWnd))
         return FALSE;
-    HWND h = platform::backend::CreateToolTipWindow(parent->m_hWnd);
+    HWND h = platform::toolkit::CreateToolTipWindow(parent->m_hWnd);
     if (!h || !SubclassWindow(h))
         return FALSE;
     m_impl->self = h;
@@ -137,11 +167,6 @@ CString CToolTipCtrl::ShownText() const
     return m_impl->tools[std::size_t(m_impl->current)].text;
 }
 
-bool CToolTipCtrl::IsActive() const
-{
-    return m_impl->active;
-}
-
 LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -156,41 +181,10 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!m_impl->active)
             m_impl->Hide();
         return 0;
-    case TTM_RELAYEVENT: {
-        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        if (!msg || !m_impl->active)
-            return 0;
-        switch (msg->message) {
-        case WM_MOUSEMOVE: {
-            POINT pt{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
-            int hit = -1;
-            for (std::size_t i = 0; i < m_impl->tools.size(); ++i)
-                if (m_impl->tools[i].wnd == msg->hwnd && PtInRect(&m_impl->tools[i].rect, pt))
-                    hit = int(i);
-            if (hit < 0) {
-                m_impl->Hide();
-                return 0;
-            }
-            m_impl->screenPos = msg->pt;
-            if (hit != m_impl->current) {
-                m_impl->Hide();
-                m_impl->current = hit;
-                m_impl->StartDelay();
-            } else if (!m_impl->shown && !m_impl->delayArmed) {
-                m_impl->StartDelay();
-            }
-            return 0;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_MOUSELEAVE:
-            m_impl->Hide();
-            return 0;
-        default:
-            return 0;
-        }
-    }
+    case TTM_RELAYEVENT:
+        if (const MSG* msg = reinterpret_cast<const MSG*>(lParam); msg && m_impl->active)
+            m_impl->Relay(*msg);
+        return 0;
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }

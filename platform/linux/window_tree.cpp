@@ -1,10 +1,11 @@
-#include "platform/window_tree.h"
+#include "platform/linux/window_tree.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
-#include "platform/backend.h"
+#include "platform/linux/handle_table.h"
+#include "platform/linux/toolkit.h"
 #include "platform/wnd.h"
 
 namespace platform
@@ -13,8 +14,7 @@ namespace
 {
 
 struct Table {
-    std::unordered_map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows;
-    std::uintptr_t nextKey = 1;
+    HandleTable<HWND, std::unique_ptr<WindowRecord>> windows;
     unsigned long long nextTimerSerial = 1;
 };
 
@@ -24,11 +24,6 @@ Table& table()
     return t;
 }
 
-std::uintptr_t KeyOf(HWND h)
-{
-    return reinterpret_cast<std::uintptr_t>(h);
-}
-
 } // namespace
 
 WindowRecord::WindowRecord() = default;
@@ -36,22 +31,20 @@ WindowRecord::~WindowRecord() = default;
 
 HWND RegisterWindow(HWND parent, int id, DWORD style, DWORD exStyle, WindowKind kind, NativeWindow* native)
 {
-    Table& t = table();
     auto rec = std::make_unique<WindowRecord>();
-    const std::uintptr_t key = t.nextKey++;
-    rec->handle = reinterpret_cast<HWND>(key);
     rec->parent = parent;
     rec->id = id;
     rec->style = style;
     rec->exStyle = exStyle;
     rec->kind = kind;
     rec->native = native;
+    WindowRecord* entered = rec.get();
+    const HWND h = table().windows.Add(std::move(rec));
+    entered->handle = h;
     if (WindowRecord* p = WindowOf(parent)) {
-        rec->font = p->font;
-        p->children.push_back(rec->handle);
+        entered->font = p->font;
+        p->children.push_back(h);
     }
-    HWND h = rec->handle;
-    t.windows.emplace(key, std::move(rec));
     return h;
 }
 
@@ -59,9 +52,8 @@ WindowRecord* WindowOf(HWND hwnd)
 {
     if (!hwnd)
         return nullptr;
-    auto& windows = table().windows;
-    auto it = windows.find(KeyOf(hwnd));
-    return it == windows.end() ? nullptr : it->second.get();
+    std::unique_ptr<WindowRecord>* entry = table().windows.Find(hwnd);
+    return entry ? entry->get() : nullptr;
 }
 
 void ForgetWindow(HWND hwnd)
@@ -74,8 +66,34 @@ void ForgetWindow(HWND hwnd)
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
     }
     // The record goes after it left the table, so nothing finds it half gone.
-    std::unique_ptr<WindowRecord> gone = std::move(table().windows[KeyOf(hwnd)]);
-    table().windows.erase(KeyOf(hwnd));
+    std::unique_ptr<WindowRecord> gone = std::move(*table().windows.Find(hwnd));
+    table().windows.Erase(hwnd);
+}
+
+void DestroyWindowTree(HWND hwnd)
+{
+    WindowRecord* rec = WindowOf(hwnd);
+    if (!rec || rec->destroying)
+        return;
+    rec->destroying = true;
+    // The window hears of its end before its children, as on the original;
+    // its WM_NCDESTROY comes last, after they are gone.
+    ::SendMessage(hwnd, WM_DESTROY, 0, 0);
+    for (HWND child : std::vector<HWND>(rec->children))
+        DestroyWindowTree(child);
+    std::vector<UINT_PTR> timers;
+    for (const auto& entry : rec->timers)
+        timers.push_back(entry.first);
+    for (UINT_PTR id : timers)
+        ::KillTimer(hwnd, id);
+    ::SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    if (CWnd* attached = rec->wnd) {
+        attached->m_hWnd = nullptr;
+        attached->PostNcDestroy();
+    }
+    ForgetSystemMenu(hwnd);
+    toolkit::ReleaseWindow(hwnd);
+    ForgetWindow(hwnd);
 }
 
 unsigned long long NextTimerSerial()
@@ -96,33 +114,6 @@ HWND GetParent(HWND hwnd)
     return rec ? rec->parent : nullptr;
 }
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, void*)
-{
-    platform::WindowRecord* rec = platform::WindowOf(hwnd);
-    if (!rec || !rec->native)
-        return 0;
-    // Windows' bounds on the wait.
-    if (elapse < 10)
-        elapse = 10;
-    if (elapse > 0x7FFFFFFFu)
-        elapse = 0x7FFFFFFFu;
-    auto& t = rec->timers[id];
-    t.elapse = elapse;
-    t.pending = false;
-    t.serial = platform::NextTimerSerial(); // a tick queued before is stale now
-    platform::backend::StartTimer(hwnd, id, elapse);
-    return id;
-}
-
-BOOL KillTimer(HWND hwnd, UINT_PTR id)
-{
-    platform::WindowRecord* rec = platform::WindowOf(hwnd);
-    if (!rec)
-        return FALSE;
-    platform::backend::StopTimer(hwnd, id);
-    return rec->timers.erase(id) ? TRUE : FALSE;
-}
-
 LONG GetWindowLong(HWND hwnd, int index)
 {
     const platform::WindowRecord* rec = platform::WindowOf(hwnd);
@@ -133,9 +124,9 @@ LONG GetWindowLong(HWND hwnd, int index)
         // Visible and disabled are the window's state, not what was set.
         DWORD s = rec->style & ~(WS_VISIBLE | WS_DISABLED);
         if (rec->native) {
-            if (!platform::backend::IsHidden(hwnd))
+            if (!platform::toolkit::IsHidden(hwnd))
                 s |= WS_VISIBLE;
-            if (!platform::backend::IsEnabled(hwnd))
+            if (!platform::toolkit::IsEnabled(hwnd))
                 s |= WS_DISABLED;
         }
         return LONG(s);

@@ -8,21 +8,19 @@
 #include <vector>
 
 #include "platform/app.h"
-#include "platform/backend.h"
+#include "platform/linux/toolkit.h"
 #include "platform/resources.h"
-#include "platform/window_tree.h"
+#include "platform/linux/window_tree.h"
 
 namespace
 {
 
-// Shows the dialog once the queue reaches it, so a close request posted
-// during initialisation ends the dialog before it ever appears.
-constexpr UINT kShowDialog = 0x8001;
+using platform::kShowDialogMessage;
 
 bool IsTabStop(HWND h)
 {
     const platform::WindowRecord* rec = platform::WindowOf(h);
-    return rec && (rec->style & WS_TABSTOP) && platform::backend::CanTakeTabFocus(h);
+    return rec && (rec->style & WS_TABSTOP) && platform::toolkit::CanTakeTabFocus(h);
 }
 
 std::vector<HWND> ChildrenOf(HWND dialog)
@@ -47,23 +45,19 @@ intptr_t CDialog::DoModal()
     const platform::DialogTemplate* tpl = platform::FindDialogTemplate(int(m_templateId));
     if (!tpl)
         return -1;
-    HWND owner = nullptr;
-    if (m_pParentWnd)
-        owner = m_pParentWnd->m_hWnd;
-    else if (CWnd* main = AfxGetMainWnd(); main && main != this)
-        owner = main->m_hWnd;
+    const HWND owner = ModalOwner();
     m_ended = false;
     m_result = 0;
-    platform::backend::CreateDialogWindow(this, *tpl, owner, true);
+    platform::toolkit::CreateDialogWindow(this, *tpl, owner, true);
     if (!IsWindow(m_hWnd))
         return -1;
     // The base initialisation binds the controls; the derived one goes on.
     BOOL setFocus = OnInitDialog();
     if (!m_ended && IsWindow(m_hWnd))
-        PostMessage(kShowDialog, WPARAM(setFocus), 0);
+        PostMessage(kShowDialogMessage, WPARAM(setFocus), 0);
     if (!m_ended) {
         m_inModalLoop = true;
-        platform::backend::RunModalLoop(m_hWnd);
+        platform::toolkit::RunModalLoop(m_hWnd);
         m_inModalLoop = false;
     }
     if (IsWindow(m_hWnd))
@@ -77,12 +71,12 @@ BOOL CDialog::Create(CWnd* parent)
     if (!tpl || m_hWnd)
         return FALSE;
     m_ended = false;
-    platform::backend::CreateDialogWindow(this, *tpl, parent ? parent->m_hWnd : nullptr, false);
+    platform::toolkit::CreateDialogWindow(this, *tpl, parent ? parent->m_hWnd : nullptr, false);
     if (!IsWindow(m_hWnd))
         return FALSE;
     BOOL setFocus = OnInitDialog();
     if (!m_ended && IsWindow(m_hWnd))
-        SendMessage(kShowDialog, WPARAM(setFocus), 0);
+        SendMessage(kShowDialogMessage, WPARAM(setFocus), 0);
     return TRUE;
 }
 
@@ -93,12 +87,12 @@ void CDialog::EndDialog(int result)
     if (IsWindow(m_hWnd))
         ShowWindow(SW_HIDE);
     if (m_inModalLoop)
-        platform::backend::EndModalLoop(m_hWnd);
+        platform::toolkit::EndModalLoop(m_hWnd);
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kShowDialog) {
+    if (message == kShowDialogMessage) {
         if (!IsWindow(m_hWnd) || m_ended)
             return 0;
         HWND first = nullptr;
@@ -108,7 +102,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                     first = c;
                     break;
                 }
-        platform::backend::ShowDialog(m_hWnd, first);
+        platform::toolkit::ShowDialog(m_hWnd, first);
         return 0;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
@@ -144,7 +138,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
             std::size_t cur = std::size_t(it - stops.begin());
             i = back ? (cur + stops.size() - 1) % stops.size() : (cur + 1) % stops.size();
         }
-        platform::backend::FocusByTab(stops[i], back);
+        platform::toolkit::FocusByTab(stops[i], back);
         return TRUE;
     }
     case VK_RETURN: {
@@ -157,7 +151,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
             LRESULT code = ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
             if (code & DLGC_WANTMESSAGE)
                 return FALSE;
-            platform::backend::ClickButton(focus);
+            platform::toolkit::ClickButton(focus);
             return TRUE;
         }
         ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(ChildWithId(m_hWnd, IDOK)));

@@ -1,15 +1,15 @@
 // CWnd on the layer's own window tree (Linux): binding a CWnd to its handle,
 // subclassing, sending and posting, default processing through the backend,
 // texts and the window's identity. Nothing here knows a toolkit; the backend
-// answers through platform/backend.h.
+// answers through platform/linux/toolkit.h.
 #include "platform/wnd.h"
 
 #include <memory>
 #include <string>
 
 #include "platform/app.h"
-#include "platform/backend.h"
-#include "platform/window_tree.h"
+#include "platform/linux/toolkit.h"
+#include "platform/linux/window_tree.h"
 
 CWnd::CWnd() = default;
 
@@ -46,7 +46,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return platform::backend::DefaultProcessing(m_hWnd, message, wParam, lParam);
+    return platform::toolkit::DefaultProcessing(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd)

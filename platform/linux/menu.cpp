@@ -1,15 +1,15 @@
-// System menus: the items of each window's menu, by handles that are counted
-// up from 1 and never reused, so the menu handle of a window that is gone
-// finds nothing. The popup itself is the backend's.
-#include <cstdint>
+// System menus: the items of each window's menu, by handles that are never
+// reused (platform/linux/handle_table.h), so the menu handle of a window that
+// is gone finds nothing. The popup itself is the toolkit's.
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/controls.h"
+#include "platform/linux/handle_table.h"
+#include "platform/linux/toolkit.h"
+#include "platform/linux/window_tree.h"
 #include "platform/resources.h"
-#include "platform/window_tree.h"
 
 namespace
 {
@@ -20,11 +20,14 @@ struct MenuItem {
     CString text;
 };
 
+struct Menu {
+    std::vector<MenuItem> items;
+    std::unique_ptr<CMenu> wrapper; // made on first use
+};
+
 struct MenuTable {
-    std::map<std::uintptr_t, std::vector<MenuItem>> menus;
-    std::map<HWND, std::uintptr_t> ofWindow;
-    std::map<std::uintptr_t, std::unique_ptr<CMenu>> wrappers;
-    std::uintptr_t nextKey = 1;
+    platform::HandleTable<HMENU, Menu> menus;
+    std::map<HWND, HMENU> ofWindow;
 };
 
 MenuTable& Menus()
@@ -35,9 +38,8 @@ MenuTable& Menus()
 
 std::vector<MenuItem>* ItemsOf(HMENU menu)
 {
-    auto& menus = Menus().menus;
-    auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
-    return it == menus.end() ? nullptr : &it->second;
+    Menu* m = Menus().menus.Find(menu);
+    return m ? &m->items : nullptr;
 }
 
 } // namespace
@@ -53,17 +55,18 @@ HMENU SystemMenuOf(HWND hwnd, bool create)
     MenuTable& t = Menus();
     auto it = t.ofWindow.find(hwnd);
     if (it != t.ofWindow.end())
-        return reinterpret_cast<HMENU>(it->second);
+        return it->second;
     if (!create)
         return nullptr;
-    const std::uintptr_t key = t.nextKey++;
-    t.menus[key] = {{MF_STRING, SC_RESTORE, ProgramText(IDS_SYSMENU_RESTORE)},
-                    {MF_STRING, SC_MOVE, ProgramText(IDS_SYSMENU_MOVE)},
-                    {MF_STRING, SC_MINIMIZE, ProgramText(IDS_SYSMENU_MINIMIZE)},
-                    {MF_SEPARATOR, 0, ""},
-                    {MF_STRING, SC_CLOSE, ProgramText(IDS_SYSMENU_CLOSE)}};
-    t.ofWindow[hwnd] = key;
-    return reinterpret_cast<HMENU>(key);
+    Menu menu;
+    menu.items = {{MF_STRING, SC_RESTORE, ProgramText(IDS_SYSMENU_RESTORE)},
+                  {MF_STRING, SC_MOVE, ProgramText(IDS_SYSMENU_MOVE)},
+                  {MF_STRING, SC_MINIMIZE, ProgramText(IDS_SYSMENU_MINIMIZE)},
+                  {MF_SEPARATOR, 0, ""},
+                  {MF_STRING, SC_CLOSE, ProgramText(IDS_SYSMENU_CLOSE)}};
+    const HMENU h = t.menus.Add(std::move(menu));
+    t.ofWindow[hwnd] = h;
+    return h;
 }
 
 void ForgetSystemMenu(HWND hwnd)
@@ -72,8 +75,7 @@ void ForgetSystemMenu(HWND hwnd)
     auto it = t.ofWindow.find(hwnd);
     if (it == t.ofWindow.end())
         return;
-    t.menus.erase(it->second);
-    t.wrappers.erase(it->second);
+    t.menus.Erase(it->second);
     t.ofWindow.erase(it);
 }
 
@@ -85,14 +87,14 @@ void ShowSystemMenu(HWND hwnd, POINT screenPos)
         return;
     // Restore only for a minimized window, minimize only for one that is not.
     const bool minimized = wnd->IsIconic() != FALSE;
-    std::vector<backend::PopupItem> popup;
+    std::vector<toolkit::PopupItem> popup;
     for (const MenuItem& item : *items) {
         const UINT cmd = UINT(item.id);
         const bool enabled =
             !((cmd == SC_RESTORE && !minimized) || (cmd == SC_MINIMIZE && minimized) || (item.flags & MF_GRAYED));
         popup.push_back({(item.flags & MF_SEPARATOR) != 0, item.id, item.text, enabled});
     }
-    const UINT_PTR chosen = backend::TrackPopupMenu(hwnd, popup, screenPos);
+    const UINT_PTR chosen = toolkit::TrackPopupMenu(hwnd, popup, screenPos);
     if (chosen && IsWindow(hwnd))
         ::PostMessage(hwnd, WM_SYSCOMMAND, WPARAM(chosen), 0);
 }
@@ -102,12 +104,12 @@ void ShowSystemMenu(HWND hwnd, POINT screenPos)
 CMenu* CWnd::GetSystemMenu(BOOL) const
 {
     HMENU h = platform::SystemMenuOf(m_hWnd, true);
-    if (!h)
+    Menu* menu = Menus().menus.Find(h);
+    if (!menu)
         return nullptr;
-    auto& slot = Menus().wrappers[reinterpret_cast<std::uintptr_t>(h)];
-    if (!slot)
-        slot = std::make_unique<CMenu>(h);
-    return slot.get();
+    if (!menu->wrapper)
+        menu->wrapper = std::make_unique<CMenu>(h);
+    return menu->wrapper.get();
 }
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text)

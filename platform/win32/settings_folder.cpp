@@ -1,0 +1,6 @@
+#include "platform/win32/folders.h"
+
+std::wstring platform::win32::SettingsFolder()
+{
+    return KnownFolder(FOLDERID_RoamingAppData);
+}
