@@ -18,8 +18,8 @@ inline constexpr std::size_t kMaxRemittance = 140;
 
 // UTF-8 text in the SEPA set (a–z A–Z 0–9 / - ? : ( ) . , ' + and blank):
 // Ä Ö Ü ä ö ü ß become Ae Oe Ue ae oe ue ss, other accented Latin letters
-// their base letter, everything else a blank. Bytes that are no UTF-8 count
-// as Windows-1252.
+// their base letter, everything else a blank. A byte that is no UTF-8 is
+// taken as the Latin-1 letter it would be in Windows-1252.
 std::string SepaText(std::string_view utf8);
 
 // `s` cut to at most `max` characters (the SEPA set is one byte per
