@@ -1,0 +1,22 @@
+#pragma once
+// International bank account numbers (ISO 13616): the form a payee's account
+// is kept in, and the check a transfer needs before it goes out.
+
+#include <string>
+#include <string_view>
+
+namespace einvoice
+{
+
+// The IBAN in its electronic form: blanks (spaces, tabs, no-break spaces)
+// dropped, letters in upper case. "de89 3704 0044 0532 0130 00" gives
+// "DE89370400440532013000". Anything else is left as written, so an IBAN that
+// is no IBAN stays recognisable in a message.
+std::string NormalizeIban(std::string_view text);
+
+// True when `iban` (electronic form, see NormalizeIban) is an IBAN of a
+// country that has them, with that country's length, only letters and
+// digits, and check digits that make the number 1 modulo 97.
+bool IsValidIban(std::string_view iban);
+
+} // namespace einvoice
