@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "einvoice/codes.h"
+
 namespace pay
 {
 
@@ -13,16 +15,21 @@ namespace
 
 enum class Means { Transfer, DirectDebit, Other };
 
-// Payment means codes (UNTDID 4461) as a run treats them: what it can pay by
-// transfer, what the seller collects itself, and everything else.
+// A run pays by transfer what asks for one, what names no means, and what
+// names only the unspecific codes 1 ("not defined") and ZZZ ("mutually
+// defined"); the seller collects direct debits itself.
 Means MeansOf(const std::string& code)
 {
-    for (const char* c : {"", "1", "ZZZ", "30", "31", "42", "58"})
-        if (code == c)
-            return Means::Transfer;
-    if (code == "49" || code == "59")
+    switch (einvoice::PaymentMeansOf(code)) {
+    case einvoice::PaymentMeans::None:
+    case einvoice::PaymentMeans::Transfer:
+        return Means::Transfer;
+    case einvoice::PaymentMeans::DirectDebit:
         return Means::DirectDebit;
-    return Means::Other;
+    case einvoice::PaymentMeans::Other:
+        break;
+    }
+    return code == "1" || code == "ZZZ" ? Means::Transfer : Means::Other;
 }
 
 std::string MeansDetail(const std::string& code)
