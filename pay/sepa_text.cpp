@@ -223,7 +223,7 @@ std::string RemittanceText(const einvoice::Invoice& invoice, const std::optional
     const std::size_t room = kMaxRemittance - std::string("Rechnung ").size() - date.size();
     if (number.size() > room)
         number = Fitted(number, room);
-    return withSuffix("Rechnung " + number + date);
+    return withSuffix(number.empty() ? "Rechnung" + date : "Rechnung " + number + date);
 }
 
 } // namespace pay
