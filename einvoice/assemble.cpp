@@ -5,6 +5,7 @@
 #include "einvoice/collected.h"
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
+#include "einvoice/vat_split.h"
 
 namespace einvoice
 {
@@ -12,10 +13,30 @@ namespace einvoice
 namespace
 {
 
+// Words name no base: a term in words is the same as a line or block with
+// the same percentage and days or deadline, whatever that one's base.
 bool SameTerm(const SkontoTerm& a, const SkontoTerm& b)
 {
-    return a.percent == b.percent && a.base == b.base &&
+    const bool words = a.source == TermSource::Words || b.source == TermSource::Words;
+    return a.percent == b.percent && (words || a.base == b.base) &&
            ((a.days && a.days == b.days) || (a.deadline && a.deadline == b.deadline));
+}
+
+// A term stated twice is kept once: a "#SKONTO#" line wins over a discount
+// block, and both win over the same term in words.
+void DropRepeatedTerms(const std::vector<RawTerm>& raw, std::vector<std::optional<SkontoTerm>>& resolved)
+{
+    const auto rank = [](TermSource s) { return s == TermSource::Line ? 0 : s == TermSource::Structured ? 1 : 2; };
+    for (std::size_t i = 0; i < resolved.size(); ++i) {
+        if (!resolved[i] || raw[i].source == TermSource::Line)
+            continue;
+        for (std::size_t j = 0; j < resolved.size(); ++j)
+            if (j != i && resolved[j] && rank(raw[j].source) < rank(raw[i].source) &&
+                SameTerm(*resolved[i], *resolved[j])) {
+                resolved[i].reset();
+                break;
+            }
+    }
 }
 
 } // namespace
@@ -28,6 +49,11 @@ Invoice Assemble(Collected c)
         invoice.dueDate = c.paymentDueDate;
     if (!invoice.dueDate && !c.dueDateCandidates.empty())
         invoice.dueDate = *std::max_element(c.dueDateCandidates.begin(), c.dueDateCandidates.end());
+    // A net term in words ("30 Tage netto", "sofort ohne Abzug").
+    if (!invoice.dueDate && c.netDate)
+        invoice.dueDate = c.netDate;
+    if (!invoice.dueDate && c.netDays && invoice.issueDate)
+        invoice.dueDate = invoice.issueDate->PlusDays(*c.netDays);
     if (c.terms.empty())
         return std::move(invoice);
 
@@ -41,7 +67,7 @@ Invoice Assemble(Collected c)
         return std::move(invoice);
     }
 
-    bool noIssueDate = false, noDeadline = false;
+    bool noIssueDate = false, noDeadline = false, splitImpossible = false;
     std::vector<std::optional<SkontoTerm>> resolved;
     resolved.reserve(c.terms.size());
     for (const RawTerm& raw : c.terms) {
@@ -52,8 +78,15 @@ Invoice Assemble(Collected c)
         }
         SkontoTerm t;
         t.percent = *raw.percent;
+        t.source = raw.source;
         t.days = raw.days;
-        if (raw.days) {
+        if (raw.source == TermSource::Words && raw.deadline) {
+            // A date written in words is the deadline; days not written are
+            // counted from the issue date.
+            t.deadline = raw.deadline;
+            if (!t.days && invoice.issueDate)
+                t.days = Date::DaysBetween(*invoice.issueDate, *raw.deadline);
+        } else if (raw.days) {
             const std::optional<Date> from = raw.basisDate ? raw.basisDate : invoice.issueDate;
             if (from)
                 t.deadline = from->PlusDays(*raw.days);
@@ -68,6 +101,10 @@ Invoice Assemble(Collected c)
         t.base = raw.base ? *raw.base : *due;
         t.discount = Decimal::PercentOf(t.base, t.percent);
         t.pay = *due - t.discount;
+        if (t.base == *due)
+            t.vatSplit = SplitByVat(t.discount, invoice.vat);
+        else if (!invoice.vat.empty())
+            splitImpossible = true;
         if (raw.actual && *raw.actual != t.discount)
             AddWarning(warnings, "Die Rechnung nennt als Skontobetrag " + raw.actual->ToString(2) +
                                      ", berechnet sind " + t.discount.ToString(2) + ".");
@@ -77,20 +114,21 @@ Invoice Assemble(Collected c)
         AddWarning(warnings, "Ohne Rechnungsdatum hat eine Skonto-Angabe kein Datum, bis zu dem sie gilt.");
     if (noDeadline)
         AddWarning(warnings, "Eine Skonto-Angabe nennt weder Tage noch ein Datum, bis zu dem sie gilt.");
+    if (splitImpossible)
+        AddWarning(warnings, "Eine Skonto-Angabe mit eigenem Basisbetrag lässt sich nicht nach Steuersätzen "
+                             "aufteilen: welche Sätze der Betrag umfasst, ist unbekannt.");
 
-    // A discount block that repeats a text line is the same term.
-    for (std::size_t i = 0; i < resolved.size(); ++i) {
-        if (!resolved[i] || (c.terms[i].structured == false))
-            continue;
-        for (std::size_t j = 0; j < resolved.size(); ++j)
-            if (!c.terms[j].structured && resolved[j] && SameTerm(*resolved[i], *resolved[j])) {
-                resolved[i].reset();
-                break;
-            }
-    }
+    DropRepeatedTerms(c.terms, resolved);
+    bool fromWords = false;
     for (auto& t : resolved)
-        if (t && invoice.terms.size() < kMaxTerms)
+        if (t && invoice.terms.size() < kMaxTerms) {
+            if (c.vatIncomplete)
+                t->vatSplit.reset();
+            fromWords = fromWords || t->source == TermSource::Words;
             invoice.terms.push_back(*t);
+        }
+    if (fromWords)
+        AddWarning(warnings, "Skonto aus dem Rechnungstext gelesen – bitte prüfen");
     return std::move(invoice);
 }
 

@@ -14,7 +14,7 @@ namespace einvoice
 {
 
 struct RawTerm {
-    bool structured = false;        // from a discount block, not from a text line
+    TermSource source = TermSource::Line;
     std::optional<int> days;        // TAGE, or a period in days
     std::optional<Date> basisDate;  // structured: the date the period counts from
     std::optional<Date> deadline;   // structured without a period: the block's due date
@@ -29,6 +29,12 @@ struct Collected {
     std::optional<Date> paymentDueDate;  // UBL PaymentMeans/PaymentDueDate
     std::vector<Date> dueDateCandidates; // CII blocks whose due date is no discount's deadline
     std::vector<RawTerm> terms;
+
+    bool documentHeader = false;    // CII rsm:ExchangedDocument seen
+    std::vector<std::string> notes; // the invoice notes (BT-22), untrimmed
+    std::optional<int> netDays;     // a net term in words: days from the issue date
+    std::optional<Date> netDate;    // … or its date
+    bool vatIncomplete = false;     // a VAT breakdown line without its amounts: no split
 };
 
 // The record: terms computed (deadline, base, discount, amount to pay),

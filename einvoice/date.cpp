@@ -75,11 +75,25 @@ Date CivilFromDays(long long z)
     return {int(yoe + era * 400 + (m <= 2)), m, d};
 }
 
+// An xs:date's time zone: "Z", "+01:00", "-05:00" (at most ±14:00). The
+// date is the calendar date written; the zone never moves it.
+bool IsZone(std::string_view zone)
+{
+    if (zone.empty() || zone == "Z")
+        return true;
+    if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':')
+        return false;
+    const int h = Number(zone.substr(1, 2)), m = Number(zone.substr(4, 2));
+    return h >= 0 && m >= 0 && m < 60 && h * 60 + m <= 14 * 60;
+}
+
 } // namespace
 
 std::optional<Date> Date::ParseIso(std::string_view text)
 {
     text = Trimmed(text);
+    if (text.size() > 10 && IsZone(text.substr(10)))
+        text = text.substr(0, 10);
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
     const int y = Number(text.substr(0, 4)), m = Number(text.substr(5, 2)), d = Number(text.substr(8, 2));

@@ -49,7 +49,8 @@ struct Date {
     int month = 0;
     int day = 0;
 
-    // "2026-12-16" (ISO) or "20261216" (CII format 102); nothing else.
+    // "2026-12-16" (ISO, also with a zone: "2026-12-16Z", "2026-12-16+01:00",
+    // "2026-12-16-05:00", the zone ignored) or "20261216" (CII format 102).
     static std::optional<Date> ParseIso(std::string_view text);
     static std::optional<Date> ParseCompact(std::string_view text);
     // "16.12.2026" (leading zeros optional).
@@ -132,15 +133,15 @@ struct Invoice {
     std::vector<std::string> warnings;   // German, what was read tolerantly
 
     DocumentKind kind = DocumentKind::Invoice;
-    std::vector<MissingField> missing; // empty: complete
-    std::string payeeName;             // BT-59 (empty: the seller is paid)
-    std::string sellerVatId;           // BT-31
+    std::vector<MissingField> missing;  // empty: complete
+    std::string payeeName;              // BT-59 (empty: the seller is paid)
+    std::string sellerVatId;            // BT-31
     std::vector<PayeeAccount> accounts; // credit-transfer accounts, in file order
-    std::string paymentMeansCode;      // BT-81 of the first payment-means block, as written
-    std::string remittance;            // BT-83
-    std::string buyerReference;        // BT-10
-    std::optional<Decimal> prepaid;    // BT-113
-    std::vector<VatBreakdown> vat;     // BG-23, in file order
+    std::string paymentMeansCode;       // BT-81 of the first payment-means block, as written
+    std::string remittance;             // BT-83
+    std::string buyerReference;         // BT-10
+    std::optional<Decimal> prepaid;     // BT-113
+    std::vector<VatBreakdown> vat;      // BG-23, in file order
 
     bool IsCreditNote() const { return kind == DocumentKind::CreditNote; }
     bool IsComplete() const { return missing.empty(); }

@@ -52,11 +52,34 @@ enum class Field : std::uint8_t {
     DiscountBasisAmount,
     DiscountPercent,
     DiscountActual,
+    // The document header and kind.
+    Document, // CII rsm:ExchangedDocument (block)
+    TypeCode,
+    InvoiceNote,
+    BuyerReference,
+    Prepaid,
+    // Who is paid, and how.
+    SellerTaxBlock, // UBL cac:PartyTaxScheme (block)
+    SellerTaxId,    // UBL CompanyID, CII SpecifiedTaxRegistration/ID
+    SellerTaxScheme,
+    PayeeName,
+    MeansBlock, // one payment-means block (block)
+    MeansCode,
+    Remittance,
+    Iban,
+    AccountName,
+    Bic,
+    // One line of the VAT breakdown.
+    VatBlock, // UBL cac:TaxSubtotal, CII ram:ApplicableTradeTax (block)
+    VatTaxable,
+    VatTax,
+    VatCategory,
 };
 
 inline bool IsBlock(Field f)
 {
-    return f == Field::TermsBlock || f == Field::DiscountBlock;
+    return f == Field::TermsBlock || f == Field::DiscountBlock || f == Field::Document || f == Field::SellerTaxBlock ||
+           f == Field::MeansBlock || f == Field::VatBlock;
 }
 
 // The paths read, as a trie of expanded names ("URI local"); node 0 is above the root.

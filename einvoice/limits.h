@@ -20,5 +20,9 @@ inline constexpr int kMaxSkontoDays = 9999;
 // single warning says that more were left out.
 inline constexpr std::size_t kMaxTerms = 1000;
 inline constexpr std::size_t kMaxWarnings = 100;
+// The most payee accounts, VAT breakdown lines and invoice notes one record keeps.
+inline constexpr std::size_t kMaxAccounts = 100;
+inline constexpr std::size_t kMaxVatLines = 100;
+inline constexpr std::size_t kMaxNotes = 100;
 
 } // namespace einvoice

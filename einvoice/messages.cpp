@@ -43,6 +43,15 @@ std::string NoSkontoMessage(const std::string& name)
     return "Die Datei '" + name + "' enthält keine Skonto-Angabe.";
 }
 
+std::string IncompleteMessage(const std::string& name, MissingField field)
+{
+    const char* what = field == MissingField::Number      ? "die Rechnungsnummer"
+                       : field == MissingField::IssueDate ? "das Rechnungsdatum"
+                       : field == MissingField::Currency  ? "die Währung"
+                                                          : "der Zahlbetrag";
+    return "Die Datei '" + name + "' ist unvollständig: es fehlt " + what;
+}
+
 void AddWarning(std::vector<std::string>& warnings, std::string text)
 {
     if (warnings.size() < kMaxWarnings)

@@ -18,6 +18,10 @@ ReadError DamagedError(const std::string& name, std::string_view detail);
 // "Die Datei 'NAME' wird nicht gelesen: DETAIL."
 ReadError RefusedError(const std::string& name, std::string_view detail);
 
+// "Die Datei 'NAME' ist unvollständig: es fehlt die Rechnungsnummer" (the
+// issue date, the currency, the amount due).
+std::string IncompleteMessage(const std::string& name, MissingField field);
+
 // Appends a warning unless the record holds kMaxWarnings already; the first
 // one past the bound says that more were left out.
 void AddWarning(std::vector<std::string>& warnings, std::string text);

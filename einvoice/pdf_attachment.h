@@ -16,7 +16,19 @@ namespace einvoice
 inline constexpr std::string_view kInvoiceAttachmentNames[] = {"factur-x.xml", "zugferd-invoice.xml", "xrechnung.xml"};
 
 struct PdfAttachment {
-    enum class Outcome { Found, NoInvoice, Empty, Undecodable, TooLarge, Password, Damaged };
+    // ModuleMissing, ModuleBroken: the program lacks its PDF part; `detail`
+    // says where it was looked for, or why it did not load.
+    enum class Outcome {
+        Found,
+        NoInvoice,
+        Empty,
+        Undecodable,
+        TooLarge,
+        Password,
+        Damaged,
+        ModuleMissing,
+        ModuleBroken
+    };
     Outcome outcome = Outcome::Damaged;
     std::string name;   // the attachment's name as written in the file
     std::string bytes;  // its decoded content (Found)

@@ -34,7 +34,9 @@ std::string ExecutableDirectory()
 
 struct LoadedModule {
     Entry entry = nullptr;
-    std::string error;
+    bool found = false;   // a module file is there, but it did not load
+    std::string error;    // why it did not load
+    std::string searched; // where it was looked for
 };
 
 std::vector<std::string> ModuleDirectories()
@@ -52,11 +54,16 @@ std::vector<std::string> ModuleDirectories()
 LoadedModule Load()
 {
     LoadedModule loaded;
-    loaded.error = std::string(kModuleName) + " not found";
     for (const std::string& dir : ModuleDirectories()) {
-        void* handle = ::dlopen((dir + kModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        const std::string path = dir + kModuleName;
+        loaded.searched += (loaded.searched.empty() ? "" : ", ") + path;
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        loaded.found = true;
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
-            loaded.error = ::dlerror();
+            const char* why = ::dlerror();
+            loaded.error = why ? why : path;
             continue;
         }
         loaded.entry = reinterpret_cast<Entry>(::dlsym(handle, kEntryName));
@@ -74,8 +81,8 @@ PdfAttachment TakeInvoiceAttachment(std::string_view pdf, const std::string& des
     static const LoadedModule module = Load(); // kept for the rest of the run
     PdfAttachment out;
     if (!module.entry) {
-        out.outcome = PdfAttachment::Outcome::Damaged;
-        out.detail = module.error;
+        out.outcome = module.found ? PdfAttachment::Outcome::ModuleBroken : PdfAttachment::Outcome::ModuleMissing;
+        out.detail = module.found ? module.error : module.searched;
         return out;
     }
     module.entry(pdf.data(), pdf.size(), &description, &out);

@@ -41,6 +41,12 @@ ExtractedXml ExtractInvoiceXml(std::string_view pdf, const std::string& name)
     case Outcome::Damaged:
         out.error = DamagedError(name, Excerpt(a.detail, 200));
         break;
+    case Outcome::ModuleMissing:
+        out.error = RefusedError(name, "das PDF-Modul fehlt (gesucht: " + a.detail + ")");
+        break;
+    case Outcome::ModuleBroken:
+        out.error = RefusedError(name, "das PDF-Modul lässt sich nicht laden: " + Excerpt(a.detail, 200));
+        break;
     }
     return out;
 }

@@ -25,6 +25,16 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// Blanks inside a term are read past: "P ROZENT", "2. 00".
+std::string WithoutBlanks(std::string_view s)
+{
+    std::string out;
+    for (char c : s)
+        if (!IsBlank(c))
+            out += c;
+    return out;
+}
+
 std::string Upper(std::string_view s)
 {
     std::string u(s);
@@ -78,7 +88,7 @@ bool ReadTerm(const std::vector<std::string_view>& fields, SkontoLine& term, std
         if (field.size() != raw.size() || field.find_first_of(" \t") != field.npos)
             Note(notes, "Leerzeichen in der Angabe");
         const std::size_t eq = field.find('=');
-        const std::string_view rawKey = Trim(field.substr(0, eq));
+        const std::string rawKey = WithoutBlanks(field.substr(0, eq));
         const std::string key = Upper(rawKey);
         if (key != rawKey)
             Note(notes, "Kleinbuchstaben");
@@ -86,7 +96,8 @@ bool ReadTerm(const std::vector<std::string_view>& fields, SkontoLine& term, std
             Note(notes, "ein unbekanntes Feld übergangen");
             continue;
         }
-        const std::string_view value = Trim(field.substr(eq + 1));
+        const std::string valueText = WithoutBlanks(field.substr(eq + 1));
+        const std::string_view value = valueText;
         int rank = 0;
         if (key == "TAGE") {
             rank = 1;
@@ -171,7 +182,7 @@ std::vector<SkontoLine> ParseSkontoText(std::string_view text, std::vector<std::
         bool first = true;
         std::string lead;
         for (std::string_view f : fields) {
-            const std::string key = Upper(Trim(f));
+            const std::string key = Upper(WithoutBlanks(f));
             if (key == "SKONTO") {
                 groups.emplace_back();
             } else if (!groups.empty()) {

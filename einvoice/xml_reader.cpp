@@ -9,11 +9,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "einvoice/codes.h"
 #include "einvoice/collected.h"
+#include "einvoice/iban.h"
 #include "einvoice/invoice_paths.h"
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
 #include "einvoice/skonto_text.h"
+#include "einvoice/skonto_words.h"
 
 namespace einvoice
 {
@@ -66,6 +69,45 @@ const char* Problem(XML_Error code)
     }
 }
 
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20))
+            return false;
+    return true;
+}
+
+// The encoding an XML declaration names when the parser knows none by that
+// name ("UTF-8-W/O-BOM"); empty otherwise. The parser refuses some such
+// names as a malformed declaration before it asks for the encoding.
+std::string UnknownDeclaredEncoding(std::string_view xml)
+{
+    if (xml.starts_with("\xEF\xBB\xBF"))
+        xml.remove_prefix(3);
+    if (!xml.starts_with("<?xml"))
+        return {};
+    xml = xml.substr(0, xml.find("?>"));
+    const std::size_t key = xml.find("encoding");
+    if (key == xml.npos)
+        return {};
+    std::size_t i = xml.find_first_not_of(" \t\r\n", key + 8);
+    if (i == xml.npos || xml[i] != '=')
+        return {};
+    i = xml.find_first_not_of(" \t\r\n", i + 1);
+    if (i == xml.npos || (xml[i] != '"' && xml[i] != '\''))
+        return {};
+    const std::size_t end = xml.find(xml[i], i + 1);
+    if (end == xml.npos)
+        return {};
+    const std::string_view name = xml.substr(i + 1, end - i - 1);
+    for (std::string_view known : {"UTF-8", "UTF8", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "US-ASCII"})
+        if (SameLetters(name, known))
+            return {};
+    return std::string(name);
+}
+
 struct ParserDeleter {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
@@ -85,6 +127,7 @@ public:
         XML_SetStartDoctypeDeclHandler(p, OnDoctype);
         XML_SetEntityDeclHandler(p, OnEntity);
         XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+        XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, this);
         m_stack.reserve(kMaxXmlDepth + 1);
     }
 
@@ -93,17 +136,27 @@ public:
         const XML_Status status = XML_Parse(m_parser.get(), xml.data(), int(xml.size()), XML_TRUE);
         if (m_stop)
             return {std::nullopt, m_stop};
-        if (status != XML_STATUS_OK || !m_rootSeen) {
-            if (!m_rootSeen)
-                return {std::nullopt, NotAnInvoiceError(m_name)};
-            XML_Parser p = m_parser.get();
+        XML_Parser p = m_parser.get();
+        if (status != XML_STATUS_OK && !m_rootSeen && m_unknownEncoding.empty())
+            m_unknownEncoding = UnknownDeclaredEncoding(xml);
+        if (status != XML_STATUS_OK && !m_unknownEncoding.empty())
+            return {std::nullopt,
+                    RefusedError(m_name, "unbekannte Zeichenkodierung '" + Excerpt(m_unknownEncoding) + "'")};
+        if (!m_rootSeen)
+            return {std::nullopt, NotAnInvoiceError(m_name)};
+        if (status != XML_STATUS_OK)
             return {std::nullopt,
                     DamagedError(m_name, "Fehler im XML in Zeile " + std::to_string(XML_GetCurrentLineNumber(p)) +
                                              ", Spalte " + std::to_string(XML_GetCurrentColumnNumber(p) + 1) + ": " +
                                              Problem(XML_GetErrorCode(p)))};
-        }
-        if (m_collected.invoice.seller.empty())
-            m_collected.invoice.seller = m_tradingName;
+        Invoice& inv = m_collected.invoice;
+        if (inv.seller.empty())
+            inv.seller = m_tradingName;
+        if (!NoteMissing())
+            return {std::nullopt, NotAnInvoiceError(m_name)};
+        if (m_collected.terms.empty())
+            for (const std::string& note : m_collected.notes)
+                AddWordTerms(note);
         try {
             return {Assemble(std::move(m_collected)), std::nullopt};
         } catch (const std::overflow_error&) {
@@ -112,6 +165,27 @@ public:
     }
 
 private:
+    // Records which of the mandatory fields are missing, each with a warning.
+    // False when the file is no invoice at all: a CII document without its
+    // header, or a document with none of the four.
+    bool NoteMissing()
+    {
+        Invoice& inv = m_collected.invoice;
+        if (inv.syntax == Syntax::Cii && !m_collected.documentHeader)
+            return false;
+        const std::pair<MissingField, bool> fields[] = {{MissingField::Number, inv.number.empty()},
+                                                        {MissingField::IssueDate, !inv.issueDate},
+                                                        {MissingField::Currency, inv.currency.empty()},
+                                                        {MissingField::AmountDue, !inv.amountDue}};
+        for (const auto& [field, missing] : fields)
+            if (missing)
+                inv.missing.push_back(field);
+        if (inv.missing.size() == std::size(fields))
+            return false;
+        for (MissingField field : inv.missing)
+            AddWarning(inv.warnings, IncompleteMessage(m_name, field));
+        return true;
+    }
     void Stop(ReadError error)
     {
         if (!m_stop)
@@ -131,6 +205,13 @@ private:
     {
         auto* me = static_cast<InvoiceParser*>(self);
         me->Stop(RefusedError(me->m_name, "sie deklariert eine Entity"));
+    }
+
+    // An encoding the parser does not know: noted for the message, and the parse ends.
+    static int OnUnknownEncoding(void* self, const XML_Char* name, XML_Encoding*)
+    {
+        static_cast<InvoiceParser*>(self)->m_unknownEncoding = name ? name : "";
+        return XML_STATUS_ERROR;
     }
 
     static void OnText(void* self, const XML_Char* s, int len)
@@ -161,22 +242,7 @@ private:
         const int node = m_paths.Child(parent, name);
         m_stack.push_back(node);
         if (m_stack.size() == 1) {
-            m_rootSeen = true;
-            if (node < 0) {
-                const std::string_view n(name);
-                if (n.starts_with(kZugferd1Ns) &&
-                    n.ends_with(std::string(1, kNamespaceSeparator) + "CrossIndustryDocument"))
-                    Stop({ErrorKind::NotAnInvoice, "Die Datei '" + m_name +
-                                                       "' enthält eine Rechnung im älteren Format ZUGFeRD 1.0, "
-                                                       "das nicht gelesen wird."});
-                else
-                    Stop(NotAnInvoiceError(m_name));
-                return;
-            }
-            const std::string_view n(name);
-            m_collected.invoice.syntax = n.starts_with(kUblInvoiceNs)      ? Syntax::UblInvoice
-                                         : n.starts_with(kUblCreditNoteNs) ? Syntax::UblCreditNote
-                                                                           : Syntax::Cii;
+            StartRoot(name, node);
             return;
         }
         if (node < 0)
@@ -184,24 +250,74 @@ private:
         const Field field = m_paths.FieldOf(node);
         if (field == Field::None)
             return;
-        if (field == Field::TermsBlock) {
-            m_block = {};
-            m_blockFirstTerm = m_collected.terms.size();
+        if (IsBlock(field)) {
+            StartBlock(field);
             return;
         }
-        if (field == Field::DiscountBlock) {
-            m_discount = RawTerm{};
-            m_discount.structured = true;
-            return;
-        }
-        if (field == Field::DiscountPeriod) {
-            m_unit.clear();
+        if (field == Field::DiscountPeriod || field == Field::SellerTaxId) {
+            const char* wanted = field == Field::DiscountPeriod ? "unitCode" : "schemeID";
+            m_attribute.clear();
             for (const char** a = attributes; a[0]; a += 2)
-                if (std::strcmp(a[0], "unitCode") == 0)
-                    m_unit = a[1];
+                if (std::strcmp(a[0], wanted) == 0)
+                    m_attribute = a[1];
         }
         m_text.clear();
         XML_SetCharacterDataHandler(m_parser.get(), OnText);
+    }
+
+    void StartRoot(const char* name, int node)
+    {
+        m_rootSeen = true;
+        const std::string_view n(name);
+        if (node < 0) {
+            if (n.starts_with(kZugferd1Ns) &&
+                n.ends_with(std::string(1, kNamespaceSeparator) + "CrossIndustryDocument"))
+                Stop({ErrorKind::NotAnInvoice, "Die Datei '" + m_name +
+                                                   "' enthält eine Rechnung im älteren Format ZUGFeRD 1.0, "
+                                                   "das nicht gelesen wird."});
+            else
+                Stop(NotAnInvoiceError(m_name));
+            return;
+        }
+        Invoice& inv = m_collected.invoice;
+        inv.syntax = n.starts_with(kUblInvoiceNs)      ? Syntax::UblInvoice
+                     : n.starts_with(kUblCreditNoteNs) ? Syntax::UblCreditNote
+                                                       : Syntax::Cii;
+        if (inv.syntax == Syntax::UblCreditNote)
+            inv.kind = DocumentKind::CreditNote;
+    }
+
+    void StartBlock(Field field)
+    {
+        switch (field) {
+        case Field::TermsBlock:
+            m_block = {};
+            m_blockFirstTerm = m_collected.terms.size();
+            break;
+        case Field::DiscountBlock:
+            m_discount = RawTerm{};
+            m_discount.source = TermSource::Structured;
+            break;
+        case Field::Document:
+            m_collected.documentHeader = true;
+            break;
+        case Field::SellerTaxBlock:
+            m_taxId.clear();
+            m_taxScheme.clear();
+            break;
+        case Field::MeansBlock:
+            m_account = {};
+            ++m_meansBlocks;
+            break;
+        case Field::VatBlock:
+            m_vat = {};
+            m_vatRate.reset();
+            m_vatTaxable.reset();
+            m_vatTax.reset();
+            break;
+        default:
+            break;
+        }
     }
 
     void End()
@@ -215,9 +331,13 @@ private:
         const Field field = m_paths.FieldOf(node);
         if (field == Field::None)
             return;
-        if (!IsBlock(field))
-            XML_SetCharacterDataHandler(m_parser.get(), nullptr);
-        Value(field, Trimmed(m_text));
+        if (IsBlock(field)) {
+            EndBlock(field);
+            return;
+        }
+        XML_SetCharacterDataHandler(m_parser.get(), nullptr);
+        if (!TermValue(field) && !PaymentValue(field, Trimmed(m_text)))
+            DocumentValue(field, Trimmed(m_text));
     }
 
     void Warn(std::string text) { AddWarning(m_collected.invoice.warnings, std::move(text)); }
@@ -263,6 +383,25 @@ private:
             t.base = line.base;
             AddTerm(std::move(t));
         }
+        AddWordTerms(text);
+    }
+
+    // Terms written in words; a net term in words is kept for the due date.
+    void AddWordTerms(std::string_view text)
+    {
+        const WordTerms words = ReadSkontoWords(text);
+        for (const WordTerm& w : words.terms) {
+            RawTerm t;
+            t.source = TermSource::Words;
+            t.days = w.days;
+            t.deadline = w.deadline;
+            t.percent = w.percent;
+            AddTerm(std::move(t));
+        }
+        if (!m_collected.netDays && !m_collected.netDate) {
+            m_collected.netDays = words.netDays;
+            m_collected.netDate = words.netDate;
+        }
     }
 
     template <class T> static void SetOnce(std::optional<T>& slot, std::optional<T> value)
@@ -271,25 +410,28 @@ private:
             slot = std::move(value);
     }
 
-    void Value(Field field, std::string_view text)
+    static void SetOnce(std::string& slot, std::string_view value)
+    {
+        if (slot.empty())
+            slot = value;
+    }
+
+    // The invoice's header: number, parties, dates, amounts, kind, references.
+    void DocumentValue(Field field, std::string_view text)
     {
         Invoice& inv = m_collected.invoice;
         switch (field) {
         case Field::Number:
-            if (inv.number.empty())
-                inv.number = text;
+            SetOnce(inv.number, text);
             break;
         case Field::Seller:
-            if (inv.seller.empty())
-                inv.seller = text;
+            SetOnce(inv.seller, text);
             break;
         case Field::TradingName:
-            if (m_tradingName.empty())
-                m_tradingName = text;
+            SetOnce(m_tradingName, text);
             break;
         case Field::Currency:
-            if (inv.currency.empty())
-                inv.currency = text;
+            SetOnce(inv.currency, text);
             break;
         case Field::IssueDate:
         case Field::CiiIssueDate:
@@ -311,62 +453,187 @@ private:
             if (!inv.amountDue)
                 inv.amountDue = Number(text, "Der Zahlbetrag");
             break;
-        case Field::VatRate:
-            if (auto rate = Number(text, "Der Steuersatz"))
-                if (std::find(inv.vatRates.begin(), inv.vatRates.end(), *rate) == inv.vatRates.end())
-                    inv.vatRates.push_back(*rate);
+        case Field::Prepaid:
+            if (!inv.prepaid)
+                inv.prepaid = Number(text, "Der vorausbezahlte Betrag");
             break;
+        case Field::TypeCode:
+            if (IsCreditNoteTypeCode(text))
+                inv.kind = DocumentKind::CreditNote;
+            break;
+        case Field::InvoiceNote:
+            if (m_collected.notes.size() < kMaxNotes)
+                m_collected.notes.push_back(m_text);
+            break;
+        case Field::BuyerReference:
+            SetOnce(inv.buyerReference, text);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The payment terms: text lines and words, and the structured blocks'
+    // fields. False for any other field.
+    bool TermValue(Field field)
+    {
+        const std::string_view text = Trimmed(m_text);
+        switch (field) {
         case Field::TermsNote:
         case Field::TermsDescription:
             AddTextTerms(m_text); // untrimmed: the final line feed counts
-            break;
+            return true;
         case Field::TermsDueDate:
             SetOnce(m_block.due, DateValue(text, true, "Das Fälligkeitsdatum"));
-            break;
+            return true;
         case Field::DiscountBasisDate:
             SetOnce(m_discount.basisDate, DateValue(text, true, "Das Basisdatum des Skontos"));
-            break;
+            return true;
         case Field::DiscountPeriod:
-            if (auto n = Number(text, "Die Skontofrist")) {
-                const Decimal days = n->Rounded(0);
-                if (days != *n || days.units < 0 || days.units > kMaxSkontoDays)
-                    Warn("Die Skontofrist '" + Excerpt(text) + "' ist keine Zahl von Tagen; nicht gelesen.");
-                else if (!m_unit.empty() && m_unit != "DAY")
-                    m_discount.periodIgnored = true;
-                else
-                    m_discount.days = int(days.units);
-            }
-            break;
+            DiscountPeriod(text);
+            return true;
         case Field::DiscountBasisAmount:
             SetOnce(m_discount.base, Number(text, "Der Basisbetrag des Skontos"));
-            break;
+            return true;
         case Field::DiscountPercent:
             SetOnce(m_discount.percent, Number(text, "Der Skontosatz"));
-            break;
+            return true;
         case Field::DiscountActual:
             SetOnce(m_discount.actual, Number(text, "Der Skontobetrag"));
-            break;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void DiscountPeriod(std::string_view text)
+    {
+        const std::optional<Decimal> n = Number(text, "Die Skontofrist");
+        if (!n)
+            return;
+        const Decimal days = n->Rounded(0);
+        if (days != *n || days.units < 0 || days.units > kMaxSkontoDays)
+            Warn("Die Skontofrist '" + Excerpt(text) + "' ist keine Zahl von Tagen; nicht gelesen.");
+        else if (!m_attribute.empty() && m_attribute != "DAY")
+            m_discount.periodIgnored = true;
+        else
+            m_discount.days = int(days.units);
+    }
+
+    // Who is paid and how: seller VAT ID, payee, payment means, accounts, the
+    // VAT breakdown. False for any other field.
+    bool PaymentValue(Field field, std::string_view text)
+    {
+        Invoice& inv = m_collected.invoice;
+        switch (field) {
+        case Field::SellerTaxId:
+            if (inv.syntax != Syntax::Cii)
+                m_taxId = text;
+            else if (Trimmed(m_attribute) == "VA")
+                SetOnce(inv.sellerVatId, text);
+            return true;
+        case Field::SellerTaxScheme:
+            m_taxScheme = text;
+            return true;
+        case Field::PayeeName:
+            SetOnce(inv.payeeName, text);
+            return true;
+        case Field::MeansCode:
+            if (m_meansBlocks == 1)
+                SetOnce(inv.paymentMeansCode, text);
+            return true;
+        case Field::Remittance:
+            SetOnce(inv.remittance, text);
+            return true;
+        case Field::Iban:
+            SetOnce(m_account.iban, text);
+            return true;
+        case Field::AccountName:
+            SetOnce(m_account.name, text);
+            return true;
+        case Field::Bic:
+            SetOnce(m_account.bic, text);
+            return true;
+        case Field::VatTaxable:
+            SetOnce(m_vatTaxable, Number(text, "Der steuerpflichtige Betrag"));
+            return true;
+        case Field::VatTax:
+            SetOnce(m_vatTax, Number(text, "Der Steuerbetrag"));
+            return true;
+        case Field::VatCategory:
+            SetOnce(m_vat.category, text);
+            return true;
+        case Field::VatRate:
+            if (auto rate = Number(text, "Der Steuersatz")) {
+                SetOnce(m_vatRate, rate);
+                if (std::find(inv.vatRates.begin(), inv.vatRates.end(), *rate) == inv.vatRates.end())
+                    inv.vatRates.push_back(*rate);
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void EndBlock(Field field)
+    {
+        Invoice& inv = m_collected.invoice;
+        switch (field) {
         case Field::DiscountBlock:
             AddTerm(m_discount);
             break;
-        case Field::TermsBlock: {
-            // A discount without a period runs until the block's due date, which
-            // then is no due date of the invoice.
-            bool dueIsDeadline = false;
-            for (std::size_t i = m_blockFirstTerm; i < m_collected.terms.size(); ++i) {
-                RawTerm& t = m_collected.terms[i];
-                if (t.structured && !t.days) {
-                    t.deadline = m_block.due;
-                    dueIsDeadline = true;
-                }
+        case Field::TermsBlock:
+            EndTermsBlock();
+            break;
+        case Field::SellerTaxBlock:
+            if (Trimmed(m_taxScheme) == "VAT")
+                SetOnce(inv.sellerVatId, m_taxId);
+            break;
+        case Field::MeansBlock:
+            EndMeansBlock();
+            break;
+        case Field::VatBlock:
+            if (!m_vatTaxable || !m_vatTax) {
+                m_collected.vatIncomplete = true;
+            } else if (inv.vat.size() < kMaxVatLines) {
+                m_vat.rate = m_vatRate.value_or(Decimal{});
+                m_vat.taxable = *m_vatTaxable;
+                m_vat.tax = *m_vatTax;
+                inv.vat.push_back(m_vat);
             }
-            if (m_block.due && !dueIsDeadline)
-                m_collected.dueDateCandidates.push_back(*m_block.due);
+            break;
+        default:
             break;
         }
-        case Field::None:
-            break;
+    }
+
+    // A discount without a period runs until the block's due date, which
+    // then is no due date of the invoice.
+    void EndTermsBlock()
+    {
+        bool dueIsDeadline = false;
+        for (std::size_t i = m_blockFirstTerm; i < m_collected.terms.size(); ++i) {
+            RawTerm& t = m_collected.terms[i];
+            if (t.source == TermSource::Structured && !t.days) {
+                t.deadline = m_block.due;
+                dueIsDeadline = true;
+            }
         }
+        if (m_block.due && !dueIsDeadline)
+            m_collected.dueDateCandidates.push_back(*m_block.due);
+    }
+
+    // One payment-means block gives at most one payee account.
+    void EndMeansBlock()
+    {
+        Invoice& inv = m_collected.invoice;
+        if (m_account.iban.empty() || inv.accounts.size() >= kMaxAccounts)
+            return;
+        m_account.iban = NormalizeIban(m_account.iban);
+        m_account.ibanValid = IsValidIban(m_account.iban);
+        if (!m_account.ibanValid)
+            Warn("Die IBAN '" + Excerpt(m_account.iban) + "' in '" + m_name + "' ist ungültig.");
+        inv.accounts.push_back(std::move(m_account));
     }
 
     struct Block {
@@ -378,12 +645,18 @@ private:
     std::unique_ptr<XML_ParserStruct, ParserDeleter> m_parser;
     std::vector<int> m_stack; // the trie node of each open element, -1 off the paths
     std::string m_text;
-    std::string m_unit;
+    std::string m_attribute; // unitCode of a period, schemeID of a tax registration
     std::string m_tradingName;
+    std::string m_unknownEncoding;
     Collected m_collected;
     Block m_block;
     std::size_t m_blockFirstTerm = 0;
     RawTerm m_discount;
+    std::string m_taxId, m_taxScheme;
+    PayeeAccount m_account;
+    int m_meansBlocks = 0;
+    VatBreakdown m_vat;
+    std::optional<Decimal> m_vatRate, m_vatTaxable, m_vatTax;
     bool m_rootSeen = false;
     bool m_termsCut = false;
     std::optional<ReadError> m_stop;

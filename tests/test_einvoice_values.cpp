@@ -7,6 +7,8 @@
 
 #include "einvoice/invoice.h"
 #include "einvoice/skonto_text.h"
+#include "einvoice/skonto_words.h"
+#include "einvoice/vat_split.h"
 
 namespace
 {
@@ -117,9 +119,22 @@ struct DateCase {
 
 TEST(EinvoiceDate, ParseTables)
 {
-    const DateCase iso[] = {{"2026-12-16", "2026-12-16"}, {"2024-02-29", "2024-02-29"}, {"2026-02-29", nullptr},
-                            {"2026-13-01", nullptr},      {"2026-1-01", nullptr},       {"20261216", nullptr},
-                            {"2026-12-16T10:00", nullptr}};
+    const DateCase iso[] = {{"2026-12-16", "2026-12-16"},
+                            {"2024-02-29", "2024-02-29"},
+                            {"2026-02-29", nullptr},
+                            {"2026-13-01", nullptr},
+                            {"2026-1-01", nullptr},
+                            {"20261216", nullptr},
+                            {"2026-12-16T10:00", nullptr},
+                            // A zone never moves the day: the calendar date as written.
+                            {"2016-06-27Z", "2016-06-27"},
+                            {"2016-06-27+01:00", "2016-06-27"},
+                            {"2016-06-27-05:00", "2016-06-27"},
+                            {"2016-12-31+14:00", "2016-12-31"},
+                            {"2016-06-27+15:00", nullptr},
+                            {"2016-06-27+01", nullptr},
+                            {"2016-06-27z", nullptr},
+                            {"2016-06-27 +01:00", nullptr}};
     const DateCase compact[] = {{"20261216", "2026-12-16"},
                                 {"20000229", "2000-02-29"},
                                 {"19000229", nullptr},
@@ -172,6 +187,9 @@ const LineCase kLineCases[] = {
     {"comma", "#SKONTO#TAGE=14#PROZENT=2,00#\n", {"14 2.00"}, "Komma als Dezimalzeichen"},
     {"lower_case", "#skonto#tage=14#prozent=2.00#\n", {"14 2.00"}, "Kleinbuchstaben"},
     {"blank_in_term", "#SKONTO#TAGE=14#PROZENT=2.00 #\n", {"14 2.00"}, "Leerzeichen in der Angabe"},
+    {"blank_inside_key", "#SKONTO#TAGE=14#P ROZENT=1.00#\n", {"14 1.00"}, "Leerzeichen in der Angabe"},
+    {"blank_inside_value", "#SKONTO#TAGE=1 4#PROZENT=2. 00#\n", {"14 2.00"}, "Leerzeichen in der Angabe"},
+    {"blank_inside_skonto", "#SK ONTO#TAGE=14#PROZENT=2.00#\n", {"14 2.00"}, "Leerzeichen in der Angabe"},
     {"no_closing_hash", "#SKONTO#TAGE=14#PROZENT=2.00\n", {"14 2.00"}, "ohne abschließendes '#'"},
     {"two_on_a_line",
      "#SKONTO#TAGE=7#PROZENT=3.00##SKONTO#TAGE=14#PROZENT=2.00#\n",
@@ -209,5 +227,113 @@ TEST_P(EinvoiceLines, ReadAsTheRulesSay)
 
 INSTANTIATE_TEST_SUITE_P(Lines, EinvoiceLines, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+struct WordCase {
+    const char* text;
+    std::vector<std::string> terms; // "percent days deadline", "-" for none
+    const char* net;                // "days date" of the net term, nullptr for none
+};
+
+const WordCase kWordCases[] = {
+    {"Bei Zahlungen binnen 14 Tagen, 2% Skonto", {"2 14 -"}, nullptr},
+    {"Zahlbar innerhalb 30 Tagen netto bis 04.04.2018, 3% Skonto innerhalb 10 Tagen bis 15.03.2018",
+     {"3 10 2018-03-15"},
+     "30 2018-04-04"},
+    {"10 Tage 3% Skonto, 30 Tage netto", {"3 10 -"}, "30 -"},
+    {"Bis zum 14.02.2025 erhalten Sie 2,000 % Skonto Bis zum 01.03.2025 erhalten Sie 1,500 % Skonto Bis zum "
+     "31.03.2025 ohne Abzug",
+     {"2.000 - 2025-02-14", "1.500 - 2025-03-01"},
+     "- 2025-03-31"},
+    {"Zahlbar innerhalb von 30 Tagen netto auf unser Konto. \xE2\x80\xA6 Skontoabz\xC3\xBCge werden nicht akzeptiert.",
+     {},
+     "30 -"},
+    {"Bei Zahlung innerhalb von 8 Tagen gew\xC3\xA4hren wir 3 Prozent Skonto.\nInnerhalb von 30 Tagen rein netto.",
+     {"3 8 -"},
+     "30 -"},
+    {"Zahlung innerhalb 14 Tg. abz\xC3\xBCglich 2,5 % Skonto oder 30 Tg. netto", {"2.5 14 -"}, "30 -"},
+    {"Bei Zahlung sofort unter Abzug von 4% Skonto, sonst 21 Tage ohne Abzug", {"4 0 -"}, "21 -"},
+    {"Zahlbar sofort ohne Abzug.", {}, "0 -"},
+    {"Skonto: 2 % bei Zahlung bis 10.01.2026 (14 Tage)", {"2 14 2026-01-10"}, nullptr},
+    // No term: negations, no days and no date, a percentage over 100 or not by "Skonto".
+    {"Zahlbar innerhalb 14 Tagen ohne Skonto.", {}, nullptr},
+    {"Kein Skonto. Zahlbar innerhalb 14 Tagen, 2% Verzugszinsen.", {}, nullptr},
+    {"Innerhalb 10 Tagen 2% Skonto nach Vereinbarung", {}, nullptr},
+    {"2% Skonto auf alle Artikel", {}, nullptr},
+    {"Innerhalb 10 Tagen 120% Skonto", {}, nullptr},
+    {"Rechnungsdatum 01.03.2018, 2% Skonto", {}, nullptr},
+    {"#SKONTO#TAGE=14#PROZENT=2.00#\n", {}, nullptr},
+};
+
+TEST(EinvoiceWords, TermsAndNetTermsTable)
+{
+    const auto date = [](const std::optional<Date>& d) { return d ? d->Iso() : std::string("-"); };
+    const auto days = [](const std::optional<int>& n) { return n ? std::to_string(*n) : std::string("-"); };
+    for (const WordCase& c : kWordCases) {
+        const WordTerms w = ReadSkontoWords(c.text);
+        std::vector<std::string> got;
+        for (const WordTerm& t : w.terms)
+            got.push_back(t.percent.ToString(t.percent.scale) + " " + days(t.days) + " " + date(t.deadline));
+        EXPECT_EQ(got, c.terms) << c.text;
+        const std::string net = w.netDays || w.netDate ? days(w.netDays) + " " + date(w.netDate) : "none";
+        EXPECT_EQ(net, c.net ? c.net : "none") << c.text;
+    }
+}
+
+struct SplitCase {
+    const char* label;
+    const char* discount;
+    std::vector<VatBreakdown> vat;
+    std::vector<std::string> shares; // "category rate discount net tax"; empty: no split
+};
+
+Decimal D(const char* text)
+{
+    return *Decimal::Parse(text);
+}
+
+const SplitCase kSplitCases[] = {
+    // 294.25 and 235.62 gross: 8.8297 and 7.0703 of 15.90; the cent left goes to the larger remainder.
+    {"mixed_rates",
+     "15.90",
+     {{"S", D("7"), D("275.00"), D("19.25")}, {"S", D("19"), D("198.00"), D("37.62")}},
+     {"S 7 8.83 8.25 0.58", "S 19 7.07 5.94 1.13"}},
+    {"one_rate", "51.88", {{"S", D("19"), D("2180.00"), D("414.20")}}, {"S 19 51.88 43.60 8.28"}},
+    // 0.005 and 0.015 of 0.02: equal remainders, so the larger gross gets the cent.
+    {"tie_to_larger_gross",
+     "0.02",
+     {{"Z", D("0"), D("0.01"), D("0.00")}, {"S", D("19"), D("0.03"), D("0.00")}},
+     {"Z 0 0.00 0.00 0.00", "S 19 0.02 0.02 0.00"}},
+    // Same rate, other category: two shares.
+    {"categories_apart",
+     "2.00",
+     {{"S", D("0"), D("50.00"), D("0.00")}, {"Z", D("0"), D("50.00"), D("0.00")}},
+     {"S 0 1.00 1.00 0.00", "Z 0 1.00 1.00 0.00"}},
+    {"three_way_remainders",
+     "1.00",
+     {{"S", D("19"), D("1.00"), D("0.00")}, {"S", D("7"), D("1.00"), D("0.00")}, {"Z", D("0"), D("1.00"), D("0.00")}},
+     {"S 19 0.34 0.29 0.05", "S 7 0.33 0.31 0.02", "Z 0 0.33 0.33 0.00"}},
+    {"credit_note_negative", "-3.00", {{"S", D("19"), D("-84.03"), D("-15.97")}}, {"S 19 -3.00 -2.52 -0.48"}},
+    {"no_breakdown", "1.00", {}, {}},
+    {"gross_zero", "1.00", {{"S", D("19"), D("0"), D("0")}}, {}},
+};
+
+TEST(EinvoiceVatSplit, SharesAddUpTable)
+{
+    for (const SplitCase& c : kSplitCases) {
+        const auto split = SplitByVat(D(c.discount), c.vat);
+        std::vector<std::string> got;
+        Decimal sum;
+        for (const VatShare& s : split.value_or(std::vector<VatShare>{})) {
+            got.push_back(s.category + " " + s.rate.ToString(s.rate.scale) + " " + s.discount.ToString() + " " +
+                          s.net.ToString() + " " + s.tax.ToString());
+            sum = sum + s.discount;
+            EXPECT_EQ(s.net + s.tax, s.discount) << c.label;
+        }
+        EXPECT_EQ(got, c.shares) << c.label;
+        if (split) {
+            EXPECT_EQ(sum, D(c.discount)) << c.label;
+        }
+    }
+}
 
 } // namespace

@@ -76,7 +76,11 @@ TEST(EinvoiceXml, UblInvoiceWithTwoTermsOneOnPartOfTheAmount)
     // Indented lines after free text; the invoice note and the line note are no payment terms.
     EXPECT_EQ(Terms(inv),
               (Lines{"14 2026-12-15 2.00 2594.20 51.88 2542.32", "30 2026-12-31 1.00 357.93 3.58 2590.62"}));
-    EXPECT_TRUE(inv.warnings.empty()) << inv.warnings.front();
+    // The term on part of the amount covers rates nobody knows: no split, and a word why.
+    EXPECT_TRUE(inv.terms[0].vatSplit);
+    EXPECT_FALSE(inv.terms[1].vatSplit);
+    ASSERT_EQ(inv.warnings.size(), 1u);
+    EXPECT_NE(inv.warnings[0].find("nicht nach Steuersätzen aufteilen"), std::string::npos) << inv.warnings[0];
 }
 
 // A file name is UTF-8 on every system; on Windows the reader must not hand
@@ -195,7 +199,9 @@ TEST(EinvoiceXml, WrongPrefixUriIsNotTheElement)
 {
     // The right local names in a foreign namespace read nothing.
     const Invoice inv = MustRead(R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2"
-        xmlns:cbc="urn:example:other"><cbc:ID>X</cbc:ID></Invoice>)");
+        xmlns:cbc="urn:example:other"><cbc:ID>X</cbc:ID>
+        <IssueDate xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2">2026-03-01</IssueDate>
+        </Invoice>)");
     EXPECT_EQ(inv.number, "");
 }
 
@@ -219,8 +225,9 @@ const char* kCiiWithBoth =
     R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
     xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
     xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
-  <rsm:ExchangedDocument><ram:IssueDateTime><udt:DateTimeString format="102">20260301</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
+  <rsm:ExchangedDocument><ram:ID>7</ram:ID><ram:IssueDateTime><udt:DateTimeString format="102">20260301</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
   <rsm:SupplyChainTradeTransaction><ram:ApplicableHeaderTradeSettlement>
+    <ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>
     <ram:SpecifiedTradePaymentTerms>
       <ram:Description>#SKONTO#TAGE=14#PROZENT=2.00#
 </ram:Description>
@@ -284,7 +291,8 @@ struct Refusal {
 
 std::string Nested(int depth)
 {
-    std::string s = R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">)";
+    std::string s = R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2"><ID )"
+                    R"(xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:CommonBasicComponents-2">N</ID>)";
     for (int i = 0; i < depth; ++i)
         s += "<a>";
     for (int i = 0; i < depth; ++i)
@@ -381,3 +389,164 @@ TEST(EinvoiceXml, FileIsNamedAsGiven)
 }
 
 } // namespace
+
+namespace
+{
+
+std::string Accounts(const Invoice& inv)
+{
+    std::string s;
+    for (const PayeeAccount& a : inv.accounts)
+        s += a.iban + "|" + a.name + "|" + a.bic + "|" + (a.ibanValid ? "valid" : "invalid") + ";";
+    return s;
+}
+
+std::string Split(const SkontoTerm& t)
+{
+    if (!t.vatSplit)
+        return "none";
+    std::string s;
+    for (const VatShare& v : *t.vatSplit)
+        s += v.category + " " + v.rate.ToString(0) + " " + v.discount.ToString() + " " + v.net.ToString() + " " +
+             v.tax.ToString() + ";";
+    return s;
+}
+
+} // namespace
+
+TEST(EinvoiceXml, MixedRatesPayeeAccountsAndTheSplit)
+{
+    const Invoice inv = MustRead(Fixture("ubl_mixed_rates.xml"), "m.xml");
+    EXPECT_EQ(D(inv.issueDate), "2016-04-04"); // written with a zone
+    EXPECT_EQ(inv.kind, DocumentKind::Invoice);
+    EXPECT_TRUE(inv.IsComplete());
+    EXPECT_EQ(inv.seller, "Lieferant GmbH");
+    EXPECT_EQ(inv.payeeName, "Factoring AG");
+    EXPECT_EQ(inv.sellerVatId, "DE123456789"); // not the tax number of scheme FC
+    EXPECT_EQ(inv.paymentMeansCode, "58");
+    EXPECT_EQ(inv.remittance, "123456XX");
+    EXPECT_EQ(inv.buyerReference, "04011000-12345-34");
+    EXPECT_EQ(D(inv.prepaid), "0.00");
+    EXPECT_EQ(Accounts(inv), "DE75512108001245126199|Factoring AG|SOGEDEFFXXX|valid;"
+                             "DE75512108001245126198|||invalid;");
+    ASSERT_EQ(inv.vat.size(), 2u);
+    EXPECT_EQ(inv.vat[1].category + " " + inv.vat[1].rate.ToString(0) + " " + inv.vat[1].taxable.ToString() + " " +
+                  inv.vat[1].tax.ToString(),
+              "S 19 198.00 37.62");
+    ASSERT_EQ(inv.terms.size(), 1u);
+    EXPECT_EQ(inv.terms[0].source, TermSource::Line);
+    EXPECT_EQ(Describe(inv.terms[0]), "7 2016-04-11 3.00 529.87 15.90 513.97");
+    EXPECT_EQ(Split(inv.terms[0]), "S 7 8.83 8.25 0.58;S 19 7.07 5.94 1.13;");
+    EXPECT_EQ(inv.warnings, (Lines{"Die IBAN 'DE75512108001245126198' in 'm.xml' ist ungültig."}));
+}
+
+TEST(EinvoiceXml, CiiCreditNoteKeepsItsTermsAndPayee)
+{
+    const Invoice inv = MustRead(Fixture("cii_creditnote.xml"));
+    EXPECT_EQ(inv.kind, DocumentKind::CreditNote);
+    EXPECT_EQ(inv.number, "GS-2018-07");
+    EXPECT_EQ(inv.sellerVatId, "DE123456789");
+    EXPECT_EQ(inv.buyerReference, "Abt. 4711");
+    EXPECT_EQ(inv.remittance, "GS-2018-07");
+    EXPECT_EQ(inv.payeeName, "");
+    EXPECT_EQ(Accounts(inv), "DE75512108001245126199||SOGEDEFFXXX|valid;");
+    // No payment terms at all: the note's words are read, and marked.
+    ASSERT_EQ(inv.terms.size(), 1u);
+    EXPECT_EQ(inv.terms[0].source, TermSource::Words);
+    EXPECT_EQ(Describe(inv.terms[0]), "14 2018-03-19 2 119.00 2.38 116.62");
+    EXPECT_EQ(Split(inv.terms[0]), "S 19 2.38 2.00 0.38;");
+    EXPECT_EQ(inv.warnings, (Lines{"Skonto aus dem Rechnungstext gelesen – bitte prüfen"}));
+}
+
+TEST(EinvoiceXml, CreditNoteByRootOrTypeCode)
+{
+    const std::string ubl = Fixture("ubl_mixed_rates.xml");
+    const std::string cii = Fixture("cii_invoice.xml");
+    const std::pair<std::string, DocumentKind> cases[] = {
+        {ubl, DocumentKind::Invoice},
+        {Replaced(ubl, ">380<", ">381<"), DocumentKind::CreditNote},
+        {Replaced(ubl, ">380<", ">81<"), DocumentKind::CreditNote},
+        {Replaced(ubl, ">380<", ">384<"), DocumentKind::Invoice},
+        {Replaced(ubl, ">380<", ">389<"), DocumentKind::Invoice},
+        {cii, DocumentKind::Invoice},
+        {Replaced(cii, ">380<", ">381<"), DocumentKind::CreditNote},
+        {Replaced(cii, ">380<", ">532<"), DocumentKind::CreditNote},
+        {Replaced(cii, ">380<", ">326<"), DocumentKind::Invoice},
+        {Fixture("ubl_creditnote.xml"), DocumentKind::CreditNote},
+    };
+    for (const auto& [bytes, kind] : cases)
+        EXPECT_EQ(MustRead(bytes).kind, kind) << bytes.substr(bytes.find("TypeCode>") + 9, 3);
+}
+
+TEST(EinvoiceXml, IncompleteInvoicesAreListedWithWhatIsMissing)
+{
+    const std::string cii = Fixture("cii_invoice.xml");
+    const struct {
+        std::string bytes;
+        MissingField field;
+        const char* warning;
+    } cases[] = {
+        {Replaced(cii, "<ram:ID>471102</ram:ID>", ""), MissingField::Number,
+         "Die Datei 'r.xml' ist unvollständig: es fehlt die Rechnungsnummer"},
+        {Replaced(cii, "20261216", "16.12.2026"), MissingField::IssueDate,
+         "Die Datei 'r.xml' ist unvollständig: es fehlt das Rechnungsdatum"},
+        {Replaced(cii, "<ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>", ""), MissingField::Currency,
+         "Die Datei 'r.xml' ist unvollständig: es fehlt die Währung"},
+        {Replaced(cii, "<ram:DuePayableAmount>356.17</ram:DuePayableAmount>", ""), MissingField::AmountDue,
+         "Die Datei 'r.xml' ist unvollständig: es fehlt der Zahlbetrag"},
+    };
+    for (const auto& c : cases) {
+        const Invoice inv = MustRead(c.bytes);
+        EXPECT_EQ(inv.missing, std::vector<MissingField>{c.field}) << c.warning;
+        EXPECT_NE(std::find(inv.warnings.begin(), inv.warnings.end(), c.warning), inv.warnings.end()) << c.warning;
+    }
+    // A missing amount is no amount: never 0.00.
+    EXPECT_FALSE(MustRead(cases[3].bytes).amountDue);
+}
+
+TEST(EinvoiceXml, NoHeaderNoFieldsOrUnknownEncodingIsNoInvoiceRead)
+{
+    const std::string cii = Fixture("cii_invoice.xml");
+    const std::string noHeader =
+        cii.substr(0, cii.find("<rsm:ExchangedDocument>")) + cii.substr(cii.find("</rsm:ExchangedDocument>") + 24);
+    const std::string noneOfFour = R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2"/>)";
+    for (const std::string& bytes : {noHeader, noneOfFour}) {
+        const ReadResult r = ReadInvoiceBytes(bytes, "f.xml");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error->message, "Die Datei 'f.xml' enthält keine E-Rechnung.");
+    }
+    const ReadResult r = ReadInvoiceBytes(Replaced(cii, "encoding=\"UTF-8\"", "encoding=\"UTF-8-W/O-BOM\""), "f.xml");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error->message, "Die Datei 'f.xml' wird nicht gelesen: unbekannte Zeichenkodierung 'UTF-8-W/O-BOM'.");
+}
+
+TEST(EinvoiceXml, SkontoInWordsBesideLinesAndTheNote)
+{
+    const std::string cii = Fixture("cii_invoice.xml");
+    const std::string lines = "#SKONTO#TAGE=10#PROZENT=3.00#\n#SKONTO#TAGE=20#PROZENT=0.00#\n";
+    // The same term in words and as a line: the line only, no hint.
+    Invoice inv = MustRead(Replaced(cii, lines, "#SKONTO#TAGE=10#PROZENT=3.00#\n10 Tage 3% Skonto, 30 Tage netto\n"));
+    EXPECT_EQ(Terms(inv), (Lines{"10 2026-12-26 3.00 356.17 10.69 345.48"}));
+    EXPECT_EQ(inv.terms[0].source, TermSource::Line);
+    EXPECT_TRUE(inv.warnings.empty()) << inv.warnings.front();
+    // Words only; without a stated due date the net term in words gives it; a date gives the deadline.
+    inv = MustRead(Replaced(
+        Replaced(cii, lines,
+                 "Zahlbar innerhalb 30 Tagen netto bis 15.01.2027, 3% Skonto innerhalb 10 Tagen bis 24.12.2026"),
+        "<ram:DueDateDateTime><udt:DateTimeString format=\"102\">20270115</udt:DateTimeString></ram:DueDateDateTime>",
+        ""));
+    EXPECT_EQ(Terms(inv), (Lines{"10 2026-12-24 3 356.17 10.69 345.48"}));
+    EXPECT_EQ(D(inv.dueDate), "2027-01-15");
+    EXPECT_EQ(inv.warnings, (Lines{"Skonto aus dem Rechnungstext gelesen – bitte prüfen"}));
+    // The note is read only when the payment terms have no term.
+    const std::string note = "<ram:IncludedNote><ram:Content>14 Tage 2% Skonto</ram:Content></ram:IncludedNote>";
+    const std::string withNote =
+        Replaced(cii, "<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>380</ram:TypeCode>" + note);
+    EXPECT_EQ(MustRead(withNote).terms.size(), 2u);
+    inv = MustRead(Replaced(withNote, lines, "Zahlbar sofort"));
+    EXPECT_EQ(Terms(inv), (Lines{"14 2026-12-30 2 356.17 7.12 349.05"}));
+    // A negation in the terms: nothing, and no hint.
+    inv = MustRead(Replaced(cii, lines, "Zahlbar innerhalb von 30 Tagen netto. Skontoabzüge werden nicht akzeptiert."));
+    EXPECT_TRUE(inv.terms.empty());
+    EXPECT_TRUE(inv.warnings.empty()) << inv.warnings.front();
+}

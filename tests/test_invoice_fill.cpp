@@ -13,7 +13,7 @@ using einvoice::Decimal;
 
 einvoice::SkontoTerm Term(std::optional<int> days, std::optional<Date> deadline, Decimal percent, Decimal base)
 {
-    return {days, deadline, percent, base, {}, {}};
+    return {days, deadline, percent, base, {}, {}, einvoice::TermSource::Line, std::nullopt};
 }
 
 einvoice::Invoice TwoTerms()

@@ -1,0 +1,41 @@
+#pragma once
+// Skonto written in German words, as invoices outside strict XRechnung state
+// it in their payment terms (BT-20) or their note (BT-22):
+//   "Bei Zahlungen binnen 14 Tagen, 2% Skonto"
+//   "Zahlbar innerhalb 30 Tagen netto bis 04.04.2018, 3% Skonto innerhalb 10 Tagen bis 15.03.2018"
+//   "10 Tage 3% Skonto, 30 Tage netto"
+//   "Bis zum 14.02.2025 erhalten Sie 2,000 % Skonto Bis zum 01.03.2025 erhalten Sie 1,500 % Skonto …"
+// A term is a percentage ("2%", "2,5 %", "3 Prozent") next to "Skonto"
+// ("Skontoabzug", "abzüglich", "unter Abzug von"), with days ("innerhalb 10
+// Tagen", "10 Tage", "10 Tg.", "sofort") or a date ("bis 15.03.2018", "bis zum
+// 15.03.2018"). Each days or date goes to the nearest term or net term of its
+// sentence. A sentence that negates Skonto ("kein Skonto", "ohne Skonto",
+// "Skontoabzüge werden nicht akzeptiert", "Skonto nach Vereinbarung") gives
+// none, nor does a percentage over 100 or one without days and date. The net
+// term ("30 Tage netto", "rein netto", "ohne Abzug") is kept apart. Lines that
+// start with '#' are left to the "#SKONTO#" reader.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "einvoice/invoice.h"
+
+namespace einvoice
+{
+
+struct WordTerm {
+    Decimal percent;
+    std::optional<int> days;      // as written
+    std::optional<Date> deadline; // the date written, when there is one
+};
+
+struct WordTerms {
+    std::vector<WordTerm> terms; // in text order, each once
+    std::optional<int> netDays;  // the net term's days
+    std::optional<Date> netDate; // … and its date
+};
+
+WordTerms ReadSkontoWords(std::string_view text);
+
+} // namespace einvoice
