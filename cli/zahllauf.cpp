@@ -213,15 +213,14 @@ void WriteText(std::ostream& out, const Run& run)
     }
 
     out << '\n';
-    std::vector<std::pair<std::string, std::string>> lines{{"Überweisungen", std::to_string(run.totals.transfers)},
-                                                           {"Summe", Amount(run.totals.amount)},
-                                                           {"Skonto gewonnen", Amount(run.totals.discount)}};
+    WriteLabelled(out, {{"Überweisungen", std::to_string(run.totals.transfers)},
+                        {"Summe", Amount(run.totals.amount)},
+                        {"Skonto gewonnen", Amount(run.totals.discount)}});
     if (run.sepa)
-        lines.push_back(
-            {"SEPA-Datei", run.sepa->file + " (" + run.sepa->version + "), Summe " + Amount(run.sepa->sum) + " EUR"});
+        out << "\nSEPA-Datei: " << run.sepa->file << " (" << run.sepa->version << "), Summe " << Amount(run.sepa->sum)
+            << " EUR\n";
     else if (run.sepaAsked)
-        lines.push_back({"SEPA-Datei", "keine: nichts zu überweisen"});
-    WriteLabelled(out, lines);
+        out << "\nSEPA-Datei: keine, es gibt nichts zu überweisen.\n";
 }
 
 // Text from an invoice never reaches a spreadsheet as a formula: a leading

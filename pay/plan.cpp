@@ -48,6 +48,33 @@ std::string MeansDetail(const std::string& code)
     return "Zahlungsart " + code + name + " ist keine Überweisung";
 }
 
+std::string MissingDetail(const einvoice::Invoice& inv)
+{
+    std::string names;
+    const auto add = [&](const char* name) { names += (names.empty() ? "" : ", ") + std::string(name); };
+    for (einvoice::MissingField f : inv.missing) {
+        switch (f) {
+        case einvoice::MissingField::Number:
+            add("Rechnungsnummer");
+            break;
+        case einvoice::MissingField::IssueDate:
+            add("Rechnungsdatum");
+            break;
+        case einvoice::MissingField::Currency:
+            add("Währung");
+            break;
+        case einvoice::MissingField::AmountDue:
+            add("fälliger Betrag");
+            break;
+        }
+    }
+    if (names.empty() && inv.number.empty())
+        add("Rechnungsnummer");
+    if (names.empty())
+        add("fälliger Betrag");
+    return "es fehlt: " + names;
+}
+
 void Exclude(PlannedInvoice& p, Exclusion why, std::string detail = {})
 {
     p.decision = Decision::Excluded;
@@ -159,7 +186,7 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
         }
 
         if (!inv.IsComplete() || inv.number.empty() || !inv.amountDue) {
-            Exclude(p, Exclusion::Incomplete, "Pflichtangaben fehlen");
+            Exclude(p, Exclusion::Incomplete, MissingDetail(inv));
             continue;
         }
         try {

@@ -148,7 +148,7 @@ TEST_F(Zahllauf, SecondRunSkipsWhatTheFirstPaid)
     const Outcome text = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--sepa", Path("zwei.xml"), "--konto",
                                  "DE02120300000000202051", "--name", "K", Folder()});
     EXPECT_NE(text.out.find("SEPA-Datei:"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("keine: nichts zu überweisen"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("keine, es gibt nichts zu überweisen"), std::string::npos) << text.out;
 
     // --erneut lets them in again.
     const QJsonObject redo = Json(Run({"--erneut"}).out);
@@ -231,6 +231,28 @@ TEST_F(Zahllauf, DamagedJournalStopsTheRunAndAFailedJournalTakesTheFileBack)
     EXPECT_EQ(failed.exit, 1);
     EXPECT_NE(failed.err.find("entfernt"), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(Path("zwei.xml")));
+}
+
+// The worked example of the README: three e-invoices, one run.
+TEST_F(Zahllauf, FolderOfEInvoices)
+{
+    const std::string sepa = Path("zahllauf-2026-03-26.xml");
+    const Outcome r = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--konto", "DE44500105175407324931", "--name",
+                              "Muster Handel GmbH", "--sepa", sepa, "--format", "json", ZALVIMO_FIXTURES "/zahllauf"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(payfix::SchemaErrors(sepa, "09"), "");
+    const QJsonObject o = Json(r.out);
+    const QJsonArray payments = o["payments"].toArray();
+    ASSERT_EQ(Field(payments, "number"), (std::vector<std::string>{"RE-2026-0815", "2026-133"}));
+    EXPECT_EQ(Str(payments[0].toObject()["payee"].toObject()["bic"]), "COBADEFFXXX");
+    // The seller's own reference is kept whole, the Skonto follows it.
+    EXPECT_EQ(Str(payments[1].toObject()["remittance"]), "Kd 4711 Rg 2026-133 abzgl. 3,00 Prozent Skonto 35,70 EUR");
+    EXPECT_EQ(Str(payments[1].toObject()["amount"]), "1154.30");
+    EXPECT_EQ(Field(o["later"].toArray(), "latest_execution"), std::vector<std::string>{"2026-04-09"});
+    EXPECT_TRUE(o["excluded"].toArray().isEmpty());
+    EXPECT_NE(ReadText(sepa).find("<Ustrd>Kd 4711 Rg 2026-133 abzgl. 3,00 Prozent Skonto 35,70 EUR</Ustrd>"),
+              std::string::npos);
+    EXPECT_NE(ReadText(Journal()).find(";Schmidt & Söhne KG;DE987654321;2026-133;1154.30;"), std::string::npos);
 }
 
 TEST_F(Zahllauf, RechnungenWritesTheDeadlinesAsCalendar)
