@@ -16,7 +16,7 @@ namespace
 enum class Means { Transfer, DirectDebit, Other };
 
 // A run pays by transfer what asks for one, what names no means, and what
-// names only the unspecific codes 1 ("not defined") and ZZZ ("mutually
+// names only the general codes 1 ("not defined") and ZZZ ("mutually
 // defined"); the seller collects direct debits itself.
 Means MeansOf(const std::string& code)
 {

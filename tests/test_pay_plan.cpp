@@ -179,7 +179,7 @@ TEST(PaymentPlan, EveryExclusionInTableOrder)
              i.accounts = {{"DE02120300000000202051", "", "", true}};
          },
          "excluded:iban_changed"},
-        // Transfers: the unspecific codes and none at all.
+        // Transfers: the general codes and none at all.
         {"code 1", [](auto& i) { i.paymentMeansCode = "1"; }, "now:immediate"},
         {"code ZZZ", [](auto& i) { i.paymentMeansCode = "ZZZ"; }, "now:immediate"},
         {"code 30", [](auto& i) { i.paymentMeansCode = "30"; }, "now:immediate"},
