@@ -15,23 +15,38 @@ namespace
 constexpr std::string_view kHeader = "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN";
 constexpr std::size_t kColumns = 6;
 
+// Control characters (line breaks, tabs) become blanks: one row is one line.
+std::string Clean(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return out;
+}
+
 std::string Field(std::string_view s)
 {
-    bool quote = false;
-    for (char c : s)
-        quote = quote || c == ';' || c == '"' || c == '\n' || c == '\r';
-    if (!quote)
-        return std::string(s);
+    const std::string clean = Clean(s);
+    if (clean.find_first_of(";\"") == std::string::npos)
+        return clean;
     std::string out = "\"";
-    for (char c : s) {
-        // A line break in a name would only make the file harder to read.
-        if (c == '\n' || c == '\r')
-            c = ' ';
+    for (char c : clean) {
         out += c;
         if (c == '"')
             out += '"';
     }
     return out + "\"";
+}
+
+bool IsElectronicIban(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
 }
 
 // One line into fields; false when a quote is not closed.
@@ -65,7 +80,7 @@ bool SplitLine(std::string_view line, std::vector<std::string>& fields)
 
 std::string SellerKey(const std::string& seller, const std::string& vatId)
 {
-    return vatId.empty() ? "name:" + seller : "vat:" + vatId;
+    return vatId.empty() ? "name:" + Clean(seller) : "vat:" + Clean(vatId);
 }
 
 bool Journal::Load(const std::string& path, std::string& error)
@@ -100,10 +115,14 @@ bool Journal::Parse(std::string_view text, const std::string& name, std::string&
         };
         if (!SplitLine(line, fields) || fields.size() != kColumns)
             return damaged();
+        for (const std::string& f : fields)
+            if (f != Clean(f))
+                return damaged();
         JournalRow row;
         const auto date = einvoice::Date::ParseIso(fields[0]);
         const auto amount = einvoice::Decimal::Parse(fields[4]);
-        if (!date || !amount || fields[3].empty() || fields[5].empty() || (fields[1].empty() && fields[2].empty()))
+        if (!date || !amount || fields[3].empty() || !IsElectronicIban(fields[5]) ||
+            (fields[1].empty() && fields[2].empty()))
             return damaged();
         row.execution = *date;
         row.seller = fields[1];
@@ -127,7 +146,7 @@ void Journal::Add(const JournalRow& row)
 
 bool Journal::WasPaid(const std::string& sellerKey, const std::string& number) const
 {
-    return m_paid.count({sellerKey, number}) > 0;
+    return m_paid.count({sellerKey, Clean(number)}) > 0;
 }
 
 std::optional<std::string> Journal::LastIban(const std::string& sellerKey) const

@@ -28,7 +28,9 @@ struct JournalRow {
     std::string iban;
 };
 
-// A seller as the journal knows it: its VAT ID, else its name.
+// A seller as the journal knows it: its VAT ID, else its name. The journal
+// keeps texts on one line each: control characters count as blanks, here and
+// in the invoice numbers asked for.
 std::string SellerKey(const std::string& seller, const std::string& vatId);
 
 class Journal
