@@ -121,7 +121,7 @@ bool Journal::Parse(std::string_view text, const std::string& name, std::string&
         JournalRow row;
         const auto date = einvoice::Date::ParseIso(fields[0]);
         const auto amount = einvoice::Decimal::Parse(fields[4]);
-        if (!date || !amount || fields[3].empty() || !IsElectronicIban(fields[5]) ||
+        if (!date || !amount || !(amount->Rounded(2) == *amount) || fields[3].empty() || !IsElectronicIban(fields[5]) ||
             (fields[1].empty() && fields[2].empty()))
             return damaged();
         row.execution = *date;

@@ -286,9 +286,10 @@ TEST(PaymentJournal, RowsRoundTripAndDamageStopsTheRun)
         tabs.Parse(AppendedJournal("", {{D("2026-03-26"), "S\tT", "", "R\t1", Dec("1.00"), "DE89"}}), "j", error));
     EXPECT_TRUE(tabs.WasPaid(SellerKey("S\tT", ""), "R\t1"));
 
-    for (const char* damaged : {"2026-03-26;A;;1;1.00\n", "2026-13-26;A;;1;1.00;DE89\n", "2026-03-26;A;;1;x;DE89\n",
-                                "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;;;1;1.00;DE89\n",
-                                "2026-03-26;A;;1;1.00;DE 89\n", "2026-03-26;A;;1\t2;1.00;DE89\n"}) {
+    for (const char* damaged :
+         {"2026-03-26;A;;1;1.00\n", "2026-13-26;A;;1;1.00;DE89\n", "2026-03-26;A;;1;x;DE89\n",
+          "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;;;1;1.00;DE89\n", "2026-03-26;A;;1;1.00;DE 89\n",
+          "2026-03-26;A;;1\t2;1.00;DE89\n", "2026-03-26;A;;1;1.005;DE89\n"}) {
         Journal bad;
         EXPECT_FALSE(bad.Parse(text + damaged, "j", error)) << damaged;
         EXPECT_NE(error.find("Zeile 4"), std::string::npos) << error;
