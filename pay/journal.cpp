@@ -4,6 +4,8 @@
 //   2026-12-17;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;2542.32;DE89370400440532013000
 #include "pay/journal.h"
 
+#include <stdexcept>
+
 #include "pay/files.h"
 
 namespace pay
@@ -37,6 +39,16 @@ std::string Field(std::string_view s)
             out += '"';
     }
     return out + "\"";
+}
+
+// An amount of whole cents within the range the program computes in.
+bool HasCents(const einvoice::Decimal& d)
+{
+    try {
+        return d.Rounded(2) == d;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
 }
 
 bool IsElectronicIban(std::string_view s)
@@ -121,7 +133,7 @@ bool Journal::Parse(std::string_view text, const std::string& name, std::string&
         JournalRow row;
         const auto date = einvoice::Date::ParseIso(fields[0]);
         const auto amount = einvoice::Decimal::Parse(fields[4]);
-        if (!date || !amount || !(amount->Rounded(2) == *amount) || fields[3].empty() || !IsElectronicIban(fields[5]) ||
+        if (!date || !amount || !HasCents(*amount) || fields[3].empty() || !IsElectronicIban(fields[5]) ||
             (fields[1].empty() && fields[2].empty()))
             return damaged();
         row.execution = *date;
