@@ -55,6 +55,7 @@ inline einvoice::Invoice& WithTerm(einvoice::Invoice& inv, const char* deadline,
     return inv;
 }
 
+#ifdef ZALVIMO_XSD_DIR
 // xmllint's verdict on `file` against the schema of `version` ("09", "03"),
 // from the official XSDs the build extracted. Empty when valid.
 inline std::string SchemaErrors(const std::string& file, const std::string& version)
@@ -73,5 +74,6 @@ inline std::string SchemaErrors(const std::string& file, const std::string& vers
     std::remove(log.c_str());
     return rc == 0 ? std::string() : "xmllint failed (" + std::to_string(rc) + "): " + out;
 }
+#endif
 
 } // namespace payfix
