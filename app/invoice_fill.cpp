@@ -47,6 +47,7 @@ InvoiceFill FillFromInvoice(const einvoice::Invoice& invoice)
     const einvoice::SkontoTerm& term = invoice.terms.front();
     fill.hasSkonto = true;
     fill.deadline = term.deadline;
+    fill.fromWords = term.source == einvoice::TermSource::Words;
     fill.gross = Amount(term.base);
     fill.rate = Amount(term.percent);
     if (term.days)

@@ -22,6 +22,7 @@ struct InvoiceFill {
     std::optional<int> vatPosition;      // "Mehrwertsteuer in %"
     bool hasSkonto = false;
     std::optional<einvoice::Date> deadline; // of the first term
+    bool fromWords = false;                 // the first term was read from the invoice's words
 };
 
 InvoiceFill FillFromInvoice(const einvoice::Invoice& invoice);

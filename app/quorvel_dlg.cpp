@@ -241,6 +241,11 @@ void CQuorvelDlg::OpenInvoiceFile(const std::string& path)
         return;
     }
     const einvoice::Invoice& invoice = *read.invoice;
+    if (invoice.IsCreditNote()) {
+        // Money owed to the buyer: nothing to compute a payment from.
+        AfxMessageBox(einvoice::CreditNoteMessage(path).c_str(), MB_ICONINFORMATION);
+        return;
+    }
     const InvoiceFill fill = FillFromInvoice(invoice);
     {
         ProgramEdit programEdit(m_programEdit);
@@ -263,6 +268,8 @@ void CQuorvelDlg::OpenInvoiceFile(const std::string& path)
                            fill.deadline->German().c_str());
         else
             caption.Format(LoadText(IDS_INVOICE_CAPTION), m_strCaption.GetString(), invoice.number.c_str());
+        if (fill.fromWords)
+            caption += LoadText(IDS_INVOICE_FROM_WORDS);
         SetWindowText(caption);
         m_invoiceCaption = true;
     }

@@ -114,8 +114,10 @@ int RunRechnungen(const Options& o, std::ostream& out)
     else
         report = MakeTableReport(out, o.format, credit.has_value());
     Totals totals;
+    bool incomplete = false;
     const std::vector<FileError> errors =
         ReadInvoices(o.operands, o.recursive, [&](const std::string& file, const einvoice::Invoice& invoice) {
+            incomplete = incomplete || !invoice.IsComplete();
             const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
             try {
                 totals.Add(invoice, outlook);
@@ -126,7 +128,8 @@ int RunRechnungen(const Options& o, std::ostream& out)
             return true;
         });
     report->Finish(errors, totals);
-    return errors.empty() ? kExitOk : kExitUnreadable;
+    // An incomplete invoice is listed, but the run says that not all is well.
+    return errors.empty() && !incomplete ? kExitOk : kExitUnreadable;
 }
 
 } // namespace skonto

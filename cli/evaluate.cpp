@@ -9,9 +9,19 @@ namespace skonto
 using einvoice::Date;
 using einvoice::Decimal;
 
+bool IsOwedToBuyer(const einvoice::Invoice& invoice)
+{
+    return invoice.IsCreditNote() || (invoice.amountDue && *invoice.amountDue < Decimal{});
+}
+
 InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std::optional<double> creditRate)
 {
     InvoiceOutlook out;
+    if (IsOwedToBuyer(invoice)) {
+        // Nothing to pay: no deadlines running, nothing overdue.
+        out.terms.resize(invoice.terms.size());
+        return out;
+    }
     out.netDate = invoice.dueDate;
     if (invoice.dueDate)
         out.daysToDue = Date::DaysBetween(today, *invoice.dueDate);
@@ -43,9 +53,12 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
 bool HasPrintableAmounts(const einvoice::Invoice& invoice)
 {
     try {
-        for (const auto& d : {invoice.amountDue, invoice.totalWithVat})
+        for (const auto& d : {invoice.amountDue, invoice.totalWithVat, invoice.prepaid})
             if (d)
                 d->Rounded(2);
+        for (const einvoice::VatBreakdown& v : invoice.vat)
+            for (const Decimal& d : {v.rate, v.taxable, v.tax})
+                d.Rounded(2);
         for (const einvoice::SkontoTerm& t : invoice.terms)
             for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
                 d.Rounded(2);
@@ -57,15 +70,43 @@ bool HasPrintableAmounts(const einvoice::Invoice& invoice)
 
 void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
 {
-    const Decimal due = invoice.amountDue.value_or(Decimal{}).Rounded(2);
-    const Decimal best = outlook.best ? invoice.terms[*outlook.best].discount.Rounded(2) : Decimal{};
-    const Decimal newAmountDue = amountDue + due;
-    const Decimal newBestDiscount = bestDiscount + best;
-    const Decimal newPay = payWithBestDiscount + (due - best);
-    amountDue = newAmountDue;
-    bestDiscount = newBestDiscount;
-    payWithBestDiscount = newPay;
-    ++invoices;
+    if (invoice.currency.empty() || !invoice.amountDue)
+        return;
+    const Decimal due = invoice.amountDue->Rounded(2);
+    auto entry = std::find_if(byCurrency.begin(), byCurrency.end(),
+                              [&](const CurrencyTotals& t) { return t.currency == invoice.currency; });
+    CurrencyTotals next;
+    if (entry != byCurrency.end())
+        next = *entry;
+    next.currency = invoice.currency;
+    const bool owed = IsOwedToBuyer(invoice);
+    if (owed) {
+        next.creditNotesAmount = next.creditNotesAmount + (due < Decimal{} ? Decimal{} - due : due);
+    } else {
+        const Decimal best = outlook.best ? invoice.terms[*outlook.best].discount.Rounded(2) : Decimal{};
+        next.amountDue = next.amountDue + due;
+        next.bestDiscount = next.bestDiscount + best;
+        next.payWithBestDiscount = next.payWithBestDiscount + (due - best);
+        ++next.invoices;
+    }
+    if (entry == byCurrency.end())
+        byCurrency.push_back(std::move(next));
+    else
+        *entry = std::move(next);
+    ++(owed ? creditNotes : invoices);
+}
+
+std::size_t Totals::PayableCurrencies() const
+{
+    return std::size_t(
+        std::count_if(byCurrency.begin(), byCurrency.end(), [](const CurrencyTotals& t) { return t.invoices > 0; }));
+}
+
+const CurrencyTotals* Totals::Single() const
+{
+    if (PayableCurrencies() != 1)
+        return nullptr;
+    return &*std::find_if(byCurrency.begin(), byCurrency.end(), [](const CurrencyTotals& t) { return t.invoices > 0; });
 }
 
 } // namespace skonto

@@ -4,6 +4,7 @@
 // the best discount still open. Also the running totals over all invoices.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "einvoice/invoice.h"
@@ -34,15 +35,35 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const einvoice::Date& 
 // (a file may state amounts whose cents do not fit the record's range).
 bool HasPrintableAmounts(const einvoice::Invoice& invoice);
 
-// Sums in cents. Add throws std::overflow_error, and then changes nothing,
-// when a sum leaves the range.
-struct Totals {
+// Money owed to the buyer, never paid: a credit note, or an invoice whose
+// amount due is negative.
+bool IsOwedToBuyer(const einvoice::Invoice& invoice);
+
+// The sums of one currency, in cents.
+struct CurrencyTotals {
+    std::string currency;
     long long invoices = 0;
     einvoice::Decimal amountDue;
     einvoice::Decimal bestDiscount;        // Σ the best open discount per invoice
     einvoice::Decimal payWithBestDiscount; // Σ amount due − best open discount
+    einvoice::Decimal creditNotesAmount;   // Σ the credit notes, as a positive amount
+};
+
+// Sums per currency, in the order the currencies come. An invoice counts
+// when it has a currency and an amount due of zero or more; a credit note
+// (or a negative amount due) is summed apart. A record without a currency or
+// an amount is in no total. Add throws std::overflow_error, and then changes
+// nothing, when a sum leaves the range.
+struct Totals {
+    long long invoices = 0;
+    long long creditNotes = 0;
+    std::vector<CurrencyTotals> byCurrency;
 
     void Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook);
+    // The only currency with invoices to pay; none when there are several or none.
+    const CurrencyTotals* Single() const;
+    // How many currencies have invoices to pay.
+    std::size_t PayableCurrencies() const;
 };
 
 } // namespace skonto

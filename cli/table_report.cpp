@@ -28,10 +28,15 @@ struct Row {
     std::optional<int> daysLeft;
     std::optional<bool> paysOff;
     bool expired = false;
+    bool creditNote = false; // kind: a credit note
+    bool owed = false;       // money owed to the buyer: nothing to pay
+    std::optional<std::vector<einvoice::VatShare>> vatSplit;
 };
 
 std::string Note(const Row& r)
 {
+    if (r.owed)
+        return "Gutschrift";
     if (!r.hasTerm)
         return r.daysLeft && *r.daysLeft < 0 ? "ohne Skonto, überfällig" : "ohne Skonto";
     return r.expired ? "abgelaufen" : "";
@@ -76,6 +81,14 @@ public:
         base.issueDate = inv.issueDate;
         base.dueDate = inv.dueDate;
         base.amountDue = inv.amountDue;
+        base.creditNote = inv.IsCreditNote();
+        base.owed = IsOwedToBuyer(inv);
+        if (base.owed) {
+            // One row, nothing to pay by any date.
+            base.order = m_rows.size();
+            m_rows.push_back(std::move(base));
+            return;
+        }
         if (inv.terms.empty()) {
             base.order = m_rows.size();
             base.payBy = inv.dueDate;
@@ -97,6 +110,7 @@ public:
             r.daysLeft = outlook.terms[i].daysLeft;
             r.paysOff = outlook.terms[i].paysOff;
             r.expired = outlook.terms[i].expired;
+            r.vatSplit = t.vatSplit;
             m_rows.push_back(std::move(r));
         }
     }
@@ -148,27 +162,62 @@ std::string TextCell(const std::string& s)
     return s;
 }
 
+// "19", "7", "5,5": a VAT rate in a column title.
+std::string RateLabel(const Decimal& rate)
+{
+    std::string s = rate.ToString(rate.scale);
+    if (s.find('.') != s.npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
 void TableReport::WriteCsv()
 {
+    // One column pair per VAT rate found in the run, lowest rate first.
+    std::vector<Decimal> rates;
+    for (const Row& r : m_rows)
+        for (const einvoice::VatShare& v : r.vatSplit.value_or(std::vector<einvoice::VatShare>{}))
+            if (std::find(rates.begin(), rates.end(), v.rate) == rates.end())
+                rates.push_back(v.rate);
+    std::sort(rates.begin(), rates.end());
+
     m_out << "\xEF\xBB\xBF"
           << "Rechnung;Lieferant;Datei;Rechnungsdatum;Fällig am;Währung;Betrag;Skonto %;Skontotage;Zahlen bis;"
-             "Zahlbetrag;Ersparnis;Resttage;Lohnt sich;Hinweis\r\n";
+             "Zahlbetrag;Ersparnis;Resttage;Lohnt sich;Hinweis;Art";
+    for (const Decimal& rate : rates)
+        m_out << ";Skonto netto " << RateLabel(rate) << " %;Skonto USt " << RateLabel(rate) << " %";
+    m_out << "\r\n";
     for (const Row& r : m_rows) {
-        const std::string cells[] = {TextCell(r.number),
-                                     TextCell(r.seller),
-                                     TextCell(r.file),
-                                     German(r.issueDate),
-                                     German(r.dueDate),
-                                     TextCell(r.currency),
-                                     Amount(r.amountDue, false),
-                                     r.hasTerm ? GermanAmount(r.percent, false) : "",
-                                     Int(r.days),
-                                     German(r.payBy),
-                                     Amount(r.pay, false),
-                                     Amount(r.discount, false),
-                                     Int(r.daysLeft),
-                                     YesNo(r.paysOff),
-                                     Note(r)};
+        std::vector<std::string> cells{TextCell(r.number),
+                                       TextCell(r.seller),
+                                       TextCell(r.file),
+                                       German(r.issueDate),
+                                       German(r.dueDate),
+                                       TextCell(r.currency),
+                                       Amount(r.amountDue, false),
+                                       r.hasTerm ? GermanAmount(r.percent, false) : "",
+                                       Int(r.days),
+                                       German(r.payBy),
+                                       Amount(r.pay, false),
+                                       Amount(r.discount, false),
+                                       Int(r.daysLeft),
+                                       YesNo(r.paysOff),
+                                       Note(r),
+                                       r.creditNote ? "Gutschrift" : "Rechnung"};
+        for (const Decimal& rate : rates) {
+            std::optional<Decimal> net, tax;
+            for (const einvoice::VatShare& v : r.vatSplit.value_or(std::vector<einvoice::VatShare>{}))
+                if (v.rate == rate) {
+                    net = net.value_or(Decimal{}) + v.net;
+                    tax = tax.value_or(Decimal{}) + v.tax;
+                }
+            cells.push_back(Amount(net, false));
+            cells.push_back(Amount(tax, false));
+        }
         bool first = true;
         for (const std::string& c : cells) {
             m_out << (first ? "" : ";") << CsvCell(c);
@@ -237,10 +286,27 @@ void TableReport::WriteText(const Totals& totals)
     }
 
     m_out << '\n';
-    WriteLabelled(m_out, {{"Rechnungen", std::to_string(totals.invoices)},
-                          {"Fällig zusammen", GermanAmount(totals.amountDue, true)},
-                          {"Skonto bei Zahlung in offener Frist", GermanAmount(totals.bestDiscount, true)},
-                          {"Zu zahlen mit diesem Skonto", GermanAmount(totals.payWithBestDiscount, true)}});
+    // The sums per currency, each with its code; none to pay is 0,00.
+    std::vector<std::pair<std::string, std::string>> lines{{"Rechnungen", std::to_string(totals.invoices)}};
+    if (totals.PayableCurrencies() == 0) {
+        lines.push_back({"Fällig zusammen", GermanAmount(Decimal{}, true)});
+    }
+    for (const CurrencyTotals& t : totals.byCurrency) {
+        if (t.invoices == 0)
+            continue;
+        const std::string code = " " + OneLine(t.currency);
+        lines.push_back({"Fällig zusammen", GermanAmount(t.amountDue, true) + code});
+        lines.push_back({"Skonto bei Zahlung in offener Frist", GermanAmount(t.bestDiscount, true) + code});
+        lines.push_back({"Zu zahlen mit diesem Skonto", GermanAmount(t.payWithBestDiscount, true) + code});
+    }
+    if (totals.creditNotes > 0) {
+        lines.push_back({"Gutschriften", std::to_string(totals.creditNotes)});
+        for (const CurrencyTotals& t : totals.byCurrency)
+            if (t.creditNotesAmount != Decimal{})
+                lines.push_back(
+                    {"Gutschriften zusammen", GermanAmount(t.creditNotesAmount, true) + " " + OneLine(t.currency)});
+    }
+    WriteLabelled(m_out, lines);
 }
 
 } // namespace

@@ -464,7 +464,11 @@ int RunZahllauf(const Options& o, std::ostream& out)
         WriteText(out, run);
         break;
     }
-    return errors.empty() ? kExitOk : kExitUnreadable;
+    // An incomplete invoice is listed, but the run says that not all is well.
+    const bool incomplete = std::any_of(run.plan.begin(), run.plan.end(), [](const PlannedInvoice& p) {
+        return p.decision == Decision::Excluded && p.exclusion == pay::Exclusion::Incomplete;
+    });
+    return errors.empty() && !incomplete ? kExitOk : kExitUnreadable;
 }
 
 } // namespace skonto

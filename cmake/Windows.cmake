@@ -128,6 +128,7 @@ if(ZALVIMO_TESTS)
     test_dib
     test_dib_render
     test_discount
+    test_einvoice_payment
     test_einvoice_pdf
     test_einvoice_values
     test_einvoice_xml

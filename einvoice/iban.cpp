@@ -45,9 +45,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-} // namespace
-
-std::string NormalizeIban(std::string_view text)
+std::string NormalizeOnce(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -61,6 +59,17 @@ std::string NormalizeIban(std::string_view text)
         }
         out += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
     }
+    return out;
+}
+
+} // namespace
+
+std::string NormalizeIban(std::string_view text)
+{
+    std::string out = NormalizeOnce(text);
+    // Dropping a no-break space can join the bytes of another.
+    for (std::string again = NormalizeOnce(out); again != out; again = NormalizeOnce(out))
+        out = std::move(again);
     return out;
 }
 

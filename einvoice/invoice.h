@@ -175,5 +175,7 @@ ReadResult ReadInvoiceBytes(std::string_view bytes, const std::string& name);
 
 // "Die Datei 'NAME' enthält keine Skonto-Angabe."
 std::string NoSkontoMessage(const std::string& name);
+// "Die Datei 'NAME' ist eine Gutschrift, keine Rechnung: es ist nichts zu bezahlen."
+std::string CreditNoteMessage(const std::string& name);
 
 } // namespace einvoice

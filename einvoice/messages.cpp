@@ -43,6 +43,11 @@ std::string NoSkontoMessage(const std::string& name)
     return "Die Datei '" + name + "' enthält keine Skonto-Angabe.";
 }
 
+std::string CreditNoteMessage(const std::string& name)
+{
+    return "Die Datei '" + name + "' ist eine Gutschrift, keine Rechnung: es ist nichts zu bezahlen.";
+}
+
 std::string IncompleteMessage(const std::string& name, MissingField field)
 {
     const char* what = field == MissingField::Number      ? "die Rechnungsnummer"

@@ -148,6 +148,92 @@ bool ReadTerm(const std::vector<std::string_view>& fields, SkontoLine& term, std
 
 } // namespace
 
+namespace
+{
+
+// A line's fields between the '#', one group per term: a term starts at each
+// "SKONTO". `lead` is a first field before any term ("VERZUG", "ADU", …).
+struct LineTerms {
+    std::vector<std::vector<std::string_view>> groups;
+    std::string lead;
+};
+
+LineTerms SplitTerms(std::string_view line)
+{
+    LineTerms out;
+    bool first = true;
+    for (std::size_t p = 1; p <= line.size();) {
+        const std::size_t q = std::min(line.find('#', p), line.size());
+        const std::string_view f = line.substr(p, q - p);
+        p = q + 1;
+        const std::string key = Upper(WithoutBlanks(f));
+        if (key == "SKONTO")
+            out.groups.emplace_back();
+        else if (!out.groups.empty())
+            out.groups.back().push_back(f);
+        else if (first && !key.empty())
+            out.lead = key;
+        if (!key.empty())
+            first = false;
+    }
+    return out;
+}
+
+// Why a line starting with '#' is no term.
+std::string NoTermWarning(std::string_view line, const std::string& lead)
+{
+    if (lead == "VERZUG")
+        return "Die Zeile '" + Excerpt(line) +
+               "' ist eine Verzugsangabe (#VERZUG#), die nicht mehr vorgesehen ist; nicht gelesen.";
+    return "Die Zeile '" + Excerpt(line) + "' beginnt mit '#', ist aber keine Skonto-Angabe; nicht gelesen.";
+}
+
+// How the line as a whole departs from the prescribed form.
+std::vector<std::string> LineNotes(std::string_view line, const LineTerms& split)
+{
+    std::vector<std::string> notes;
+    if (!split.lead.empty())
+        Note(notes, "Text vor der Angabe übergangen");
+    if (split.lead.empty() && !line.starts_with("#SKONTO#"))
+        Note(notes, Upper(line).starts_with("#SKONTO#") ? "Kleinbuchstaben" : "Leerzeichen in der Angabe");
+    if (split.groups.size() > 1)
+        Note(notes, "mehrere Angaben in einer Zeile");
+    if (line.back() != '#')
+        Note(notes, "ohne abschließendes '#'");
+    return notes;
+}
+
+// The terms of one line starting with '#'; true when it gave one.
+bool ReadLine(std::string_view line, std::vector<SkontoLine>& terms, std::vector<std::string>& warnings)
+{
+    const LineTerms split = SplitTerms(line);
+    if (split.groups.empty()) {
+        AddWarning(warnings, NoTermWarning(line, split.lead));
+        return false;
+    }
+    std::vector<std::string> notes = LineNotes(line, split);
+    bool any = false;
+    for (const auto& group : split.groups) {
+        SkontoLine term;
+        std::string why;
+        if (!ReadTerm(group, term, notes, why)) {
+            AddWarning(warnings, "Die Skonto-Zeile '" + Excerpt(line) + "' wurde nicht gelesen: " + why + ".");
+            continue;
+        }
+        any = true;
+        if (terms.size() < kMaxTerms)
+            terms.push_back(term);
+        else if (terms.size() == kMaxTerms)
+            AddWarning(warnings, "Weitere Skonto-Angaben wurden ausgelassen.");
+    }
+    if (any && !notes.empty())
+        AddWarning(warnings, "Die Skonto-Zeile '" + Excerpt(line) + "' weicht von der vorgeschriebenen Form ab (" +
+                                 Joined(notes) + ") und wurde so gelesen.");
+    return any;
+}
+
+} // namespace
+
 std::vector<SkontoLine> ParseSkontoText(std::string_view text, std::vector<std::string>& warnings)
 {
     std::vector<SkontoLine> terms;
@@ -162,75 +248,14 @@ std::vector<SkontoLine> ParseSkontoText(std::string_view text, std::vector<std::
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         if (line.empty())
             continue;
-        const std::string upper = Upper(line);
         if (line.front() != '#') {
-            if (upper.find("#SKONTO#") != upper.npos)
+            if (Upper(line).find("#SKONTO#") != std::string::npos)
                 AddWarning(warnings,
                            "Die Zeile '" + Excerpt(line) +
                                "' enthält eine Skonto-Angabe, die nicht am Zeilenanfang steht; nicht gelesen.");
             continue;
         }
-
-        // The fields between the '#'; a term starts at each "SKONTO".
-        std::vector<std::string_view> fields;
-        for (std::size_t p = 1; p <= line.size();) {
-            const std::size_t q = std::min(line.find('#', p), line.size());
-            fields.push_back(line.substr(p, q - p));
-            p = q + 1;
-        }
-        std::vector<std::vector<std::string_view>> groups;
-        bool first = true;
-        std::string lead;
-        for (std::string_view f : fields) {
-            const std::string key = Upper(WithoutBlanks(f));
-            if (key == "SKONTO") {
-                groups.emplace_back();
-            } else if (!groups.empty()) {
-                groups.back().push_back(f);
-            } else if (first && !key.empty()) {
-                lead = key;
-            }
-            if (!key.empty())
-                first = false;
-        }
-        if (groups.empty()) {
-            if (lead == "VERZUG")
-                AddWarning(warnings,
-                           "Die Zeile '" + Excerpt(line) +
-                               "' ist eine Verzugsangabe (#VERZUG#), die nicht mehr vorgesehen ist; nicht gelesen.");
-            else
-                AddWarning(warnings, "Die Zeile '" + Excerpt(line) +
-                                         "' beginnt mit '#', ist aber keine Skonto-Angabe; nicht gelesen.");
-            continue;
-        }
-
-        std::vector<std::string> notes;
-        if (!lead.empty())
-            Note(notes, "Text vor der Angabe übergangen");
-        if (lead.empty() && !line.starts_with("#SKONTO#"))
-            Note(notes, upper.starts_with("#SKONTO#") ? "Kleinbuchstaben" : "Leerzeichen in der Angabe");
-        if (groups.size() > 1)
-            Note(notes, "mehrere Angaben in einer Zeile");
-        if (line.back() != '#')
-            Note(notes, "ohne abschließendes '#'");
-        bool any = false;
-        for (const auto& group : groups) {
-            SkontoLine term;
-            std::string why;
-            if (!ReadTerm(group, term, notes, why)) {
-                AddWarning(warnings, "Die Skonto-Zeile '" + Excerpt(line) + "' wurde nicht gelesen: " + why + ".");
-                continue;
-            }
-            any = true;
-            if (terms.size() < kMaxTerms)
-                terms.push_back(term);
-            else if (terms.size() == kMaxTerms)
-                AddWarning(warnings, "Weitere Skonto-Angaben wurden ausgelassen.");
-        }
-        if (any && !notes.empty())
-            AddWarning(warnings, "Die Skonto-Zeile '" + Excerpt(line) + "' weicht von der vorgeschriebenen Form ab (" +
-                                     Joined(notes) + ") und wurde so gelesen.");
-        if (any)
+        if (ReadLine(line, terms, warnings))
             lastTermEndsText = lastLine;
     }
     if (lastTermEndsText)

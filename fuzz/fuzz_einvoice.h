@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "einvoice/iban.h"
 #include "einvoice/invoice.h"
 #include "einvoice/limits.h"
 #include "fuzz/fuzz_support.h"
@@ -51,9 +52,32 @@ inline void CheckResult(const einvoice::ReadResult& r, const std::string& name)
         FUZZ_CHECK(t.discount == Decimal::PercentOf(t.base, t.percent));
         if (inv.amountDue)
             FUZZ_CHECK(t.pay == *inv.amountDue - t.discount);
-        if (t.days)
+        if (t.days && t.source != TermSource::Words)
             FUZZ_CHECK(*t.days >= 0 && *t.days <= kMaxSkontoDays);
+        // The VAT split adds up to the discount, each share to its net and tax.
+        if (t.vatSplit) {
+            Decimal sum;
+            for (const VatShare& v : *t.vatSplit) {
+                FUZZ_CHECK(v.net + v.tax == v.discount);
+                sum = sum + v.discount;
+            }
+            FUZZ_CHECK(sum == t.discount);
+        }
     }
+    FUZZ_CHECK(inv.accounts.size() <= kMaxAccounts && inv.vat.size() <= kMaxVatLines);
+    for (const PayeeAccount& a : inv.accounts)
+        FUZZ_CHECK(!a.iban.empty() && a.iban == NormalizeIban(a.iban) && a.ibanValid == IsValidIban(a.iban));
+    // What is missing is what the record lacks.
+    const auto missing = [&](MissingField f) {
+        return std::find(inv.missing.begin(), inv.missing.end(), f) != inv.missing.end();
+    };
+    FUZZ_CHECK(missing(MissingField::Number) == inv.number.empty());
+    FUZZ_CHECK(missing(MissingField::IssueDate) == !inv.issueDate);
+    FUZZ_CHECK(missing(MissingField::Currency) == inv.currency.empty());
+    FUZZ_CHECK(missing(MissingField::AmountDue) == !inv.amountDue);
+    FUZZ_CHECK(inv.missing.size() < 4);
+    if (inv.syntax == Syntax::UblCreditNote)
+        FUZZ_CHECK(inv.IsCreditNote());
 }
 
 } // namespace detail

@@ -139,6 +139,7 @@ const platform::ResourceTable& ProgramResources()
             {IDS_OPEN_INVOICE_FILTER, "E-Rechnungen (*.xml;*.pdf)|*.xml;*.pdf|Alle Dateien (*.*)|*.*||"},
             {IDS_INVOICE_CAPTION, "%s – Rechnung %s"},
             {IDS_INVOICE_CAPTION_SKONTO, "%s – Rechnung %s, Skonto bis %s"},
+            {IDS_INVOICE_FROM_WORDS, " (aus dem Rechnungstext)"},
             // The layer's own texts.
             {platform::IDS_SYSMENU_RESTORE, "Wiederherstellen"},
             {platform::IDS_SYSMENU_MOVE, "Verschieben"},

@@ -20,6 +20,7 @@ inline constexpr int IDS_OPEN_INVOICE_TITLE = 111;     // the file dialog's titl
 inline constexpr int IDS_OPEN_INVOICE_FILTER = 112;    // its filter
 inline constexpr int IDS_INVOICE_CAPTION = 113;        // caption, invoice number
 inline constexpr int IDS_INVOICE_CAPTION_SKONTO = 114; // caption, number, Skonto deadline
+inline constexpr int IDS_INVOICE_FROM_WORDS = 115;     // the caption's end for a term read from words
 
 // Controls of the main dialog.
 inline constexpr int IDC_LINK_HOMEPAGE = 1000;

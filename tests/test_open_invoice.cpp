@@ -457,6 +457,32 @@ TEST_F(OpenInvoice, AWrongFileIsReportedAndChangesNothing)
     }
 }
 
+TEST_F(OpenInvoice, ACreditNoteFillsNothingAndTermsInWordsAreMarked)
+{
+    std::string credit = kUbl;
+    credit.replace(credit.find(">380<"), 5, ">381<");
+    Start();
+    dlg->OpenInvoiceFile(Invoice("rechnung.xml", kUbl));
+    const auto before = State();
+    const std::string path = Invoice("gutschrift.xml", credit);
+    dlg->OpenInvoiceFile(path);
+    EXPECT_EQ(State(), before);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Die Datei '" + path + "' ist eine Gutschrift, keine Rechnung: es ist nichts zu bezahlen.");
+    boxes.clear();
+
+    std::string words = kNoSkonto;
+    words.insert(words.find("  <cac:TaxTotal>"),
+                 "  <cac:PaymentTerms><cbc:Note>10 Tage 3% Skonto, 30 Tage netto</cbc:Note></cac:PaymentTerms>\n");
+    dlg->OpenInvoiceFile(Invoice("worte.xml", words));
+    EXPECT_EQ(Get(IDC_SKONTO).str(), "3,00");
+    EXPECT_EQ(Get(IDC_SKZ).str(), "10");
+    EXPECT_EQ(Get(IDC_ZZ).str(), "30");
+    EXPECT_EQ(Caption(), "Skonto-Berechnung – Rechnung K-9, Skonto bis 11.12.2026 (aus dem Rechnungstext)");
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(OpenInvoice, CaptionReturnsWhenTheUserEditsAnInputNotWhenTheProgramDoes)
 {
     const std::string path = Invoice("rechnung.xml", kUbl);

@@ -373,3 +373,132 @@ TEST(SkontoRechnungen, MissingFileIsReportedAndTheOthersRead)
 }
 
 } // namespace
+
+namespace
+{
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = s.find(from); at != s.npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// An invoice in EUR, one in DKK, a credit note in EUR: totals per currency,
+// the credit note apart. Warnings (an invalid IBAN, Skonto in words) keep exit 0.
+struct MixedRun {
+    TempDir dir{"skonto-mixed"};
+    MixedRun()
+    {
+        const std::string einvoice = ZALVIMO_FIXTURES "/einvoice/";
+        WriteFile(dir.Path("a-eur.xml"), FileText(einvoice + "ubl_mixed_rates.xml"));
+        WriteFile(dir.Path("b-dkk.xml"), Replace(FileText(kFixtures + "/rechnung-ubl.xml"), "EUR", "DKK"));
+        WriteFile(dir.Path("c-gutschrift.xml"), FileText(einvoice + "cii_creditnote.xml"));
+    }
+};
+
+} // namespace
+
+TEST(SkontoRechnungen, CurrenciesApartCreditNotesNeverToPay)
+{
+    MixedRun run;
+    const Outcome r = Skonto({"rechnungen", "--heute", "2016-04-05", "--format", "json", run.dir.Dir()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const QJsonObject o = Json(r.out);
+    const QJsonArray invoices = o["invoices"].toArray();
+    ASSERT_EQ(invoices.size(), 3);
+    const QJsonObject eur = invoices[0].toObject(), note = invoices[2].toObject();
+    EXPECT_EQ(Str(eur["kind"]), "invoice");
+    EXPECT_EQ(Str(eur["payee"]["name"]), "Factoring AG");
+    EXPECT_EQ(Str(eur["payee"]["accounts"][0]["iban"]), "DE75512108001245126199");
+    EXPECT_TRUE(eur["payee"]["accounts"][0]["iban_valid"].toBool());
+    EXPECT_FALSE(eur["payee"]["accounts"][1]["iban_valid"].toBool(true));
+    EXPECT_EQ(Str(eur["payment_means"]), "transfer");
+    EXPECT_EQ(Str(eur["seller_vat_id"]), "DE123456789");
+    EXPECT_EQ(Str(eur["vat"][1]["rate"]), "19");
+    EXPECT_EQ(Str(eur["terms"][0]["source"]), "line");
+    const QJsonArray split = eur["terms"][0]["vat_split"].toArray();
+    ASSERT_EQ(split.size(), 2);
+    EXPECT_EQ(Str(split[0]["discount"]) + " " + Str(split[0]["net"]) + " " + Str(split[0]["tax"]), "8.83 8.25 0.58");
+    EXPECT_EQ(Str(split[1]["discount"]) + " " + Str(split[1]["net"]) + " " + Str(split[1]["tax"]), "7.07 5.94 1.13");
+    EXPECT_EQ(eur["warnings"].toArray().size(), 1);
+    // The credit note keeps its term as read, marked as words, but nothing runs.
+    EXPECT_EQ(Str(note["kind"]), "credit_note");
+    EXPECT_EQ(Str(note["terms"][0]["source"]), "words");
+    EXPECT_TRUE(note["terms"][0]["days_left"].isNull());
+
+    const QJsonObject totals = o["totals"].toObject();
+    EXPECT_EQ(totals["invoices"].toInt(), 2);
+    EXPECT_EQ(totals["credit_notes"].toInt(), 1);
+    for (const char* key : {"currency", "amount_due", "best_discount", "pay_with_best_discount"})
+        EXPECT_TRUE(totals[key].isNull()) << key;
+    const QJsonArray by = totals["by_currency"].toArray();
+    ASSERT_EQ(by.size(), 2);
+    EXPECT_EQ(Str(by[0]["currency"]), "EUR");
+    EXPECT_EQ(by[0]["invoices"].toInt(), 1);
+    EXPECT_EQ(Str(by[0]["amount_due"]), "529.87");
+    EXPECT_EQ(Str(by[0]["best_discount"]), "15.90");
+    EXPECT_EQ(Str(by[0]["credit_notes_amount"]), "119.00");
+    EXPECT_EQ(Str(by[1]["currency"]), "DKK");
+    EXPECT_EQ(Str(by[1]["amount_due"]), "1190.00");
+    EXPECT_EQ(Str(by[1]["credit_notes_amount"]), "0.00");
+
+    // Text: a due line per currency, the credit note as one row of its own.
+    const Outcome text = Skonto({"rechnungen", "--heute", "2016-04-05", run.dir.Dir()});
+    EXPECT_EQ(text.exit, 0) << text.err;
+    EXPECT_NE(text.out.find("529,87 EUR"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("1.190,00 DKK"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("GS-2018-07"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Gutschriften zusammen:"), std::string::npos) << text.out;
+    EXPECT_NE(text.err.find("Skonto aus dem Rechnungstext gelesen"), std::string::npos) << text.err;
+    EXPECT_EQ(text.out.find("überfällig"), std::string::npos) << text.out;
+
+    // CSV: the kind and the split per rate.
+    const Outcome csv = Skonto({"rechnungen", "--heute", "2016-04-05", "--format", "csv", run.dir.Dir()});
+    EXPECT_NE(csv.out.find(";Hinweis;Art;Skonto netto 7 %;Skonto USt 7 %;Skonto netto 19 %;Skonto USt 19 %\r\n"),
+              std::string::npos)
+        << csv.out;
+    EXPECT_NE(csv.out.find(";Rechnung;8,25;0,58;5,94;1,13\r\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(";Gutschrift;Gutschrift;;;;\r\n"), std::string::npos) << csv.out;
+
+    // An incomplete invoice is listed, in no total, and the run exits 1.
+    WriteFile(run.dir.Path("d-ohne-betrag.xml"),
+              Replace(FileText(kFixtures + "/rechnung-ubl.xml"),
+                      "<cbc:PayableAmount currencyID=\"EUR\">1190.00</cbc:PayableAmount>", ""));
+    const Outcome partial = Skonto({"rechnungen", "--heute", "2016-04-05", "--format", "json", run.dir.Dir()});
+    EXPECT_EQ(partial.exit, 1);
+    const QJsonObject p = Json(partial.out);
+    EXPECT_EQ(p["invoices"].toArray().size(), 4);
+    EXPECT_TRUE(p["invoices"][3]["amount_due"].isNull());
+    EXPECT_EQ(p["totals"]["invoices"].toInt(), 2);
+    EXPECT_NE(partial.err.find("ist unvollständig: es fehlt der Zahlbetrag"), std::string::npos) << partial.err;
+}
+
+// A copy of the command without its PDF module still reads XML, and says of a
+// PDF that the program lacks a part, never that the file is damaged.
+TEST(SkontoRechnungen, MissingPdfModuleIsToldAsSuch)
+{
+    TempDir dir("skonto-alone");
+    namespace fs = std::filesystem;
+    const std::string exe = dir.Path("skonto");
+    fs::copy_file(SKONTO_EXE, exe);
+    const std::string pdf = kFixtures + "/unter/rechnung-cii.pdf";
+    const Outcome r = Skonto({"rechnungen", "--format", "json", pdf, kFixtures + "/rechnung-ubl.xml"}, false, exe);
+    EXPECT_EQ(r.exit, 1);
+    const QJsonObject o = Json(r.out);
+    EXPECT_EQ(o["invoices"].toArray().size(), 1);
+    EXPECT_EQ(Str(o["errors"][0]["message"]),
+              "Die Datei '" + pdf + "' wird nicht gelesen: das PDF-Modul fehlt (gesucht: " +
+                  dir.Path("libzalvimo_pdf.so") + ", " + dir.Path("") + "../lib/zalvimo/libzalvimo_pdf.so).");
+}

@@ -90,18 +90,39 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SkontoTotals, BestOpenDiscountPerInvoice)
 {
     einvoice::Invoice a;
+    a.currency = "EUR";
     a.amountDue = Decimal::Parse("1190.00");
     a.terms = {Term("3.00", "2026-12-14"), Term("2.00", "2026-12-21")};
     einvoice::Invoice b;
+    b.currency = "EUR";
     b.amountDue = Decimal::Parse("100.5");
+    // Owed to the buyer, summed apart: a credit note, and an invoice below zero.
+    einvoice::Invoice credit = a;
+    credit.kind = einvoice::DocumentKind::CreditNote;
+    einvoice::Invoice negative = b;
+    negative.amountDue = Decimal::Parse("-10.00");
+    // In no total: without a currency, without an amount.
+    einvoice::Invoice noCurrency = b;
+    noCurrency.currency.clear();
+    einvoice::Invoice noAmount = b;
+    noAmount.amountDue.reset();
     skonto::Totals totals;
     const Date today = *Date::ParseIso("2026-12-15");
-    for (const einvoice::Invoice* inv : {&a, &b})
+    for (const einvoice::Invoice* inv : {&a, &b, &credit, &negative, &noCurrency, &noAmount})
         totals.Add(*inv, skonto::Evaluate(*inv, today, std::nullopt));
     EXPECT_EQ(totals.invoices, 2);
-    EXPECT_EQ(totals.amountDue.ToString(), "1290.50");
-    EXPECT_EQ(totals.bestDiscount.ToString(), "23.80");
-    EXPECT_EQ(totals.payWithBestDiscount.ToString(), "1266.70");
+    EXPECT_EQ(totals.creditNotes, 2);
+    ASSERT_TRUE(totals.Single());
+    const skonto::CurrencyTotals& eur = *totals.Single();
+    EXPECT_EQ(eur.amountDue.ToString(), "1290.50");
+    EXPECT_EQ(eur.bestDiscount.ToString(), "23.80");
+    EXPECT_EQ(eur.payWithBestDiscount.ToString(), "1266.70");
+    EXPECT_EQ(eur.creditNotesAmount.ToString(), "1200.00");
+    // A credit note has no running term: nothing is best, nothing expires.
+    const skonto::InvoiceOutlook o = skonto::Evaluate(credit, today, 10.0);
+    EXPECT_FALSE(o.best);
+    EXPECT_FALSE(o.daysToDue);
+    EXPECT_FALSE(o.terms[0].expired);
 }
 
 } // namespace

@@ -25,8 +25,10 @@ struct Outcome {
 };
 
 // Runs the command with `args` (no shell), stdout and stderr into files;
-// with `stderrTerminal` standard error is a pseudo terminal instead.
-inline Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false)
+// with `stderrTerminal` standard error is a pseudo terminal instead; `exe`
+// is the program to run.
+inline Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false,
+                      const std::string& exe = SKONTO_EXE)
 {
     TempDir dir("skonto-run");
     const std::string outPath = dir.Path("out"), errPath = dir.Path("err");
@@ -38,7 +40,7 @@ inline Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal 
         posix_spawn_file_actions_adddup2(&actions, slave, 2);
     else
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{SKONTO_EXE};
+    std::vector<std::string> all{exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -46,7 +48,7 @@ inline Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal 
     argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, SKONTO_EXE, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
