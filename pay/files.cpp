@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -101,16 +102,40 @@ void SyncFolder(const std::filesystem::path& path)
     }
 }
 
+// Gives `tmp` the name `path` unless that name is taken. A hard link fails
+// when the name is taken, so there is no moment where an existing file could
+// be overwritten. File systems without hard links (FAT on a USB stick, some
+// network shares) get a rename that refuses to replace, and where even that
+// is missing, a rename after a last look.
+int LinkNew(const std::filesystem::path& tmp, const std::filesystem::path& path)
+{
+    if (::link(tmp.c_str(), path.c_str()) == 0) {
+        ::unlink(tmp.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return -1;
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return -1;
+#endif
+    if (::access(path.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(tmp.c_str(), path.c_str());
+}
+
 WriteResult Rename(const std::filesystem::path& tmp, const std::filesystem::path& path, bool replace)
 {
-    // A new file takes its name by a hard link, which fails when the name is
-    // taken: no moment where an existing file could be overwritten.
-    const int rc = replace ? ::rename(tmp.c_str(), path.c_str()) : ::link(tmp.c_str(), path.c_str());
+    const int rc = replace ? ::rename(tmp.c_str(), path.c_str()) : LinkNew(tmp, path);
     const int error = errno;
-    if (!replace || rc != 0)
+    if (rc != 0) {
         ::unlink(tmp.c_str());
-    if (rc != 0)
         return error == EEXIST ? WriteResult::Exists : WriteResult::Failed;
+    }
     SyncFolder(path);
     return WriteResult::Ok;
 }
