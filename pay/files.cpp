@@ -166,7 +166,7 @@ WriteResult WriteNewFile(const std::string& path, std::string_view data)
     return Write(path, data, false);
 }
 
-bool ReplaceFile(const std::string& path, std::string_view data)
+bool WriteReplacing(const std::string& path, std::string_view data)
 {
     return Write(path, data, true) == WriteResult::Ok;
 }

@@ -16,8 +16,9 @@ enum class WriteResult { Ok, Exists, Failed };
 // there (it stays untouched, also when it appears while writing).
 WriteResult WriteNewFile(const std::string& path, std::string_view data);
 
-// Replaces `path` (or creates it) with `data`.
-bool ReplaceFile(const std::string& path, std::string_view data);
+// Replaces `path` (or creates it) with `data`. (Not "ReplaceFile": windows.h
+// makes that name a macro.)
+bool WriteReplacing(const std::string& path, std::string_view data);
 
 // The whole file; false when it cannot be read. A missing file is read as
 // empty when `missingIsEmpty`.

@@ -192,7 +192,7 @@ bool AppendToJournal(const std::string& path, const std::vector<JournalRow>& row
         error = "Das Journal '" + path + "' lässt sich nicht lesen.";
         return false;
     }
-    if (!ReplaceFile(path, AppendedJournal(text, rows))) {
+    if (!WriteReplacing(path, AppendedJournal(text, rows))) {
         error = "Das Journal '" + path + "' lässt sich nicht schreiben.";
         return false;
     }

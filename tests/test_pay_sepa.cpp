@@ -208,8 +208,8 @@ TEST(PaymentFiles, NewFileNeverOverwritesAndReplaceIsWhole)
     EXPECT_EQ(WriteNewFile(dir.Path("fehlt/x.xml"), "x"), WriteResult::Failed);
 
     const std::string journal = dir.Path("zahllaeufe.csv");
-    EXPECT_TRUE(ReplaceFile(journal, "a\n"));
-    EXPECT_TRUE(ReplaceFile(journal, "a\nb\n"));
+    EXPECT_TRUE(WriteReplacing(journal, "a\n"));
+    EXPECT_TRUE(WriteReplacing(journal, "a\nb\n"));
     EXPECT_EQ(ReadText(journal), "a\nb\n");
     // No temporary file is left behind.
     std::size_t entries = 0;
