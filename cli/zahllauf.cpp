@@ -35,7 +35,8 @@ struct SepaWritten {
     Decimal sum;
 };
 
-// Transfers of the run, parallel to the invoices paid now.
+// One run: its plan, the transfers of the invoices paid now (and which
+// invoice each belongs to), the totals and the file written, if any.
 struct Run {
     Date execution, nextRun;
     std::vector<PlannedInvoice> plan;
