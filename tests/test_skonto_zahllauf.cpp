@@ -187,6 +187,19 @@ TEST_F(Zahllauf, IbanChangeIsHeldBackUntilLetInByName)
     EXPECT_NE(ReadText(Journal()).find("RE-2026-0900;100.00;DE44500105175407324931\n"), std::string::npos);
 }
 
+// Three bank days of lead time: the Skonto deadline of Monday 30 March would
+// need the transfer on Wednesday 25 March, before this run, so the invoice
+// waits for its due date (15 April, leaving on Friday 10 April).
+TEST_F(Zahllauf, LeadTimeDecidesWhatIsReachable)
+{
+    const QJsonObject o = Json(Run({"--vorlauf", "3", "--bundesland", "BY"}).out);
+    const QJsonArray later = o["later"].toArray();
+    ASSERT_EQ(Field(later, "number"), (std::vector<std::string>{"RE-2026-0815", "4711", "L-1"}));
+    EXPECT_EQ(Str(later[0].toObject()["latest_execution"]), "2026-04-10");
+    EXPECT_EQ(Str(later[0].toObject()["discount"]), "0.00");
+    EXPECT_EQ(Str(later[0].toObject()["amount"]), "2594.20");
+}
+
 TEST_F(Zahllauf, TextAndCsvOutput)
 {
     const Outcome text = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", Folder()});
