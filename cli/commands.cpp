@@ -9,7 +9,7 @@
 #include "cli/comparison.h"
 #include "cli/csv_invoices.h"
 #include "cli/numbers.h"
-#include "cli/progress.h"
+#include "cli/read_invoices.h"
 #include "cli/report.h"
 #include "cli/text_util.h"
 #include "cli/walk.h"
@@ -21,11 +21,16 @@ namespace skonto
 namespace
 {
 
+} // namespace
+
 einvoice::Date LocalToday()
 {
     const std::tm tm = platform::LocalTime(std::time(nullptr));
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
+
+namespace
+{
 
 std::string ShortVerdict(const Comparison& c)
 {
@@ -73,6 +78,7 @@ int RunVergleich(const Options& o, std::ostream& out)
             << (c.worthIt ? ShortVerdict(c) : "") << ';' << (c.advantage ? GermanNumber(*c.advantage, 2, false) : "")
             << "\r\n";
         break;
+    case Format::Ics: // only rechnungen takes it
     case Format::Text: {
         std::vector<std::pair<std::string, std::string>> lines{
             {"Skonto als Jahreszins (360 Tage)", GermanNumber(c.rateSimple, 2, true) + " %"},
@@ -94,51 +100,28 @@ int RunRechnungen(const Options& o, std::ostream& out)
 {
     const einvoice::Date today = o.today.value_or(LocalToday());
     const std::optional<double> credit = o.credit ? std::optional(ReadAmount(*o.credit, 2)) : std::nullopt;
-    const FileList list = CollectFiles(o.operands, o.recursive);
 
-    const std::unique_ptr<Report> report =
-        o.format == Format::Json ? MakeJsonReport(out) : MakeTableReport(out, o.format, credit.has_value());
-    Progress progress(list.files.size());
-    std::vector<FileError> errors;
+    std::unique_ptr<Report> report;
+    if (o.format == Format::Json)
+        report = MakeJsonReport(out);
+    else if (o.format == Format::Ics)
+        report = MakeIcsReport(out, today, o.leadDays, o.state ? *pay::StateFromCode(*o.state) : pay::State::None);
+    else
+        report = MakeTableReport(out, o.format, credit.has_value());
     Totals totals;
     bool incomplete = false;
-    auto fail = [&](const std::string& file, const std::string& message) {
-        progress.Message("skonto: " + message);
-        errors.push_back({file, message});
-    };
-    auto add = [&](const std::string& file, const einvoice::Invoice& invoice) {
-        for (const std::string& w : invoice.warnings)
-            progress.Message("skonto: Hinweis zu '" + file + "': " + w);
-        incomplete = incomplete || !invoice.IsComplete();
-        const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
-        try {
-            if (!HasPrintableAmounts(invoice))
-                throw std::overflow_error("amount");
-            totals.Add(invoice, outlook);
-        } catch (const std::overflow_error&) {
-            fail(file, "Die Datei '" + file + "' nennt einen Betrag außerhalb des Bereichs, in dem gerechnet wird.");
-            return;
-        }
-        report->Add(file, invoice, outlook);
-    };
-
-    for (const FileError& e : list.errors)
-        fail(e.file, e.message);
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        const InputFile& f = list.files[i];
-        if (f.csv) {
-            const CsvInvoices r = ReadInvoiceCsvFile(f.path);
-            for (const einvoice::Invoice& invoice : r.invoices)
-                add(f.path, invoice);
-            for (const std::string& message : r.errors)
-                fail(f.path, message);
-        } else if (const einvoice::ReadResult r = einvoice::ReadInvoiceFile(f.path)) {
-            add(f.path, *r.invoice);
-        } else {
-            fail(f.path, r.error->message);
-        }
-        progress.Step(i + 1);
-    }
+    const std::vector<FileError> errors =
+        ReadInvoices(o.operands, o.recursive, [&](const std::string& file, const einvoice::Invoice& invoice) {
+            incomplete = incomplete || !invoice.IsComplete();
+            const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
+            try {
+                totals.Add(invoice, outlook);
+            } catch (const std::overflow_error&) {
+                return false;
+            }
+            report->Add(file, invoice, outlook);
+            return true;
+        });
     report->Finish(errors, totals);
     // An incomplete invoice is listed, but the run says that not all is well.
     return errors.empty() && !incomplete ? kExitOk : kExitUnreadable;

@@ -1,5 +1,5 @@
 #pragma once
-// The three commands of `skonto`. Each writes its result to `out`, its
+// The commands of `skonto`. Each writes its result to `out`, its
 // messages to standard error, and returns the exit code.
 
 #include <iosfwd>
@@ -16,5 +16,9 @@ inline constexpr int kExitUsage = 2;
 int RunEinfach(const Options& o, std::ostream& out);
 int RunVergleich(const Options& o, std::ostream& out);
 int RunRechnungen(const Options& o, std::ostream& out);
+int RunZahllauf(const Options& o, std::ostream& out);
+
+// Today on this machine's clock.
+einvoice::Date LocalToday();
 
 } // namespace skonto

@@ -9,6 +9,7 @@
 #include "cli/file_name.h"
 #include "cli/numbers.h"
 #include "cli/text_util.h"
+#include "einvoice/iban.h"
 #include "einvoice/limits.h"
 
 namespace skonto
@@ -20,7 +21,20 @@ using einvoice::Decimal;
 namespace
 {
 
-enum Field { kNumber, kSeller, kIssueDate, kAmount, kPercent, kDays, kDue, kCurrency, kFieldCount };
+enum Field {
+    kNumber,
+    kSeller,
+    kIssueDate,
+    kAmount,
+    kPercent,
+    kDays,
+    kDue,
+    kCurrency,
+    kIban,
+    kBic,
+    kVatId,
+    kFieldCount
+};
 
 // Header names per field, compared without case, blanks, "_" and "-".
 const std::array<std::vector<std::string_view>, kFieldCount> kHeaderNames{{
@@ -33,10 +47,14 @@ const std::array<std::vector<std::string_view>, kFieldCount> kHeaderNames{{
     {"skontotage", "skontofrist", "discountdays", "discountperiod"},
     {"zahlungsziel", "fälligkeit", "fälligam", "duedate", "paymentterm", "paymentterms"},
     {"währung", "currency"},
+    {"iban"},
+    {"bic"},
+    {"ustidnr", "ustidnr.", "ustid", "vatid"},
 }};
 
-const char* const kFieldTitle[kFieldCount] = {"Rechnungsnummer", "Lieferant",  "Rechnungsdatum", "Betrag",
-                                              "Skonto %",        "Skontotage", "Zahlungsziel",   "Währung"};
+const char* const kFieldTitle[kFieldCount] = {"Rechnungsnummer", "Lieferant",    "Rechnungsdatum", "Betrag", "Skonto %",
+                                              "Skontotage",      "Zahlungsziel", "Währung",        "IBAN",   "BIC",
+                                              "USt-IdNr"};
 
 std::string Trimmed(std::string_view s)
 {
@@ -166,6 +184,14 @@ einvoice::Invoice ReadLine(const std::vector<std::string>& cells, const std::arr
         throw LineError{"die Rechnungsnummer fehlt"};
     inv.seller = cell(kSeller);
     inv.currency = cell(kCurrency).empty() ? "EUR" : cell(kCurrency);
+    inv.sellerVatId = cell(kVatId);
+    if (const std::string iban = einvoice::NormalizeIban(cell(kIban)); !iban.empty()) {
+        std::string bic;
+        for (char c : cell(kBic))
+            if (c != ' ')
+                bic += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        inv.accounts.push_back({iban, "", bic, einvoice::IsValidIban(iban)});
+    }
 
     const std::string amount = cell(kAmount);
     inv.amountDue = ParseNumber(amount);

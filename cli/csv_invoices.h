@@ -5,7 +5,8 @@
 // ISO ("1190.00"), dates German ("16.12.2026") or ISO ("2026-12-16"). A file
 // that is not UTF-8 is read as Windows-1252. Each good line becomes one
 // invoice record with at most one Skonto term; each bad line one error that
-// names its line number.
+// names its line number. For a payment run a list may also name the payee's
+// IBAN and BIC, the currency and the seller's VAT ID.
 
 #include <cstddef>
 #include <string>

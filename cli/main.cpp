@@ -41,6 +41,9 @@ int main(int argc, char** argv)
     case Command::Rechnungen:
         code = RunRechnungen(o, std::cout);
         break;
+    case Command::Zahllauf:
+        code = RunZahllauf(o, std::cout);
+        break;
     }
     std::cout.flush();
     if (!std::cout) {

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "cli/numbers.h"
+#include "einvoice/iban.h"
+#include "pay/calendar.h"
+#include "pay/sepa.h"
 
 namespace skonto
 {
@@ -31,6 +34,8 @@ std::optional<Command> CommandFromWord(std::string_view word)
         return Command::Vergleich;
     if (word == "rechnungen")
         return Command::Rechnungen;
+    if (word == "zahllauf")
+        return Command::Zahllauf;
     if (word == "--help" || word == "-h" || word == "hilfe")
         return Command::Help;
     if (word == "--version")
@@ -61,7 +66,13 @@ bool Allows(Command c, std::string_view name)
         return name == "--skonto" || name == "--tage" || name == "--ziel" || name == "--kredit" || name == "--betrag" ||
                name == "--format";
     case Command::Rechnungen:
-        return name == "--kredit" || name == "--heute" || name == "--format" || name == "-r" || name == "--rekursiv";
+        return name == "--kredit" || name == "--heute" || name == "--format" || name == "-r" || name == "--rekursiv" ||
+               name == "--vorlauf" || name == "--bundesland";
+    case Command::Zahllauf:
+        return name == "--ausfuehrung" || name == "--naechster-lauf" || name == "--kredit" || name == "--vorlauf" ||
+               name == "--bundesland" || name == "--konto" || name == "--name" || name == "--bic" || name == "--sepa" ||
+               name == "--pain" || name == "--erneut" || name == "--neue-iban" || name == "--format" || name == "-r" ||
+               name == "--rekursiv";
     default:
         return false;
     }
@@ -69,7 +80,7 @@ bool Allows(Command c, std::string_view name)
 
 bool TakesValue(std::string_view name)
 {
-    return name != "-r" && name != "--rekursiv";
+    return name != "-r" && name != "--rekursiv" && name != "--erneut";
 }
 
 const char* CommandWord(Command c)
@@ -79,9 +90,29 @@ const char* CommandWord(Command c)
         return "einfach";
     case Command::Vergleich:
         return "vergleich";
+    case Command::Zahllauf:
+        return "zahllauf";
     default:
         return "rechnungen";
     }
+}
+
+einvoice::Date DateOption(std::string_view name, const std::string& value)
+{
+    auto d = einvoice::Date::ParseIso(value);
+    if (!d)
+        d = einvoice::Date::ParseGerman(value);
+    if (!d)
+        throw UsageError(std::string(name) + ": " + Quoted(value) + " ist kein Datum (JJJJ-MM-TT oder TT.MM.JJJJ).");
+    return *d;
+}
+
+std::string IbanOption(std::string_view name, const std::string& value)
+{
+    const std::string iban = einvoice::NormalizeIban(value);
+    if (!einvoice::IsValidIban(iban))
+        throw UsageError(std::string(name) + ": " + Quoted(value) + " ist keine gültige IBAN.");
+    return iban;
 }
 
 void SetOption(Options& o, std::string_view name, const std::string& value)
@@ -98,15 +129,51 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
             o.format = Format::Csv;
         else if (value == "json")
             o.format = Format::Json;
+        else if (value == "ics" && o.command == Command::Rechnungen)
+            o.format = Format::Ics;
         else
-            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind text, csv und json.");
+            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind text, csv" +
+                             (o.command == Command::Rechnungen ? ", json und ics." : " und json."));
     } else if (name == "--heute") {
-        auto d = einvoice::Date::ParseIso(value);
-        if (!d)
-            d = einvoice::Date::ParseGerman(value);
-        if (!d)
-            throw UsageError("--heute: " + Quoted(value) + " ist kein Datum (JJJJ-MM-TT oder TT.MM.JJJJ).");
-        o.today = d;
+        o.today = DateOption(name, value);
+    } else if (name == "--ausfuehrung") {
+        o.execution = DateOption(name, value);
+    } else if (name == "--naechster-lauf") {
+        o.nextRun = DateOption(name, value);
+    } else if (name == "--vorlauf") {
+        if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), IsDigit) ||
+            std::stoi(value) > 30)
+            throw UsageError("--vorlauf: " + Quoted(value) + " ist keine Zahl von Banktagen von 0 bis 30.");
+        o.leadDays = std::stoi(value);
+    } else if (name == "--bundesland") {
+        if (!pay::StateFromCode(value))
+            throw UsageError("--bundesland: " + Quoted(value) +
+                             " gibt es nicht; möglich sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.");
+        o.state = value;
+    } else if (name == "--konto") {
+        o.account = IbanOption(name, value);
+    } else if (name == "--neue-iban") {
+        o.newIbans.push_back(IbanOption(name, value));
+    } else if (name == "--name") {
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            throw UsageError("--name: der Name des Kontoinhabers fehlt.");
+        o.name = value;
+    } else if (name == "--bic") {
+        std::string bic;
+        for (char c : value)
+            if (c != ' ')
+                bic += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        if (!pay::IsBicForm(bic))
+            throw UsageError("--bic: " + Quoted(value) + " ist keine BIC (8 oder 11 Zeichen).");
+        o.bic = bic;
+    } else if (name == "--sepa") {
+        if (value.empty())
+            throw UsageError("--sepa: der Dateiname fehlt.");
+        o.sepaFile = value;
+    } else if (name == "--pain") {
+        if (value != "09" && value != "03")
+            throw UsageError("--pain: " + Quoted(value) + " gibt es nicht; möglich sind 09 und 03.");
+        o.pain03 = value == "03";
     } else if (name == "--kredit") {
         o.credit = NumberOption(name, value);
     } else if (name == "--skonto") {
@@ -141,6 +208,16 @@ void CheckComplete(const Options& o)
         if (o.operands.empty())
             throw UsageError("rechnungen braucht mindestens eine Datei oder einen Ordner.");
         break;
+    case Command::Zahllauf:
+        if (o.operands.empty())
+            throw UsageError("zahllauf braucht mindestens eine Datei oder einen Ordner.");
+        if (o.sepaFile && (!o.account || !o.name))
+            throw UsageError("--sepa braucht --konto und --name: das Konto, von dem überwiesen wird.");
+        if ((o.account || o.name || o.bic) && !o.sepaFile)
+            throw UsageError("--konto, --name und --bic gehören zu --sepa.");
+        if (o.execution && o.nextRun && *o.nextRun <= *o.execution)
+            throw UsageError("--naechster-lauf muss nach dem Ausführungstag liegen.");
+        break;
     default:
         break;
     }
@@ -152,11 +229,11 @@ Options ParseArguments(const std::vector<std::string>& args)
 {
     Options o;
     if (args.empty())
-        throw UsageError("Welcher Befehl? einfach, vergleich oder rechnungen.");
+        throw UsageError("Welcher Befehl? einfach, vergleich, rechnungen oder zahllauf.");
     const auto command = CommandFromWord(args[0]);
     if (!command)
         throw UsageError("Den Befehl " + Quoted(args[0]) +
-                         " gibt es nicht; möglich sind einfach, vergleich und rechnungen.");
+                         " gibt es nicht; möglich sind einfach, vergleich, rechnungen und zahllauf.");
     o.command = *command;
     if (o.command == Command::Help || o.command == Command::Version)
         return o;
@@ -167,7 +244,7 @@ Options ParseArguments(const std::vector<std::string>& args)
         if (optionsEnded || !LooksLikeOption(arg)) {
             o.operands.push_back(arg);
             // Files end the options; the numbers of einfach do not.
-            optionsEnded = o.command == Command::Rechnungen;
+            optionsEnded = o.command == Command::Rechnungen || o.command == Command::Zahllauf;
             continue;
         }
         if (arg == "--") {
@@ -189,7 +266,7 @@ Options ParseArguments(const std::vector<std::string>& args)
         if (!TakesValue(name)) {
             if (value)
                 throw UsageError(name + " nimmt keinen Wert.");
-            o.recursive = true;
+            (name == "--erneut" ? o.again : o.recursive) = true;
             continue;
         }
         if (!value) {

@@ -14,8 +14,8 @@
 namespace skonto
 {
 
-enum class Command { Einfach, Vergleich, Rechnungen, Help, Version };
-enum class Format { Text, Csv, Json };
+enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Help, Version };
+enum class Format { Text, Csv, Json, Ics };
 
 struct Options {
     Command command = Command::Help;
@@ -28,6 +28,18 @@ struct Options {
     std::optional<std::string> amount;       // --betrag B
     std::optional<einvoice::Date> today;     // --heute
     bool recursive = false;                  // -r
+    int leadDays = 1;                        // --vorlauf N
+    std::optional<std::string> state;        // --bundesland XX (a known code)
+    // zahllauf
+    std::optional<einvoice::Date> execution; // --ausfuehrung
+    std::optional<einvoice::Date> nextRun;   // --naechster-lauf
+    std::optional<std::string> account;      // --konto, an IBAN in electronic form
+    std::optional<std::string> name;         // --name
+    std::optional<std::string> bic;          // --bic, upper case
+    std::optional<std::string> sepaFile;     // --sepa
+    bool pain03 = false;                     // --pain 03
+    bool again = false;                      // --erneut
+    std::vector<std::string> newIbans;       // --neue-iban, electronic form
     std::vector<std::string> operands;
 };
 

@@ -13,6 +13,7 @@
 #include "cli/evaluate.h"
 #include "cli/options.h"
 #include "cli/walk.h"
+#include "pay/calendar.h"
 
 namespace skonto
 {
@@ -28,5 +29,8 @@ public:
 // `withCredit`: a credit rate was given, so "pays off" is known.
 std::unique_ptr<Report> MakeJsonReport(std::ostream& out);
 std::unique_ptr<Report> MakeTableReport(std::ostream& out, Format format, bool withCredit);
+// The deadlines as an iCalendar file: each open term on its latest execution
+// date (`leadDays` bank days before, with the holidays of `state`).
+std::unique_ptr<Report> MakeIcsReport(std::ostream& out, const einvoice::Date& today, int leadDays, pay::State state);
 
 } // namespace skonto

@@ -78,6 +78,11 @@ target_include_directories(zalvimo_einvoice PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(zalvimo_einvoice PUBLIC POINTERHOLDER_TRANSITION=4)
 target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
 
+# The payment run: neither the layer nor a toolkit, as on Linux.
+file(GLOB _pay_src CONFIGURE_DEPENDS pay/*.cpp)
+add_library(zalvimo_pay STATIC ${_pay_src} pay/windows/files.cpp)
+target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice)
+
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
 target_link_libraries(zalvimo_linkctrl PUBLIC zalvimo_win32)
@@ -146,7 +151,9 @@ if(ZALVIMO_TESTS)
     test_command_line
     test_file_dialog
     test_skonto_csv
-    test_skonto_outlook)
+    test_skonto_outlook
+    test_pay_calendar
+    test_pay_plan)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
@@ -174,6 +181,8 @@ if(ZALVIMO_TESTS)
     endif()
     if(_n MATCHES "^test_einvoice")
       target_link_libraries(${_n} PRIVATE zalvimo_einvoice)
+    elseif(_n MATCHES "^test_pay")
+      target_link_libraries(${_n} PRIVATE zalvimo_pay)
     elseif(_n MATCHES "^test_skonto")
       # The command's library (cli/); test_skonto_windows runs the built
       # command itself.
@@ -212,6 +221,7 @@ add_library(zalvimo_win32_shell STATIC
   platform/web_address.cpp
   platform/win32/cmdline.cpp
   platform/win32/console.cpp
+  platform/win32/data_folder.cpp
   platform/win32/filedialog.cpp
   platform/win32/filedrop.cpp
   platform/win32/beep.cpp

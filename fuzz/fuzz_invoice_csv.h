@@ -3,7 +3,8 @@
 // end in invoices and line errors, never in an exception; every error names
 // the file, every invoice has a number and an amount in valid UTF-8, and its
 // one term adds up exactly; what the command shows of it fits cents or is
-// refused as out of range.
+// refused as out of range. Planned into a payment run, every transfer's texts
+// keep to the SEPA character set and lengths.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@
 #include "cli/text_util.h"
 #include "einvoice/limits.h"
 #include "fuzz/fuzz_support.h"
+#include "pay/plan.h"
+#include "pay/sepa.h"
+#include "pay/sepa_text.h"
 
 namespace zalvimo::fuzz
 {
@@ -45,6 +49,26 @@ inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
             } catch (const std::overflow_error&) {
             }
         }
+    }
+
+    pay::RunSettings settings;
+    settings.execution = today;
+    settings.nextRun = today.PlusDays(7);
+    settings.creditRate = 9.5;
+    std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
+    for (const einvoice::Invoice& inv : r.invoices)
+        invoices.emplace_back("liste.csv", inv);
+    const auto plan = pay::PlanRun(std::move(invoices), settings, {});
+    const auto sepaText = [](const std::string& s, std::size_t max) {
+        return !s.empty() && s.size() <= max && pay::SepaText(s) == s && s.front() != ' ' && s.back() != ' ';
+    };
+    for (const pay::Transfer& t : pay::TransfersOf(plan)) {
+        FUZZ_CHECK(sepaText(t.name, pay::kMaxSepaName));
+        FUZZ_CHECK(sepaText(t.remittance, pay::kMaxRemittance));
+        FUZZ_CHECK(sepaText(t.endToEndId, pay::kMaxSepaId));
+        FUZZ_CHECK(t.endToEndId.front() != '/' && t.endToEndId.back() != '/' &&
+                   t.endToEndId.find("//") == std::string::npos);
+        FUZZ_CHECK(t.bic.empty() || pay::IsBicForm(t.bic));
     }
     return 0;
 }

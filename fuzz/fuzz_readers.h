@@ -23,6 +23,7 @@
 #include "calc/number_text.h"
 #include "fuzz/fuzz_einvoice.h"
 #include "fuzz/fuzz_invoice_csv.h"
+#include "fuzz/fuzz_journal.h"
 #include "fuzz/fuzz_support.h"
 #include "image/dib.h"
 #include "image/jpeg_loader.h"

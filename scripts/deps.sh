@@ -5,7 +5,8 @@ set -euo pipefail
 
 zalvimo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
                   libgtest-dev libgmock-dev libbenchmark-dev locales
-                  libexpat1-dev libqpdf-dev clang-format)
+                  libexpat1-dev libqpdf-dev clang-format
+                  libhbci4j-core-java libxml2-utils unzip)
 
 zalvimo_install_deps() {
     local missing=()

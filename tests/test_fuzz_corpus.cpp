@@ -30,6 +30,7 @@ const Reader kReaders[] = {
     {"einvoice_xml", zalvimo::fuzz::EinvoiceXml},
     {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
     {"invoice_csv", zalvimo::fuzz::InvoiceCsv},
+    {"journal", zalvimo::fuzz::Journal},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message

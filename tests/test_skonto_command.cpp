@@ -1,13 +1,7 @@
 // The built `skonto` run as a user runs it: exit codes, the three output
 // formats, folders with good and bad files, and wrong usage.
-#include <fcntl.h>
-#include <pty.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <filesystem>
@@ -17,74 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/skonto_run.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace
 {
 
 const std::string kFixtures = ZALVIMO_FIXTURES "/skonto";
-
-struct Outcome {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the command with `args` (no shell), stdout and stderr into files;
-// with `stderrTerminal` standard error is a pseudo terminal instead.
-Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal = false, const std::string& exe = SKONTO_EXE)
-{
-    TempDir dir("skonto-run");
-    const std::string outPath = dir.Path("out"), errPath = dir.Path("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int master = -1, slave = -1;
-    if (stderrTerminal && ::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0)
-        posix_spawn_file_actions_adddup2(&actions, slave, 2);
-    else
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{exe};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome run;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    const Bytes out = ReadAll(outPath), err = ReadAll(errPath);
-    run.out.assign(out.begin(), out.end());
-    run.err.assign(err.begin(), err.end());
-    if (master >= 0) {
-        ::close(slave);
-        char buf[4096];
-        for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
-            run.err.append(buf, std::size_t(n));
-        ::close(master);
-    }
-    return run;
-}
-
-QJsonObject Json(const std::string& text)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    return doc.object();
-}
-
-std::string Str(const QJsonValue& v)
-{
-    return v.toString().toStdString();
-}
 
 // --- vergleich: published figures -----------------------------------------
 
@@ -189,22 +122,39 @@ TEST_P(SkontoWrongUsage, ExitsWithTwoAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkontoWrongUsage,
-    ::testing::Values(UsageCase{"no_command", {}}, UsageCase{"unknown_command", {"rechne"}},
-                      UsageCase{"einfach_one_number", {"einfach", "100"}},
-                      UsageCase{"einfach_not_a_number", {"einfach", "hundert", "2"}},
-                      UsageCase{"einfach_point_decimal", {"einfach", "100", "2.5"}},
-                      UsageCase{"einfach_vat_rate", {"einfach", "--mwst", "8", "100", "2"}},
-                      UsageCase{"einfach_format", {"einfach", "--format", "json", "100", "2"}},
-                      UsageCase{"vergleich_missing_ziel", {"vergleich", "--skonto", "2", "--tage", "10"}},
-                      UsageCase{"vergleich_term_before_discount",
-                                {"vergleich", "--skonto", "2", "--tage", "30", "--ziel", "10"}},
-                      UsageCase{"vergleich_betrag_without_kredit",
-                                {"vergleich", "--skonto", "2", "--tage", "10", "--ziel", "30", "--betrag", "100"}},
-                      UsageCase{"vergleich_value_missing", {"vergleich", "--skonto"}},
-                      UsageCase{"rechnungen_no_files", {"rechnungen", "--format", "json"}},
-                      UsageCase{"rechnungen_format", {"rechnungen", "--format", "xml", "."}},
-                      UsageCase{"rechnungen_heute", {"rechnungen", "--heute", "31.02.2026", "."}},
-                      UsageCase{"rechnungen_mwst", {"rechnungen", "--mwst", "19", "."}}),
+    ::testing::Values(
+        UsageCase{"no_command", {}}, UsageCase{"unknown_command", {"rechne"}},
+        UsageCase{"einfach_one_number", {"einfach", "100"}},
+        UsageCase{"einfach_not_a_number", {"einfach", "hundert", "2"}},
+        UsageCase{"einfach_point_decimal", {"einfach", "100", "2.5"}},
+        UsageCase{"einfach_vat_rate", {"einfach", "--mwst", "8", "100", "2"}},
+        UsageCase{"einfach_format", {"einfach", "--format", "json", "100", "2"}},
+        UsageCase{"vergleich_missing_ziel", {"vergleich", "--skonto", "2", "--tage", "10"}},
+        UsageCase{"vergleich_term_before_discount", {"vergleich", "--skonto", "2", "--tage", "30", "--ziel", "10"}},
+        UsageCase{"vergleich_betrag_without_kredit",
+                  {"vergleich", "--skonto", "2", "--tage", "10", "--ziel", "30", "--betrag", "100"}},
+        UsageCase{"vergleich_value_missing", {"vergleich", "--skonto"}},
+        UsageCase{"rechnungen_no_files", {"rechnungen", "--format", "json"}},
+        UsageCase{"rechnungen_format", {"rechnungen", "--format", "xml", "."}},
+        UsageCase{"rechnungen_heute", {"rechnungen", "--heute", "31.02.2026", "."}},
+        UsageCase{"rechnungen_mwst", {"rechnungen", "--mwst", "19", "."}},
+        UsageCase{"rechnungen_vorlauf", {"rechnungen", "--vorlauf", "x", "."}},
+        UsageCase{"rechnungen_bundesland", {"rechnungen", "--bundesland", "XY", "."}},
+        UsageCase{"zahllauf_no_files", {"zahllauf", "--ausfuehrung", "2026-03-26"}},
+        UsageCase{"zahllauf_sepa_without_konto", {"zahllauf", "--sepa", "x.xml", "--name", "N", "."}},
+        UsageCase{"zahllauf_konto_without_sepa", {"zahllauf", "--konto", "DE89370400440532013000", "--name", "N", "."}},
+        UsageCase{"zahllauf_invalid_konto",
+                  {"zahllauf", "--sepa", "x.xml", "--konto", "DE89370400440532013001", "--name", "N", "."}},
+        UsageCase{"zahllauf_invalid_neue_iban", {"zahllauf", "--neue-iban", "DE00", "."}},
+        UsageCase{
+            "zahllauf_bic",
+            {"zahllauf", "--sepa", "x.xml", "--konto", "DE89370400440532013000", "--name", "N", "--bic", "1234", "."}},
+        UsageCase{"zahllauf_pain", {"zahllauf", "--pain", "02", "."}},
+        UsageCase{"zahllauf_ics", {"zahllauf", "--format", "ics", "."}},
+        UsageCase{"zahllauf_next_run_before",
+                  {"zahllauf", "--ausfuehrung", "2026-03-26", "--naechster-lauf", "2026-03-26", "."}},
+        UsageCase{"zahllauf_erneut_value", {"zahllauf", "--erneut=ja", "."}},
+        UsageCase{"zahllauf_heute", {"zahllauf", "--heute", "2026-03-26", "."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkontoHelp, ExitsWithZeroAndNamesEveryCommand)
@@ -212,7 +162,7 @@ TEST(SkontoHelp, ExitsWithZeroAndNamesEveryCommand)
     for (const char* flag : {"--help", "-h"}) {
         const Outcome r = Skonto({flag});
         EXPECT_EQ(r.exit, 0);
-        for (const char* word : {"einfach", "vergleich", "rechnungen", "--format", "1.190,00"})
+        for (const char* word : {"einfach", "vergleich", "rechnungen", "zahllauf", "--format", "1.190,00"})
             EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(Skonto({"rechnungen", "--help"}).exit, 0);

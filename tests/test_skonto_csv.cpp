@@ -122,6 +122,30 @@ TEST(SkontoCsvFile, QuotedLineBreaksCountForLineNumbers)
     EXPECT_NE(r.errors[0].find("Zeile 4"), std::string::npos) << r.errors[0];
 }
 
+// The columns a payment run needs: the payee's account and the seller's VAT ID.
+TEST(SkontoCsvFile, PaymentColumnsGermanAndEnglish)
+{
+    for (const std::string& csv : {std::string("Rechnungsnummer;Lieferant;Betrag;IBAN;BIC;Währung;USt-IdNr\n"
+                                               "A-1;X;100,00;de89 3704 0044 0532 0130 00;cobadeff xxx;EUR;DE123456789\n"
+                                               "A-2;X;100,00;DE89370400440532013001;;CHF;\nA-3;X;100,00;;;;\n"),
+                                   std::string("Invoice number,Supplier,Amount,IBAN,BIC,Currency,VAT ID\n"
+                                               "A-1,X,100.00,DE89370400440532013000,COBADEFFXXX,EUR,DE123456789\n"
+                                               "A-2,X,100.00,DE89370400440532013001,,CHF,\nA-3,X,100.00,,,,\n")}) {
+        const skonto::CsvInvoices r = skonto::ReadInvoiceCsv(csv, "l.csv");
+        ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+        ASSERT_EQ(r.invoices.size(), 3u);
+        ASSERT_EQ(r.invoices[0].accounts.size(), 1u);
+        EXPECT_EQ(r.invoices[0].accounts[0].iban, "DE89370400440532013000");
+        EXPECT_EQ(r.invoices[0].accounts[0].bic, "COBADEFFXXX");
+        EXPECT_TRUE(r.invoices[0].accounts[0].ibanValid);
+        EXPECT_EQ(r.invoices[0].sellerVatId, "DE123456789");
+        ASSERT_EQ(r.invoices[1].accounts.size(), 1u);
+        EXPECT_FALSE(r.invoices[1].accounts[0].ibanValid);
+        EXPECT_EQ(r.invoices[1].currency, "CHF");
+        EXPECT_TRUE(r.invoices[2].accounts.empty());
+    }
+}
+
 TEST(SkontoCsvFile, WithoutTheNeededColumnsIsNoInvoiceList)
 {
     for (const char* csv : {"", "Name;Ort\nA;B\n", "Rechnungsnummer;Lieferant\nA-1;X\n"}) {

@@ -11,6 +11,9 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -109,13 +112,14 @@ protected:
         fs::remove_all(m_top, ec);
     }
 
-    // "{top}" and "{dir}" stand for the two folders, "{json-dir}" for the
-    // latter as a JSON string holds it.
+    // "{top}" and "{dir}" stand for the two folders, "{json-dir}" and
+    // "{json-top}" for them as a JSON string holds them.
     std::string Expand(const std::string& s) const
     {
-        const std::string dir = Utf8(m_dir);
-        return Replaced(Replaced(Replaced(s, "{top}", Utf8(m_top)), "{dir}", dir), "{json-dir}",
-                        Replaced(dir, "\\", "\\\\"));
+        const std::string dir = Utf8(m_dir), top = Utf8(m_top);
+        return Replaced(
+            Replaced(Replaced(Replaced(s, "{json-top}", Replaced(top, "\\", "\\\\")), "{top}", top), "{dir}", dir),
+            "{json-dir}", Replaced(dir, "\\", "\\\\"));
     }
 
     Outcome IntoFiles(const std::vector<std::string>& args) const
@@ -213,6 +217,84 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Kaiser Holz", "Müller Bürobedarf GmbH", "–"},
                  {"{dir}\\Müller Übersicht.csv', Zeile 3"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The payment run on Windows: the journal in %APPDATA%\Zalvimo\, the transfer
+// file in a folder with umlauts, written once and never over itself. The
+// user's own journal is moved aside and back.
+class SkontoWindowsZahllauf : public SkontoWindows
+{
+protected:
+    void SetUp() override
+    {
+        SkontoWindows::SetUp();
+        PWSTR p = nullptr;
+        ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &p)) && p);
+        m_journal = fs::path(p) / "Zalvimo" / "zahllaeufe.csv";
+        ::CoTaskMemFree(p);
+        m_saved = m_top / "zahllaeufe.csv.saved";
+        std::error_code ec;
+        if (fs::exists(m_journal, ec))
+            fs::rename(m_journal, m_saved);
+        const fs::path fixtures = fs::path(ZALVIMO_FIXTURES) / "zahllauf";
+        fs::create_directories(m_dir / "lauf");
+        for (const char* name : {"mueller.xml", "schmidt.xml", "kaiser.xml"})
+            fs::copy_file(fixtures / name, m_dir / "lauf" / name);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove(m_journal, ec);
+        if (fs::exists(m_saved, ec))
+            fs::rename(m_saved, m_journal, ec);
+        SkontoWindows::TearDown();
+    }
+
+    fs::path m_journal, m_saved;
+};
+
+TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
+{
+    const std::vector<std::string> run{"zahllauf",
+                                       "--ausfuehrung",
+                                       "26.03.2026",
+                                       "--konto",
+                                       "DE44500105175407324931",
+                                       "--name",
+                                       "Muster Händler GmbH",
+                                       "--sepa",
+                                       "{top}\\Überweisung März.xml",
+                                       "--format",
+                                       "json",
+                                       "{dir}\\lauf"};
+    const Outcome first = IntoFiles(run);
+    ASSERT_EQ(first.exit, 0u) << first.err;
+    EXPECT_NE(first.out.find("\"amount\": \"2542.32\""), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(Expand("\"file\": \"{json-top}\\\\Überweisung März.xml\"")), std::string::npos)
+        << first.out;
+    const std::string sepa = ReadFile(m_top / u8"Überweisung März.xml");
+    EXPECT_NE(sepa.find("<CtrlSum>3696.62</CtrlSum>"), std::string::npos) << sepa;
+    EXPECT_NE(sepa.find("<Nm>Muster Haendler GmbH</Nm>"), std::string::npos);
+    const std::string journal = ReadFile(m_journal);
+    EXPECT_NE(journal.find("2026-03-26;Schmidt & Söhne KG;DE987654321;2026-133;1154.30;DE02120300000000202051\n"),
+              std::string::npos)
+        << journal;
+
+    // The same file again: refused with 2, file and journal as they were.
+    const Outcome again = IntoFiles(run);
+    EXPECT_EQ(again.exit, 2u);
+    EXPECT_EQ(ReadFile(m_top / u8"Überweisung März.xml"), sepa);
+    EXPECT_EQ(ReadFile(m_journal), journal);
+
+    // Another file: what the first paid is already paid.
+    std::vector<std::string> second = run;
+    second[8] = "{top}\\zwei.xml";
+    const Outcome next = IntoFiles(second);
+    EXPECT_EQ(next.exit, 0u) << next.err;
+    EXPECT_NE(next.out.find("already_paid"), std::string::npos) << next.out;
+    EXPECT_NE(next.out.find("\"sepa\": null"), std::string::npos) << next.out;
+    EXPECT_FALSE(fs::exists(m_top / "zwei.xml"));
+}
 
 // The reading of a console's screen: what the command's text looks like to
 // the user.

@@ -1,0 +1,20 @@
+#pragma once
+// The user's data folder of the program, where the journal of payment runs
+// lives: $XDG_DATA_HOME/zalvimo (else ~/.local/share/zalvimo) on Linux,
+// %APPDATA%\Zalvimo on Windows (the layer knows which).
+
+#include <optional>
+#include <string>
+
+namespace skonto
+{
+
+// The folder's name (UTF-8), without a separator at the end; nothing when
+// the system names no home for the user.
+std::optional<std::string> UserDataFolder();
+
+// Creates the folder and its parents (private to the user where the system
+// has such rights); false on failure.
+bool MakeFolder(const std::string& path);
+
+} // namespace skonto

@@ -1,0 +1,478 @@
+// `skonto zahllauf`: one payment run over the invoices named, printed as a
+// table, CSV or JSON, and with --sepa the transfer file and its journal rows.
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+
+#include "cli/commands.h"
+#include "cli/data_folder.h"
+#include "cli/file_name.h"
+#include "cli/numbers.h"
+#include "cli/read_invoices.h"
+#include "cli/text_util.h"
+#include "pay/files.h"
+#include "pay/journal.h"
+#include "pay/plan.h"
+#include "pay/sepa.h"
+#include "platform/clock.h"
+
+namespace skonto
+{
+
+namespace
+{
+
+using einvoice::Date;
+using einvoice::Decimal;
+using pay::Decision;
+using pay::PlannedInvoice;
+
+struct SepaWritten {
+    std::string file;
+    std::string version;
+    std::string messageId;
+    Decimal sum;
+};
+
+// One run: its plan, the transfers of the invoices paid now (and which
+// invoice each belongs to), the totals and the file written, if any.
+struct Run {
+    Date execution, nextRun;
+    std::vector<PlannedInvoice> plan;
+    std::vector<pay::Transfer> transfers;
+    std::map<const PlannedInvoice*, const pay::Transfer*> transferOf;
+    pay::RunTotals totals;
+    std::optional<SepaWritten> sepa;
+    bool sepaAsked = false;
+};
+
+std::string German(const std::optional<Date>& d)
+{
+    return d ? d->German() : "";
+}
+
+std::string Amount(const Decimal& d)
+{
+    return GermanAmount(d, true);
+}
+
+const char* DecisionWord(Decision d)
+{
+    switch (d) {
+    case Decision::Now:
+        return "jetzt";
+    case Decision::Later:
+        return "später";
+    case Decision::Excluded:
+        break;
+    }
+    return "nicht überweisen";
+}
+
+std::string ReasonCode(const PlannedInvoice& p)
+{
+    if (p.decision == Decision::Excluded)
+        return pay::ExclusionCode(p.exclusion);
+    if (p.decision == Decision::Now)
+        return pay::NowReasonCode(p.nowReason);
+    return "";
+}
+
+// "2,00 % bis 30.03.2026", "fällig 19.04.2026" or "sofort".
+std::string TermText(const PlannedInvoice& p)
+{
+    if (p.term)
+        return GermanAmount(p.invoice.terms[p.term->index].percent, true) + " % bis " + p.term->deadline.German();
+    if (p.dueDate)
+        return "fällig " + p.dueDate->German();
+    return "sofort";
+}
+
+std::string NowNote(const PlannedInvoice& p)
+{
+    std::string note;
+    switch (p.nowReason) {
+    case pay::NowReason::Skonto:
+        note = "Skonto";
+        break;
+    case pay::NowReason::Due:
+        note = "fällig";
+        break;
+    case pay::NowReason::Overdue:
+        note = "überfällig";
+        break;
+    case pay::NowReason::Immediate:
+        note = "sofort fällig";
+        break;
+    }
+    return p.newIban ? note + ", neue IBAN" : note;
+}
+
+// A plain table: columns padded to their widest cell, numbers to the right.
+class Table
+{
+public:
+    Table(std::vector<std::string> titles, std::vector<bool> right) : m_right(std::move(right))
+    {
+        m_rows.push_back(std::move(titles));
+    }
+    void Add(std::vector<std::string> row)
+    {
+        for (std::string& c : row)
+            c = OneLine(c);
+        m_rows.push_back(std::move(row));
+    }
+    void Write(std::ostream& out) const
+    {
+        std::vector<std::size_t> width(m_right.size());
+        for (const auto& row : m_rows)
+            for (std::size_t k = 0; k < row.size(); ++k)
+                width[k] = std::max(width[k], DisplayWidth(row[k]));
+        for (const auto& row : m_rows) {
+            std::string line;
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                const std::string pad(width[k] - DisplayWidth(row[k]), ' ');
+                line += k ? "  " : "";
+                line += m_right[k] ? pad + row[k] : row[k] + pad;
+            }
+            line.erase(line.find_last_not_of(' ') + 1);
+            out << line << '\n';
+        }
+    }
+
+private:
+    std::vector<bool> m_right;
+    std::vector<std::vector<std::string>> m_rows;
+};
+
+std::vector<std::string> Cells(const PlannedInvoice& p, const std::string& note)
+{
+    return {p.invoice.seller,    p.invoice.number,
+            TermText(p),         German(p.latestExecution),
+            Amount(p.amountDue), p.term ? Amount(p.discount) : "–",
+            Amount(p.amount),    note};
+}
+
+Table NewTable(const char* last)
+{
+    return Table({"Lieferant", "Rechnung", "Frist", "Späteste Ausführung", "Betrag", "Skonto", "Überweisung", last},
+                 {false, false, false, false, true, true, true, false});
+}
+
+void WriteText(std::ostream& out, const Run& run)
+{
+    out << "Zahllauf am " << run.execution.German() << ", nächster Lauf am " << run.nextRun.German() << "\n";
+
+    // Now: by seller, each seller's open credit notes under its payments, so
+    // they can be set off by hand.
+    std::vector<const PlannedInvoice*> now, later, excluded;
+    for (const PlannedInvoice& p : run.plan)
+        (p.decision == Decision::Now ? now : p.decision == Decision::Later ? later : excluded).push_back(&p);
+    std::stable_sort(now.begin(), now.end(), [](const PlannedInvoice* a, const PlannedInvoice* b) {
+        return a->invoice.seller < b->invoice.seller;
+    });
+    std::stable_sort(later.begin(), later.end(), [](const PlannedInvoice* a, const PlannedInvoice* b) {
+        return a->latestExecution < b->latestExecution;
+    });
+
+    out << "\nJetzt überweisen\n";
+    if (now.empty()) {
+        out << "  keine\n";
+    } else {
+        Table t = NewTable("Hinweis");
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            t.Add(Cells(*now[i], NowNote(*now[i])));
+            if (i + 1 < now.size() && now[i + 1]->sellerKey == now[i]->sellerKey)
+                continue;
+            for (const PlannedInvoice* c : excluded)
+                if (c->exclusion == pay::Exclusion::CreditNote && c->sellerKey == now[i]->sellerKey)
+                    t.Add({"", "  Gutschrift " + c->invoice.number, "", "", Amount(c->amountDue), "", "",
+                           "offen, zum Verrechnen"});
+        }
+        t.Write(out);
+    }
+
+    out << "\nSpäter\n";
+    if (later.empty()) {
+        out << "  keine\n";
+    } else {
+        Table t = NewTable("");
+        for (const PlannedInvoice* p : later)
+            t.Add(Cells(*p, ""));
+        t.Write(out);
+    }
+
+    out << "\nNicht überweisen\n";
+    if (excluded.empty()) {
+        out << "  keine\n";
+    } else {
+        Table t = NewTable("Grund");
+        for (const PlannedInvoice* p : excluded)
+            t.Add(Cells(*p, std::string(pay::ExclusionCode(p->exclusion)) + ": " + p->detail));
+        t.Write(out);
+    }
+
+    out << '\n';
+    WriteLabelled(out, {{"Überweisungen", std::to_string(run.totals.transfers)},
+                        {"Summe", Amount(run.totals.amount)},
+                        {"Skonto gewonnen", Amount(run.totals.discount)}});
+    if (run.sepa)
+        out << "\nSEPA-Datei: " << run.sepa->file << " (" << run.sepa->version << "), Summe " << Amount(run.sepa->sum)
+            << " EUR\n";
+    else if (run.sepaAsked)
+        out << "\nSEPA-Datei: keine, es gibt nichts zu überweisen.\n";
+}
+
+// Text from an invoice never reaches a spreadsheet as a formula: a leading
+// "'" marks it as text.
+std::string Text(const std::string& s)
+{
+    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
+        return "'" + s;
+    return s;
+}
+
+std::string CsvCell(const std::string& s)
+{
+    if (s.find_first_of(";\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+void WriteCsv(std::ostream& out, const Run& run)
+{
+    out << "\xEF\xBB\xBF"
+        << "Entscheidung;Grund;Lieferant;USt-IdNr;Rechnung;Datei;Skonto %;Skontofrist;Fällig am;Späteste Ausführung;"
+           "Betrag;Skonto;Überweisung;Empfänger;IBAN;BIC;Ende-zu-Ende-ID;Verwendungszweck;Neue IBAN;Hinweis\r\n";
+    for (const PlannedInvoice& p : run.plan) {
+        const auto it = run.transferOf.find(&p);
+        const pay::Transfer* t = it == run.transferOf.end() ? nullptr : it->second;
+        const std::string cells[] = {DecisionWord(p.decision),
+                                     ReasonCode(p),
+                                     Text(p.invoice.seller),
+                                     Text(p.invoice.sellerVatId),
+                                     Text(p.invoice.number),
+                                     Text(p.file),
+                                     p.term ? GermanAmount(p.invoice.terms[p.term->index].percent, false) : "",
+                                     p.term ? p.term->deadline.German() : "",
+                                     German(p.dueDate),
+                                     German(p.latestExecution),
+                                     GermanAmount(p.amountDue, false),
+                                     GermanAmount(p.discount, false),
+                                     GermanAmount(p.amount, false),
+                                     Text(p.payeeName),
+                                     Text(p.iban),
+                                     Text(p.bic),
+                                     t ? Text(t->endToEndId) : "",
+                                     t ? Text(t->remittance) : "",
+                                     p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : "",
+                                     p.decision == Decision::Excluded ? Text(p.detail) : ""};
+        bool first = true;
+        for (const std::string& c : cells) {
+            out << (first ? "" : ";") << CsvCell(c);
+            first = false;
+        }
+        out << "\r\n";
+    }
+}
+
+std::string JsonOrNull(const std::string& s)
+{
+    return s.empty() ? "null" : JsonString(s);
+}
+
+void WriteJson(std::ostream& out, const Run& run)
+{
+    const auto common = [&](const PlannedInvoice& p) {
+        return "{\"file\": " + JsonString(p.file) + ", \"number\": " + JsonString(p.invoice.number) +
+               ", \"seller\": " + JsonString(p.invoice.seller);
+    };
+    out << "{\"execution_date\": " << JsonDate(run.execution) << ", \"next_run\": " << JsonDate(run.nextRun)
+        << ",\n\"payments\": [";
+    bool first = true;
+    for (const PlannedInvoice& p : run.plan) {
+        if (p.decision != Decision::Now)
+            continue;
+        const pay::Transfer& t = *run.transferOf.at(&p);
+        out << (first ? "\n  " : ",\n  ") << common(p) << ", \"payee\": {\"name\": " << JsonString(p.payeeName)
+            << ", \"iban\": " << JsonString(p.iban) << ", \"bic\": " << JsonOrNull(p.bic) << "}"
+            << ", \"amount_due\": " << JsonAmount(p.amountDue) << ", \"discount\": " << JsonAmount(p.discount)
+            << ", \"amount\": " << JsonAmount(p.amount) << ", \"reason\": " << JsonString(ReasonCode(p))
+            << ", \"term\": ";
+        if (p.term)
+            out << "{\"percent\": " << JsonAmount(p.invoice.terms[p.term->index].percent)
+                << ", \"deadline\": " << JsonDate(p.term->deadline)
+                << ", \"latest_execution\": " << JsonDate(p.term->latestExecution) << "}";
+        else
+            out << "null";
+        out << ", \"due_date\": " << JsonDate(p.dueDate) << ", \"end_to_end_id\": " << JsonString(t.endToEndId)
+            << ", \"remittance\": " << JsonString(t.remittance) << ", \"new_iban\": " << (p.newIban ? "true" : "false")
+            << "}";
+        first = false;
+    }
+    out << (first ? "],\n" : "\n],\n") << "\"later\": [";
+    first = true;
+    for (const PlannedInvoice& p : run.plan) {
+        if (p.decision != Decision::Later)
+            continue;
+        out << (first ? "\n  " : ",\n  ") << common(p) << ", \"latest_execution\": " << JsonDate(p.latestExecution)
+            << ", \"discount\": " << JsonAmount(p.discount) << ", \"amount\": " << JsonAmount(p.amount) << "}";
+        first = false;
+    }
+    out << (first ? "],\n" : "\n],\n") << "\"excluded\": [";
+    first = true;
+    for (const PlannedInvoice& p : run.plan) {
+        if (p.decision != Decision::Excluded)
+            continue;
+        out << (first ? "\n  " : ",\n  ") << common(p) << ", \"reason\": " << JsonString(ReasonCode(p))
+            << ", \"detail\": " << JsonString(p.detail) << "}";
+        first = false;
+    }
+    out << (first ? "],\n" : "\n],\n") << "\"totals\": {\"transfers\": " << run.totals.transfers
+        << ", \"amount\": " << JsonAmount(run.totals.amount) << ", \"discount\": " << JsonAmount(run.totals.discount)
+        << "},\n\"sepa\": ";
+    if (run.sepa)
+        out << "{\"file\": " << JsonString(run.sepa->file) << ", \"version\": " << JsonString(run.sepa->version)
+            << ", \"message_id\": " << JsonString(run.sepa->messageId) << "}";
+    else
+        out << "null";
+    out << "}\n";
+}
+
+std::string ExistsMessage(const std::string& file)
+{
+    return "Die Datei '" + file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben.";
+}
+
+} // namespace
+
+int RunZahllauf(const Options& o, std::ostream& out)
+{
+    const pay::State state = o.state ? *pay::StateFromCode(*o.state) : pay::State::None;
+    pay::RunSettings settings;
+    settings.execution = o.execution.value_or(pay::NextBankDay(LocalToday(), state));
+    settings.nextRun = o.nextRun.value_or(settings.execution.PlusDays(7));
+    if (settings.nextRun <= settings.execution) {
+        std::cerr << "skonto: Der nächste Lauf muss nach dem Ausführungstag liegen.\n";
+        return kExitUsage;
+    }
+    settings.creditRate = o.credit ? std::optional(ReadAmount(*o.credit, 2)) : std::nullopt;
+    settings.leadDays = o.leadDays;
+    settings.state = state;
+    settings.again = o.again;
+    settings.allowedIbans = o.newIbans;
+
+    // The file is checked before the work and again when it is written.
+    std::error_code ec;
+    if (o.sepaFile && std::filesystem::exists(std::filesystem::symlink_status(PathFromName(*o.sepaFile), ec))) {
+        std::cerr << "skonto: " << ExistsMessage(*o.sepaFile) << '\n';
+        return kExitUsage;
+    }
+    const std::optional<std::string> folder = UserDataFolder();
+    if (!folder) {
+        std::cerr << "skonto: Kein Benutzerordner für das Journal der Zahlläufe bekannt (HOME fehlt).\n";
+        return kExitUnreadable;
+    }
+    const std::string journalPath = *folder + kFolderSeparator + pay::kJournalFileName;
+    pay::Journal journal;
+    if (std::string error; !journal.Load(journalPath, error)) {
+        std::cerr << "skonto: " << error << '\n';
+        return kExitUnreadable;
+    }
+
+    std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
+    const std::vector<FileError> errors =
+        ReadInvoices(o.operands, o.recursive, [&](const std::string& file, const einvoice::Invoice& invoice) {
+            invoices.emplace_back(file, invoice);
+            return true;
+        });
+
+    Run run;
+    run.execution = settings.execution;
+    run.nextRun = settings.nextRun;
+    run.plan = pay::PlanRun(std::move(invoices), settings, journal);
+    try {
+        run.totals = pay::TotalsOf(run.plan);
+    } catch (const std::overflow_error&) {
+        std::cerr << "skonto: Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird.\n";
+        return kExitUnreadable;
+    }
+    run.transfers = pay::TransfersOf(run.plan);
+    for (std::size_t i = 0, k = 0; i < run.plan.size(); ++i)
+        if (run.plan[i].decision == Decision::Now)
+            run.transferOf[&run.plan[i]] = &run.transfers[k++];
+    for (const PlannedInvoice& p : run.plan)
+        if (p.decision == Decision::Excluded && p.exclusion == pay::Exclusion::IbanChanged)
+            std::cerr << "skonto: " << p.file << ": Rechnung " << p.invoice.number << " von " << p.invoice.seller
+                      << ": " << p.detail << ". Freigabe nur mit --neue-iban " << p.iban << '\n';
+
+    run.sepaAsked = o.sepaFile.has_value();
+    if (o.sepaFile && !run.transfers.empty()) {
+        const pay::PainVersion version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
+        const pay::Payer payer{*o.name, *o.account, o.bic.value_or("")};
+        SepaWritten written{*o.sepaFile, pay::PainName(version), pay::NewMessageId(), run.totals.amount};
+        std::string document;
+        try {
+            document = pay::SepaDocument(version, written.messageId,
+                                         pay::CreationTime(platform::LocalTime(std::time(nullptr))), payer,
+                                         run.execution, run.transfers);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "skonto: " << e.what() << " Es wurde keine SEPA-Datei geschrieben.\n";
+            return kExitUnreadable;
+        }
+        switch (pay::WriteNewFile(*o.sepaFile, document)) {
+        case pay::WriteResult::Ok:
+            break;
+        case pay::WriteResult::Exists:
+            std::cerr << "skonto: " << ExistsMessage(*o.sepaFile) << '\n';
+            return kExitUsage;
+        case pay::WriteResult::Failed:
+            std::cerr << "skonto: Die Datei '" << *o.sepaFile << "' lässt sich nicht schreiben.\n";
+            return kExitUnreadable;
+        }
+        // What went into the file goes into the journal; when that fails, the
+        // file goes too, so that no payment leaves without its record.
+        std::vector<pay::JournalRow> rows;
+        for (const PlannedInvoice& p : run.plan)
+            if (p.decision == Decision::Now)
+                rows.push_back(
+                    {run.execution, p.invoice.seller, p.invoice.sellerVatId, p.invoice.number, p.amount, p.iban});
+        std::string error;
+        if (!MakeFolder(*folder) || !pay::AppendToJournal(journalPath, rows, error)) {
+            pay::RemoveFile(*o.sepaFile);
+            std::cerr << "skonto: "
+                      << (error.empty() ? "Der Ordner '" + *folder + "' lässt sich nicht anlegen." : error)
+                      << " Die SEPA-Datei wurde wieder entfernt.\n";
+            return kExitUnreadable;
+        }
+        run.sepa = written;
+    }
+
+    switch (o.format) {
+    case Format::Json:
+        WriteJson(out, run);
+        break;
+    case Format::Csv:
+        WriteCsv(out, run);
+        break;
+    default:
+        WriteText(out, run);
+        break;
+    }
+    // An incomplete invoice is listed, but the run says that not all is well.
+    const bool incomplete = std::any_of(run.plan.begin(), run.plan.end(), [](const PlannedInvoice& p) {
+        return p.decision == Decision::Excluded && p.exclusion == pay::Exclusion::Incomplete;
+    });
+    return errors.empty() && !incomplete ? kExitOk : kExitUnreadable;
+}
+
+} // namespace skonto

@@ -1,0 +1,98 @@
+#pragma once
+// One payment run: for each invoice, which Skonto term to take, whether it is
+// paid in this run or can wait for the next, the amount, and the reasons an
+// invoice is never put into a transfer file.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "einvoice/invoice.h"
+#include "pay/calendar.h"
+#include "pay/journal.h"
+
+namespace pay
+{
+
+using einvoice::Decimal;
+
+struct RunSettings {
+    Date execution;                        // E
+    Date nextRun;                          // N
+    std::optional<double> creditRate;      // Z, percent per year
+    int leadDays = 1;                      // bank days a transfer needs
+    State state = State::None;             // the payer's state, for its holidays
+    bool again = false;                    // let invoices paid before in
+    std::vector<std::string> allowedIbans; // changed IBANs let in, each by itself
+};
+
+enum class Decision { Now, Later, Excluded };
+
+// Why an invoice is paid now.
+enum class NowReason { Skonto, Due, Overdue, Immediate };
+
+// Why an invoice is never transferred; when several apply, the first here.
+enum class Exclusion {
+    Incomplete,
+    Duplicate,
+    CreditNote,
+    NothingDue,
+    DirectDebit,
+    PaymentMeans,
+    Currency,
+    NoIban,
+    InvalidIban,
+    AlreadyPaid,
+    IbanChanged,
+};
+
+const char* NowReasonCode(NowReason r); // "skonto", "due", "overdue", "immediate"
+const char* ExclusionCode(Exclusion e); // "incomplete", "duplicate", …
+
+// A term that can be taken in this run.
+struct ChosenTerm {
+    std::size_t index = 0; // into Invoice::terms
+    Date deadline;         // as the invoice states it
+    Date latestExecution;
+};
+
+struct PlannedInvoice {
+    std::string file;
+    einvoice::Invoice invoice;
+    Decision decision = Decision::Excluded;
+    NowReason nowReason = NowReason::Immediate;
+    Exclusion exclusion = Exclusion::Incomplete;
+    std::string detail; // German, for an exclusion
+
+    std::optional<ChosenTerm> term;
+    std::optional<Date> dueDate;         // the due date, else the last 0 % term's deadline
+    std::optional<Date> dueExecution;    // its latest execution date
+    std::optional<Date> latestExecution; // by when this or a later run must pay it
+    Decimal amountDue;
+    Decimal discount; // of the chosen term, else 0
+    Decimal amount;   // amount due − discount
+
+    std::string sellerKey;
+    std::string payeeName; // BT-59, else the seller
+    std::string iban;      // the first valid IBAN, else the first one
+    std::string bic;
+    bool newIban = false; // the journal has never seen this IBAN
+};
+
+// Plans the invoices in the order given (the first of two equal invoices is
+// the one planned). `journal` holds the earlier runs.
+std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice::Invoice>> invoices,
+                                    const RunSettings& settings, const Journal& journal);
+
+// The terms and dates of one invoice without the reasons that keep it out of a
+// transfer (used by PlanRun, and for the calendar).
+void PlanTerms(PlannedInvoice& p, const RunSettings& settings);
+
+struct RunTotals {
+    std::size_t transfers = 0;
+    Decimal amount;
+    Decimal discount;
+};
+RunTotals TotalsOf(const std::vector<PlannedInvoice>& plan);
+
+} // namespace pay

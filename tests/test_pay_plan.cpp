@@ -1,0 +1,297 @@
+// The decision per invoice: which term, now or later, and every reason an
+// invoice is never transferred, with the journal of earlier runs.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pay/plan.h"
+#include "support/pay_fixture.h"
+
+using namespace pay;
+using namespace payfix;
+
+namespace
+{
+
+// E = Thursday 26 March 2026, N = 2 April 2026 (a week later).
+RunSettings Settings()
+{
+    RunSettings s;
+    s.execution = D("2026-03-26");
+    s.nextRun = D("2026-04-02");
+    return s;
+}
+
+PlannedInvoice PlanOne(const einvoice::Invoice& inv, const RunSettings& s = Settings(), const Journal& j = {})
+{
+    auto plan = PlanRun({{"r.xml", inv}}, s, j);
+    return plan.at(0);
+}
+
+std::string Code(const PlannedInvoice& p)
+{
+    switch (p.decision) {
+    case Decision::Now:
+        return std::string("now:") + NowReasonCode(p.nowReason);
+    case Decision::Later:
+        return "later";
+    case Decision::Excluded:
+        break;
+    }
+    return std::string("excluded:") + ExclusionCode(p.exclusion);
+}
+
+} // namespace
+
+TEST(PaymentPlan, TermChoiceAndTiming)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(einvoice::Invoice&, RunSettings&)> setup;
+        std::string code;
+        int term; // chosen term index, -1 none
+        const char* amount;
+        const char* latest; // latest execution date of this or a later run, "" none
+    } cases[] = {
+        {"term before next run: now with Skonto",
+         [](auto& i, auto&) { WithTerm(i, "2026-03-30", "2"), i.dueDate = D("2026-04-19"); }, "now:skonto", 0, "980.00",
+         "2026-03-27"},
+        {"term reachable today exactly", [](auto& i, auto&) { WithTerm(i, "2026-03-27", "2"); }, "now:skonto", 0,
+         "980.00", "2026-03-26"},
+        {"term expired, no due date: immediate", [](auto& i, auto&) { WithTerm(i, "2026-03-26", "2"); },
+         "now:immediate", -1, "1000.00", ""},
+        {"no terms, no due date: immediate", [](auto&, auto&) {}, "now:immediate", -1, "1000.00", ""},
+        {"term after next run: later", [](auto& i, auto&) { WithTerm(i, "2026-04-14", "2"); }, "later", 0, "980.00",
+         "2026-04-13"},
+        {"term latest execution on N itself: later", [](auto& i, auto&) { WithTerm(i, "2026-04-07", "2"); }, "later", 0,
+         "980.00", "2026-04-02"},
+        {"term latest execution the day before N: now", [](auto& i, auto&) { WithTerm(i, "2026-04-02", "2"); },
+         "now:skonto", 0, "980.00", "2026-04-01"},
+        {"expired term, due before next run",
+         [](auto& i, auto&) { WithTerm(i, "2026-03-20", "2"), i.dueDate = D("2026-03-31"); }, "now:due", -1, "1000.00",
+         "2026-03-30"},
+        {"due date long passed: overdue", [](auto& i, auto&) { i.dueDate = D("2026-03-02"); }, "now:overdue", -1,
+         "1000.00", "2026-02-27"},
+        {"due date far away: later", [](auto& i, auto&) { i.dueDate = D("2026-04-30"); }, "later", -1, "1000.00",
+         "2026-04-29"},
+        {"largest discount wins",
+         [](auto& i, auto&) { WithTerm(i, "2026-03-30", "2"), WithTerm(i, "2026-03-28", "3"); }, "now:skonto", 1,
+         "970.00", "2026-03-27"},
+        {"tie: the later deadline wins",
+         [](auto& i, auto&) { WithTerm(i, "2026-03-28", "2"), WithTerm(i, "2026-03-31", "2"); }, "now:skonto", 1,
+         "980.00", "2026-03-30"},
+        {"0 % term is no discount but the due date",
+         [](auto& i, auto&) { WithTerm(i, "2026-03-20", "2"), WithTerm(i, "2026-03-31", "0"); }, "now:due", -1,
+         "1000.00", "2026-03-30"},
+        {"credit: worth it",
+         [](auto& i, auto& s) { WithTerm(i, "2026-03-30", "2"), i.dueDate = D("2026-04-19"), s.creditRate = 10.0; },
+         "now:skonto", 0, "980.00", "2026-03-27"},
+        // 0.10 % over 21 days at 12 %: 1.00 < 999.00 × 0.12 × 21/360 = 6.99.
+        {"credit: not worth it, so due date decides",
+         [](auto& i, auto& s) { WithTerm(i, "2026-03-30", "0.1"), i.dueDate = D("2026-04-19"), s.creditRate = 12.0; },
+         "later", -1, "1000.00", "2026-04-17"},
+        {"credit without due date: always worth it",
+         [](auto& i, auto& s) { WithTerm(i, "2026-03-30", "0.1"), s.creditRate = 12.0; }, "now:skonto", 0, "999.00",
+         "2026-03-27"},
+        {"credit: the larger term not worth it, the smaller one is",
+         [](auto& i, auto& s) {
+             // 2.00 < 998.00 × 3 % × 33/360 = 2.74; 1.50 > 998.50 × 3 % × 16/360 = 1.33.
+             WithTerm(i, "2026-03-30", "0.2"), WithTerm(i, "2026-04-14", "0.15"), i.dueDate = D("2026-04-30"),
+                                                                                  s.creditRate = 3.0;
+         },
+         "later", 1, "998.50", "2026-04-13"},
+        {"no lead time", [](auto& i, auto& s) { WithTerm(i, "2026-03-30", "2"), s.leadDays = 0; }, "now:skonto", 0,
+         "980.00", "2026-03-30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", "1000.00");
+        RunSettings s = Settings();
+        c.setup(inv, s);
+        const PlannedInvoice p = PlanOne(inv, s);
+        EXPECT_EQ(Code(p), c.code);
+        EXPECT_EQ(p.term ? int(p.term->index) : -1, c.term);
+        EXPECT_EQ(p.amount.ToString(2), c.amount);
+        EXPECT_EQ(p.latestExecution ? p.latestExecution->Iso() : "", c.latest);
+    }
+}
+
+// With 3 bank days of lead time, a deadline of Monday 30 March must leave on
+// Wednesday 25 March, before E: the term is not reachable any more.
+TEST(PaymentPlan, UnreachableTermIsNotChosen)
+{
+    einvoice::Invoice inv = Invoice("RE-1", "1000.00");
+    WithTerm(inv, "2026-03-30", "2");
+    RunSettings s = Settings();
+    s.leadDays = 3;
+    const PlannedInvoice p = PlanOne(inv, s);
+    EXPECT_FALSE(p.term);
+    EXPECT_EQ(Code(p), "now:immediate");
+}
+
+TEST(PaymentPlan, EveryExclusionInTableOrder)
+{
+    Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Parse("Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN\n"
+                              "2026-03-19;Alt GmbH;DE111;RE-OLD;10.00;DE89370400440532013000\n"
+                              "2026-03-19;Neu AG;;RE-9;10.00;DE89370400440532013000\n",
+                              "j", error))
+        << error;
+
+    const struct Case {
+        const char* name;
+        std::function<void(einvoice::Invoice&)> setup;
+        std::string code;
+    } cases[] = {
+        {"incomplete", [](auto& i) { i.missing.push_back(einvoice::MissingField::Currency); }, "excluded:incomplete"},
+        {"incomplete beats credit note",
+         [](auto& i) {
+             i.missing.push_back(einvoice::MissingField::IssueDate), i.kind = einvoice::DocumentKind::CreditNote;
+         },
+         "excluded:incomplete"},
+        {"credit note", [](auto& i) { i.kind = einvoice::DocumentKind::CreditNote; }, "excluded:credit_note"},
+        {"negative amount due", [](auto& i) { i.amountDue = Dec("-5.00"); }, "excluded:credit_note"},
+        {"nothing due", [](auto& i) { i.amountDue = Dec("0.00"), i.prepaid = Dec("1000.00"); }, "excluded:nothing_due"},
+        {"direct debit 59", [](auto& i) { i.paymentMeansCode = "59"; }, "excluded:direct_debit"},
+        {"direct debit 49 beats currency", [](auto& i) { i.paymentMeansCode = "49", i.currency = "CHF"; },
+         "excluded:direct_debit"},
+        {"card", [](auto& i) { i.paymentMeansCode = "48"; }, "excluded:payment_means"},
+        {"cash", [](auto& i) { i.paymentMeansCode = "10"; }, "excluded:payment_means"},
+        {"unknown code", [](auto& i) { i.paymentMeansCode = "97"; }, "excluded:payment_means"},
+        {"currency", [](auto& i) { i.currency = "USD"; }, "excluded:currency"},
+        {"no account", [](auto& i) { i.accounts.clear(); }, "excluded:no_iban"},
+        {"invalid IBAN",
+         [](auto& i) {
+             i.accounts = {{"DE00123", "", "", false}};
+         },
+         "excluded:invalid_iban"},
+        {"already paid", [](auto& i) { i.seller = "Alt GmbH", i.sellerVatId = "DE111", i.number = "RE-OLD"; },
+         "excluded:already_paid"},
+        {"already paid, known by name", [](auto& i) { i.seller = "Neu AG", i.number = "RE-9"; },
+         "excluded:already_paid"},
+        {"IBAN changed",
+         [](auto& i) {
+             i.seller = "Alt GmbH Umbenannt", i.sellerVatId = "DE111", i.number = "RE-NEW";
+             i.accounts = {{"DE02120300000000202051", "", "", true}};
+         },
+         "excluded:iban_changed"},
+        // Transfers: the general codes and none at all.
+        {"code 1", [](auto& i) { i.paymentMeansCode = "1"; }, "now:immediate"},
+        {"code ZZZ", [](auto& i) { i.paymentMeansCode = "ZZZ"; }, "now:immediate"},
+        {"code 30", [](auto& i) { i.paymentMeansCode = "30"; }, "now:immediate"},
+        {"no code", [](auto& i) { i.paymentMeansCode.clear(); }, "now:immediate"},
+        {"first valid IBAN of several",
+         [](auto& i) {
+             i.accounts.insert(i.accounts.begin(), {"DE00999", "", "", false});
+         },
+         "now:immediate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", "1000.00");
+        c.setup(inv);
+        const PlannedInvoice p = PlanOne(inv, Settings(), journal);
+        EXPECT_EQ(Code(p), c.code);
+        if (p.decision == Decision::Now) {
+            EXPECT_EQ(p.iban, "DE89370400440532013000");
+        }
+    }
+}
+
+TEST(PaymentPlan, DuplicatesArePlannedOnce)
+{
+    einvoice::Invoice inv = Invoice("RE-1", "1000.00");
+    einvoice::Invoice other = Invoice("RE-1", "1000.00", "Anderer Lieferant");
+    const auto plan = PlanRun({{"a.pdf", inv}, {"a.xml", inv}, {"b.xml", other}}, Settings(), {});
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(Code(plan[0]), "now:immediate");
+    EXPECT_EQ(Code(plan[1]), "excluded:duplicate");
+    EXPECT_EQ(plan[1].file, "a.xml");
+    EXPECT_EQ(Code(plan[2]), "now:immediate");
+    const RunTotals t = TotalsOf(plan);
+    EXPECT_EQ(t.transfers, 2u);
+    EXPECT_EQ(t.amount.ToString(2), "2000.00");
+}
+
+// A changed IBAN is let in only by its own flag, and --erneut lets in what
+// was paid before; an IBAN the journal never saw is marked, not held.
+TEST(PaymentPlan, JournalDoors)
+{
+    Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Parse("2026-03-19;Alt GmbH;DE111;RE-OLD;10.00;DE89370400440532013000\n", "j", error));
+    einvoice::Invoice changed = Invoice("RE-2", "100.00", "Alt GmbH");
+    changed.sellerVatId = "DE111";
+    changed.accounts = {{"DE02120300000000202051", "", "", true}};
+
+    RunSettings s = Settings();
+    PlannedInvoice p = PlanOne(changed, s, journal);
+    EXPECT_EQ(Code(p), "excluded:iban_changed");
+    EXPECT_NE(p.detail.find("DE89370400440532013000"), std::string::npos);
+    EXPECT_NE(p.detail.find("DE02120300000000202051"), std::string::npos);
+
+    s.allowedIbans = {"DE75512108001245126199"}; // another IBAN opens nothing
+    EXPECT_EQ(Code(PlanOne(changed, s, journal)), "excluded:iban_changed");
+    s.allowedIbans.push_back("DE02120300000000202051");
+    p = PlanOne(changed, s, journal);
+    EXPECT_EQ(Code(p), "now:immediate");
+    EXPECT_TRUE(p.newIban);
+
+    einvoice::Invoice old = Invoice("RE-OLD", "10.00", "Alt GmbH");
+    old.sellerVatId = "DE111";
+    EXPECT_EQ(Code(PlanOne(old, Settings(), journal)), "excluded:already_paid");
+    s = Settings();
+    s.again = true;
+    p = PlanOne(old, s, journal);
+    EXPECT_EQ(Code(p), "now:immediate");
+    EXPECT_FALSE(p.newIban);
+
+    einvoice::Invoice stranger = Invoice("X", "1.00", "Fremd");
+    stranger.accounts = {{"DE75512108001245126199", "", "", true}};
+    EXPECT_TRUE(PlanOne(stranger, Settings(), journal).newIban);
+}
+
+TEST(PaymentJournal, RowsRoundTripAndDamageStopsTheRun)
+{
+    const std::vector<JournalRow> rows{
+        {D("2026-03-26"), "Müller; \"Bürobedarf\"", "DE123", "RE;1", Dec("2542.32"), "DE89370400440532013000"},
+        {D("2026-03-26"), "Ohne USt", "", "7", Dec("1.00"), "DE02120300000000202051"},
+    };
+    const std::string text = AppendedJournal("", rows);
+    Journal j;
+    std::string error;
+    ASSERT_TRUE(j.Parse(text, "j", error)) << error;
+    ASSERT_EQ(j.Rows().size(), 2u);
+    EXPECT_EQ(j.Rows()[0].seller, "Müller; \"Bürobedarf\"");
+    EXPECT_EQ(j.Rows()[0].number, "RE;1");
+    EXPECT_TRUE(j.WasPaid(SellerKey("egal", "DE123"), "RE;1"));
+    EXPECT_TRUE(j.WasPaid(SellerKey("Ohne USt", ""), "7"));
+    EXPECT_EQ(j.LastIban(SellerKey("", "DE123")), "DE89370400440532013000");
+
+    // The latest row of a seller gives the IBAN used before.
+    const std::string more =
+        AppendedJournal(text, {{D("2026-04-02"), "Müller", "DE123", "RE-2", Dec("5.00"), "DE75512108001245126199"}});
+    Journal k;
+    ASSERT_TRUE(k.Parse(more, "j", error));
+    EXPECT_EQ(k.LastIban(SellerKey("", "DE123")), "DE75512108001245126199");
+
+    // Control characters become blanks in the journal, so a number with a tab
+    // is still known as paid.
+    Journal tabs;
+    ASSERT_TRUE(
+        tabs.Parse(AppendedJournal("", {{D("2026-03-26"), "S\tT", "", "R\t1", Dec("1.00"), "DE89"}}), "j", error));
+    EXPECT_TRUE(tabs.WasPaid(SellerKey("S\tT", ""), "R\t1"));
+
+    for (const char* damaged :
+         {"2026-03-26;A;;1;1.00\n", "2026-13-26;A;;1;1.00;DE89\n", "2026-03-26;A;;1;x;DE89\n",
+          "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;;;1;1.00;DE89\n", "2026-03-26;A;;1;1.00;DE 89\n",
+          "2026-03-26;A;;1\t2;1.00;DE89\n", "2026-03-26;A;;1;1.005;DE89\n"}) {
+        Journal bad;
+        EXPECT_FALSE(bad.Parse(text + damaged, "j", error)) << damaged;
+        EXPECT_NE(error.find("Zeile 4"), std::string::npos) << error;
+    }
+}

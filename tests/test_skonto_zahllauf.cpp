@@ -1,0 +1,302 @@
+// `skonto zahllauf` run as a user runs it: a folder of invoices planned into
+// one run, the transfer file of either version checked against its schema,
+// the journal that keeps a second run from paying again, the IBAN change
+// held back until it is let in by name, and the calendar of `rechnungen`.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/pay_fixture.h"
+#include "support/skonto_run.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+std::string ReadText(const std::string& path)
+{
+    const Bytes b = ReadAll(path);
+    return std::string(b.begin(), b.end());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char* kHeader = "Rechnungsnummer;Lieferant;USt-IdNr;Rechnungsdatum;Betrag;Skonto %;Skontotage;Zahlungsziel;"
+                      "IBAN;BIC\n";
+
+// A folder of invoices, and a data folder of its own for the journal (the
+// command finds it through XDG_DATA_HOME).
+class Zahllauf : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(m_dir.Path("rechnungen"));
+        ::setenv("XDG_DATA_HOME", m_dir.Path("daten").c_str(), 1);
+        // E = Thursday 26 March 2026, N = Thursday 2 April 2026.
+        WriteText(Folder() + "/liste.csv",
+                  std::string(kHeader) +
+                      "RE-2026-0815;Müller Bürobedarf GmbH;DE123456789;16.03.2026;2.594,20;2;14;30;"
+                      "DE89 3704 0044 0532 0130 00;COBADEFFXXX\n"
+                      "GS-17;Müller Bürobedarf GmbH;DE123456789;18.03.2026;-119,00;;;;DE89370400440532013000;\n"
+                      "4711;Schmidt & Söhne KG;;20.03.2026;1.190,00;3;10;30;DE02120300000000202051;\n"
+                      "A-99;Neumann AG;;01.03.2026;500,00;;;14;;\n"
+                      "L-1;Later GmbH;;20.03.2026;800,00;2;25;60;DE75512108001245126199;\n");
+    }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    std::string Folder() const { return m_dir.Path("rechnungen"); }
+    std::string Journal() const { return m_dir.Path("daten") + "/zalvimo/zahllaeufe.csv"; }
+    std::string Path(const std::string& name) const { return m_dir.Path(name); }
+
+    Outcome Run(std::vector<std::string> extra, const std::string& sepa = "", const std::string& pain = "09")
+    {
+        std::vector<std::string> args{"zahllauf", "--ausfuehrung", "26.03.2026", "--format", "json"};
+        if (!sepa.empty())
+            args.insert(args.end(), {"--sepa", sepa, "--pain", pain, "--konto", "DE02 1203 0000 0000 2020 51", "--name",
+                                     "Käufer & Co. GmbH"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(Folder());
+        return Skonto(args);
+    }
+
+    TempDir m_dir{"zahllauf"};
+};
+
+std::vector<std::string> Field(const QJsonArray& a, const char* key)
+{
+    std::vector<std::string> out;
+    for (const QJsonValue& v : a)
+        out.push_back(Str(v.toObject()[key]));
+    return out;
+}
+
+TEST_F(Zahllauf, FolderRunWritesValidFilesOfBothVersionsAndTheJournal)
+{
+    for (const char* version : {"09", "03"}) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove(Journal());
+        const std::string sepa = Path(std::string("lauf-") + version + ".xml");
+        const Outcome r = Run({}, sepa, version);
+        ASSERT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(payfix::SchemaErrors(sepa, version), "");
+
+        const QJsonObject o = Json(r.out);
+        EXPECT_EQ(Str(o["execution_date"]), "2026-03-26");
+        EXPECT_EQ(Str(o["next_run"]), "2026-04-02");
+        const QJsonArray payments = o["payments"].toArray();
+        EXPECT_EQ(Field(payments, "number"), (std::vector<std::string>{"RE-2026-0815", "4711"}));
+        const QJsonObject first = payments[0].toObject();
+        EXPECT_EQ(Str(first["amount"]), "2542.32");
+        EXPECT_EQ(Str(first["discount"]), "51.88");
+        EXPECT_EQ(Str(first["reason"]), "skonto");
+        EXPECT_EQ(Str(first["payee"].toObject()["iban"]), "DE89370400440532013000");
+        EXPECT_EQ(Str(first["term"].toObject()["latest_execution"]), "2026-03-27");
+        EXPECT_EQ(Str(first["remittance"]),
+                  "Rechnung RE-2026-0815 vom 16.03.2026 abzgl. 2,00 Prozent Skonto 51,88 EUR");
+        EXPECT_TRUE(first["new_iban"].toBool());
+        EXPECT_EQ(Field(o["later"].toArray(), "number"), std::vector<std::string>{"L-1"});
+        EXPECT_EQ(Field(o["excluded"].toArray(), "reason"), (std::vector<std::string>{"credit_note", "no_iban"}));
+        EXPECT_EQ(Str(o["totals"].toObject()["amount"]), "3696.62");
+        EXPECT_EQ(o["totals"].toObject()["transfers"].toInt(), 2);
+        EXPECT_EQ(Str(o["sepa"].toObject()["version"]), std::string("pain.001.001.") + version);
+
+        const std::string xml = ReadText(sepa);
+        EXPECT_NE(xml.find("<CtrlSum>3696.62</CtrlSum>"), std::string::npos);
+        EXPECT_NE(xml.find("<Nm>Kaeufer   Co. GmbH</Nm>"), std::string::npos);
+        EXPECT_NE(xml.find(Str(o["sepa"].toObject()["message_id"])), std::string::npos);
+        EXPECT_EQ(ReadText(Journal()), "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN\n"
+                                       "2026-03-26;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;2542.32;"
+                                       "DE89370400440532013000\n"
+                                       "2026-03-26;Schmidt & Söhne KG;;4711;1154.30;DE02120300000000202051\n");
+    }
+}
+
+TEST_F(Zahllauf, SecondRunSkipsWhatTheFirstPaid)
+{
+    ASSERT_EQ(Run({}, Path("eins.xml")).exit, 0);
+    const std::string journal = ReadText(Journal());
+
+    // The same file name again: refused, nothing changes.
+    const Outcome again = Run({}, Path("eins.xml"));
+    EXPECT_EQ(again.exit, 2);
+    EXPECT_NE(again.err.find("eins.xml"), std::string::npos) << again.err;
+    EXPECT_EQ(ReadText(Journal()), journal);
+
+    // A second run: what was paid is listed, nothing is left to transfer, so
+    // no file is written and the journal stays as it was.
+    const Outcome second = Run({}, Path("zwei.xml"));
+    ASSERT_EQ(second.exit, 0) << second.err;
+    const QJsonObject o = Json(second.out);
+    EXPECT_TRUE(o["payments"].toArray().isEmpty());
+    EXPECT_EQ(Field(o["excluded"].toArray(), "reason"),
+              (std::vector<std::string>{"already_paid", "credit_note", "already_paid", "no_iban"}));
+    EXPECT_TRUE(o["sepa"].isNull());
+    EXPECT_FALSE(std::filesystem::exists(Path("zwei.xml")));
+    EXPECT_EQ(ReadText(Journal()), journal);
+
+    const Outcome text = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--sepa", Path("zwei.xml"), "--konto",
+                                 "DE02120300000000202051", "--name", "K", Folder()});
+    EXPECT_NE(text.out.find("SEPA-Datei:"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("keine, es gibt nichts zu überweisen"), std::string::npos) << text.out;
+
+    // --erneut lets them in again.
+    const QJsonObject redo = Json(Run({"--erneut"}).out);
+    EXPECT_EQ(Field(redo["payments"].toArray(), "number"), (std::vector<std::string>{"RE-2026-0815", "4711"}));
+    EXPECT_FALSE(redo["payments"].toArray()[0].toObject()["new_iban"].toBool());
+}
+
+TEST_F(Zahllauf, IbanChangeIsHeldBackUntilLetInByName)
+{
+    ASSERT_EQ(Run({}, Path("eins.xml")).exit, 0);
+    // A new invoice of the same seller (same VAT ID, other name) to another account.
+    WriteText(Folder() + "/neu.csv", std::string(kHeader) +
+                                         "RE-2026-0900;Mueller Buerobedarf;DE123456789;20.03.2026;100,00;;;;"
+                                         "DE44500105175407324931;\n");
+    const Outcome held = Run({});
+    ASSERT_EQ(held.exit, 0) << held.err;
+    QJsonObject o = Json(held.out);
+    const QJsonArray excluded = o["excluded"].toArray();
+    ASSERT_EQ(Field(excluded, "number").back(), "RE-2026-0900");
+    EXPECT_EQ(Str(excluded.last().toObject()["reason"]), "iban_changed");
+    const std::string detail = Str(excluded.last().toObject()["detail"]);
+    EXPECT_NE(detail.find("DE89370400440532013000"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("DE44500105175407324931"), std::string::npos) << detail;
+    EXPECT_NE(held.err.find("--neue-iban DE44500105175407324931"), std::string::npos) << held.err;
+
+    // Another IBAN opens nothing; this one, given by name, lets it in.
+    o = Json(Run({"--neue-iban", "DE75512108001245126199"}).out);
+    EXPECT_EQ(Str(o["excluded"].toArray().last().toObject()["reason"]), "iban_changed");
+    const Outcome let = Run({"--neue-iban", "DE44 5001 0517 5407 3249 31"}, Path("zwei.xml"));
+    ASSERT_EQ(let.exit, 0) << let.err;
+    o = Json(let.out);
+    const QJsonArray payments = o["payments"].toArray();
+    ASSERT_EQ(Field(payments, "number"), std::vector<std::string>{"RE-2026-0900"});
+    EXPECT_TRUE(payments[0].toObject()["new_iban"].toBool());
+    EXPECT_EQ(payfix::SchemaErrors(Path("zwei.xml"), "09"), "");
+    EXPECT_NE(ReadText(Journal()).find("RE-2026-0900;100.00;DE44500105175407324931\n"), std::string::npos);
+}
+
+// Three bank days of lead time: the Skonto deadline of Monday 30 March would
+// need the transfer on Wednesday 25 March, before this run, so the invoice
+// waits for its due date (15 April, leaving on Friday 10 April).
+TEST_F(Zahllauf, LeadTimeDecidesWhatIsReachable)
+{
+    const QJsonObject o = Json(Run({"--vorlauf", "3", "--bundesland", "BY"}).out);
+    const QJsonArray later = o["later"].toArray();
+    ASSERT_EQ(Field(later, "number"), (std::vector<std::string>{"RE-2026-0815", "4711", "L-1"}));
+    EXPECT_EQ(Str(later[0].toObject()["latest_execution"]), "2026-04-10");
+    EXPECT_EQ(Str(later[0].toObject()["discount"]), "0.00");
+    EXPECT_EQ(Str(later[0].toObject()["amount"]), "2594.20");
+}
+
+TEST_F(Zahllauf, TextAndCsvOutput)
+{
+    const Outcome text = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", Folder()});
+    ASSERT_EQ(text.exit, 0) << text.err;
+    const std::string& t = text.out;
+    const auto now = t.find("Jetzt überweisen"), later = t.find("Später"), never = t.find("Nicht überweisen");
+    ASSERT_TRUE(now != std::string::npos && later != std::string::npos && never != std::string::npos) << t;
+    EXPECT_TRUE(now < later && later < never);
+    // The seller's open credit note stands under its payment.
+    const auto payment = t.find("RE-2026-0815"), credit = t.find("Gutschrift GS-17");
+    EXPECT_TRUE(payment > now && credit > payment && credit < t.find("Schmidt")) << t;
+    EXPECT_NE(t.find("2,00 % bis 30.03.2026  27.03.2026"), std::string::npos) << t;
+    EXPECT_NE(t.find("neue IBAN"), std::string::npos);
+    EXPECT_NE(t.find("no_iban"), std::string::npos);
+    EXPECT_NE(t.find("Skonto gewonnen:"), std::string::npos);
+    EXPECT_NE(t.find("87,58"), std::string::npos);
+    EXPECT_EQ(t.find("SEPA-Datei"), std::string::npos);
+
+    const Outcome csv = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--format", "csv", Folder()});
+    ASSERT_EQ(csv.exit, 0) << csv.err;
+    EXPECT_TRUE(csv.out.starts_with("\xEF\xBB\xBF"
+                                    "Entscheidung;Grund;Lieferant;"));
+    EXPECT_NE(csv.out.find("\r\njetzt;skonto;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;"), std::string::npos);
+    EXPECT_NE(csv.out.find("\r\nspäter;;Later GmbH;"), std::string::npos);
+    EXPECT_NE(csv.out.find("\r\nnicht überweisen;credit_note;"), std::string::npos);
+    EXPECT_NE(csv.out.find(";-119,00;"), std::string::npos) << csv.out;
+}
+
+TEST_F(Zahllauf, DamagedJournalStopsTheRunAndAFailedJournalTakesTheFileBack)
+{
+    std::filesystem::create_directories(std::filesystem::path(Journal()).parent_path());
+    WriteText(Journal(), "2026-03-19;Alt;;1;x;DE89\n");
+    const Outcome damaged = Run({}, Path("eins.xml"));
+    EXPECT_EQ(damaged.exit, 1);
+    EXPECT_NE(damaged.err.find("Zeile 1"), std::string::npos) << damaged.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("eins.xml")));
+
+    // The data folder cannot be made: no file stays without its journal rows.
+    WriteText(Path("kein-ordner"), "");
+    ::setenv("XDG_DATA_HOME", Path("kein-ordner").c_str(), 1);
+    const Outcome failed = Run({}, Path("zwei.xml"));
+    EXPECT_EQ(failed.exit, 1);
+    EXPECT_NE(failed.err.find("entfernt"), std::string::npos) << failed.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("zwei.xml")));
+}
+
+// The worked example of the README: three e-invoices, one run.
+TEST_F(Zahllauf, FolderOfEInvoices)
+{
+    const std::string sepa = Path("zahllauf-2026-03-26.xml");
+    const Outcome r = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--konto", "DE44500105175407324931", "--name",
+                              "Muster Handel GmbH", "--sepa", sepa, "--format", "json", ZALVIMO_FIXTURES "/zahllauf"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(payfix::SchemaErrors(sepa, "09"), "");
+    const QJsonObject o = Json(r.out);
+    const QJsonArray payments = o["payments"].toArray();
+    ASSERT_EQ(Field(payments, "number"), (std::vector<std::string>{"RE-2026-0815", "2026-133"}));
+    EXPECT_EQ(Str(payments[0].toObject()["payee"].toObject()["bic"]), "COBADEFFXXX");
+    // The seller's own reference is kept whole, the Skonto follows it.
+    EXPECT_EQ(Str(payments[1].toObject()["remittance"]), "Kd 4711 Rg 2026-133 abzgl. 3,00 Prozent Skonto 35,70 EUR");
+    EXPECT_EQ(Str(payments[1].toObject()["amount"]), "1154.30");
+    EXPECT_EQ(Field(o["later"].toArray(), "latest_execution"), std::vector<std::string>{"2026-04-09"});
+    EXPECT_TRUE(o["excluded"].toArray().isEmpty());
+    EXPECT_NE(ReadText(sepa).find("<Ustrd>Kd 4711 Rg 2026-133 abzgl. 3,00 Prozent Skonto 35,70 EUR</Ustrd>"),
+              std::string::npos);
+    EXPECT_NE(ReadText(Journal()).find(";Schmidt & Söhne KG;DE987654321;2026-133;1154.30;"), std::string::npos);
+}
+
+TEST_F(Zahllauf, RechnungenWritesTheDeadlinesAsCalendar)
+{
+    const Outcome r = Skonto(
+        {"rechnungen", "--heute", "2026-03-26", "--vorlauf", "2", "--bundesland", "BY", "--format", "ics", Folder()});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string& ics = r.out;
+    EXPECT_TRUE(ics.starts_with("BEGIN:VCALENDAR\r\n"));
+    EXPECT_EQ(ics.find("\n\n"), std::string::npos);
+    // 30.03.2026 less two bank days: Thursday 26 March.
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20260326\r\n"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("SUMMARY:Skonto 51\\,88 EUR: Rechnung RE-2026-0815 (Müller Bürobedarf GmbH)"),
+              std::string::npos);
+    // No Skonto, due on 15.03.2026: an event on that day's latest execution.
+    EXPECT_NE(ics.find("SUMMARY:Fällig 500\\,00 EUR: Rechnung A-99 (Neumann AG)"), std::string::npos);
+    EXPECT_EQ(ics.find("GS-17"), std::string::npos); // a credit note gets none
+    std::size_t events = 0;
+    for (std::size_t at = ics.find("BEGIN:VEVENT"); at != std::string::npos; at = ics.find("BEGIN:VEVENT", at + 1))
+        ++events;
+    EXPECT_EQ(events, 4u);
+    // The same events again get the same UIDs.
+    const Outcome again = Skonto(
+        {"rechnungen", "--heute", "2026-03-26", "--vorlauf", "2", "--bundesland", "BY", "--format", "ics", Folder()});
+    const auto uids = [](const std::string& s) {
+        std::string out;
+        for (std::size_t at = s.find("UID:"); at != std::string::npos; at = s.find("UID:", at + 1))
+            out += s.substr(at, s.find("\r\n", at) - at);
+        return out;
+    };
+    EXPECT_EQ(uids(again.out), uids(ics));
+}
+
+} // namespace
