@@ -218,6 +218,7 @@ add_library(zalvimo_win32_shell STATIC
   platform/cmdline_process.cpp
   platform/filedialog.cpp
   platform/ole.cpp
+  platform/open_file_dialog.cpp
   platform/web_address.cpp
   platform/win32/cmdline.cpp
   platform/win32/console.cpp

@@ -7,8 +7,6 @@
 
 namespace
 {
-platform::FileDialogService g_fileDialogService;
-
 std::vector<std::string> Split(std::string_view text, char sep)
 {
     std::vector<std::string> parts;
@@ -35,9 +33,7 @@ intptr_t CFileDialog::DoModal()
     request.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
     request.filters = platform::ParseFileFilter(m_filter);
     std::string path;
-    const bool chosen =
-        g_fileDialogService ? g_fileDialogService(request, path) : platform::ShowToolkitOpenFileDialog(request, path);
-    if (!chosen || path.empty())
+    if (!platform::ShowOpenFileDialog(request, path) || path.empty())
         return IDCANCEL;
     m_path = CString(std::move(path));
     return IDOK;
@@ -64,13 +60,6 @@ std::vector<FileFilter> ParseFileFilter(const char* filter)
             out.push_back(std::move(f));
     }
     return out;
-}
-
-FileDialogService SetFileDialogService(FileDialogService service)
-{
-    FileDialogService old = std::move(g_fileDialogService);
-    g_fileDialogService = std::move(service);
-    return old;
 }
 
 } // namespace platform

@@ -68,11 +68,11 @@ struct OpenFileRequest {
     std::vector<FileFilter> filters;
 };
 
-// Shows the dialog; true with `path` set when a file was chosen.
-using FileDialogService = std::function<bool(const OpenFileRequest& request, std::string& path)>;
-// Installs `service` (an empty one restores the toolkit's dialog) and returns
-// the one it replaces.
-FileDialogService SetFileDialogService(FileDialogService service);
+// Shows the dialog; true with `path` set when a file was chosen. It is the
+// toolkit's (or system's) dialog, in a file of its own
+// (platform/open_file_dialog.cpp), so that a test program can link its own
+// version in its place.
+bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path);
 
 // The toolkit's dialog (the backend implements it).
 bool ShowToolkitOpenFileDialog(const OpenFileRequest& request, std::string& path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/filedialog.h"
+#include "support/layer_test.h"
 
 namespace
 {

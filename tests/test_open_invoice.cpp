@@ -12,6 +12,7 @@
 #include "calc/credit_line.h"
 #include "einvoice/invoice.h"
 #include "platform/filedialog.h"
+#include "support/layer_test.h"
 #include "support/dialog_fixture.h"
 #include "support/modal_watchdog.h"
 #include "support/einvoice_pdf.h"

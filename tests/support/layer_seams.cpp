@@ -133,6 +133,11 @@ platform::DragService platform::SetDragService(DragService service)
     return Replace(test::TestSlots().drag, std::move(service));
 }
 
+platform::FileDialogService platform::SetFileDialogService(FileDialogService service)
+{
+    return Replace(test::TestSlots().fileDialog, std::move(service));
+}
+
 void platform::test::SetCommandLineOverride(std::optional<std::vector<std::string>> args)
 {
     TestSlots().arguments = std::move(args);
@@ -170,6 +175,12 @@ DROPEFFECT platform::system::RunDrag(const CachedBlocks& blocks, DROPEFFECT allo
 {
     const auto& service = test::TestSlots().drag;
     return service ? service(DragRequestOf(blocks, allowed)) : win32::RunSystemDrag(blocks, allowed);
+}
+
+bool platform::ShowOpenFileDialog(const OpenFileRequest& request, std::string& path)
+{
+    const auto& service = test::TestSlots().fileDialog;
+    return service ? service(request, path) : ShowToolkitOpenFileDialog(request, path);
 }
 
 std::wstring platform::win32::SettingsFolder()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/filedialog.h"
 #include "platform/ole.h"
 #include "platform/types.h"
 
@@ -34,6 +35,11 @@ BeepService SetBeepService(BeepService service);
 // (DragRequestOf) and answers with the effect the drop target chose.
 using DragService = std::function<DROPEFFECT(const DragRequest&)>;
 DragService SetDragService(DragService service);
+
+// ---- the open dialog (platform/filedialog.h): the service answers instead
+// of the dialog, true with `path` set for a chosen file.
+using FileDialogService = std::function<bool(const OpenFileRequest& request, std::string& path)>;
+FileDialogService SetFileDialogService(FileDialogService service);
 
 } // namespace platform
 

@@ -37,6 +37,12 @@ DROPEFFECT platform::system::RunDrag(const CachedBlocks& blocks, DROPEFFECT allo
     return service ? service(request) : toolkit::RunDrag(request);
 }
 
+bool platform::ShowOpenFileDialog(const OpenFileRequest& request, std::string& path)
+{
+    const auto& service = test::TestSlots().fileDialog;
+    return service ? service(request, path) : ShowToolkitOpenFileDialog(request, path);
+}
+
 void ParseCommandLine(CCommandLineInfo& info)
 {
     const auto& arguments = platform::test::TestSlots().arguments;

@@ -16,6 +16,7 @@ struct Slots {
     MessageBoxService messageBox;
     BeepService beep;
     DragService drag;
+    FileDialogService fileDialog;
     std::optional<std::vector<std::string>> arguments;
 };
 Slots& TestSlots();
