@@ -21,7 +21,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 
 add_library(zalvimo_layer STATIC
-  platform/clock.cpp
   platform/cstring.cpp
   platform/dib_render.cpp
   platform/environment.cpp
@@ -30,6 +29,7 @@ add_library(zalvimo_layer STATIC
   platform/profile.cpp
   platform/resources.cpp
   platform/textcodec.cpp
+  platform/win32/clock.cpp
   platform/win32/environment.cpp
   platform/win32/file.cpp
   platform/win32/profile.cpp

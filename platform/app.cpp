@@ -103,13 +103,6 @@ int platform::ShowMessage(HWND owner, const char* text, const char* caption, UIN
     return platform::system::ShowMessageBox(owner, CString(text), CString(caption), type);
 }
 
-#ifndef _WIN32
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
-{
-    return platform::ShowMessage(owner, text, caption, type);
-}
-#endif
-
 int AfxMessageBox(const char* text, UINT type)
 {
     // Without an icon of its own, the box shows the exclamation mark.
