@@ -139,29 +139,6 @@ private:
     std::vector<Row> m_rows;
 };
 
-std::string CsvCell(const std::string& s)
-{
-    if (s.find_first_of(";\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
-// Text taken from an invoice file never reaches a spreadsheet as a formula:
-// a cell starting with = + - @ or a control character gets a leading "'",
-// which spreadsheet programs read as "this is text".
-std::string TextCell(const std::string& s)
-{
-    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
-        return "'" + s;
-    return s;
-}
-
 // "19", "7", "5,5": a VAT rate in a column title.
 std::string RateLabel(const Decimal& rate)
 {

@@ -82,6 +82,26 @@ std::string OneLine(std::string_view s)
     return out;
 }
 
+std::string CsvCell(const std::string& s)
+{
+    if (s.find_first_of(";\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string TextCell(const std::string& s)
+{
+    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
+        return "'" + s;
+    return s;
+}
+
 void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines)
 {
     std::size_t labelWidth = 0, valueWidth = 0;

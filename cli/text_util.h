@@ -34,6 +34,14 @@ std::size_t DisplayWidth(std::string_view s);
 // for one table cell.
 std::string OneLine(std::string_view s);
 
+// One CSV field: quoted (and quotes doubled) when it holds ";", a quote or a
+// line break.
+std::string CsvCell(const std::string& s);
+// Text taken from an invoice file never reaches a spreadsheet as a formula:
+// a cell starting with = + - @ or a control character gets a leading "'",
+// which spreadsheet programs read as "this is text".
+std::string TextCell(const std::string& s);
+
 // "Label:   value" lines, the values right-aligned.
 void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines);
 

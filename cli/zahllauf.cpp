@@ -226,28 +226,6 @@ void WriteText(std::ostream& out, const Run& run)
         out << "\nSEPA-Datei: keine, es gibt nichts zu überweisen.\n";
 }
 
-// Text from an invoice never reaches a spreadsheet as a formula: a leading
-// "'" marks it as text.
-std::string Text(const std::string& s)
-{
-    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
-        return "'" + s;
-    return s;
-}
-
-std::string CsvCell(const std::string& s)
-{
-    if (s.find_first_of(";\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
 void WriteCsv(std::ostream& out, const Run& run)
 {
     out << "\xEF\xBB\xBF"
@@ -258,10 +236,10 @@ void WriteCsv(std::ostream& out, const Run& run)
         const pay::Transfer* t = it == run.transferOf.end() ? nullptr : it->second;
         const std::string cells[] = {DecisionWord(p.decision),
                                      ReasonCode(p),
-                                     Text(p.invoice.seller),
-                                     Text(p.invoice.sellerVatId),
-                                     Text(p.invoice.number),
-                                     Text(p.file),
+                                     TextCell(p.invoice.seller),
+                                     TextCell(p.invoice.sellerVatId),
+                                     TextCell(p.invoice.number),
+                                     TextCell(p.file),
                                      p.term ? GermanAmount(p.invoice.terms[p.term->index].percent, false) : "",
                                      p.term ? p.term->deadline.German() : "",
                                      German(p.dueDate),
@@ -269,13 +247,13 @@ void WriteCsv(std::ostream& out, const Run& run)
                                      GermanAmount(p.amountDue, false),
                                      GermanAmount(p.discount, false),
                                      GermanAmount(p.amount, false),
-                                     Text(p.payeeName),
-                                     Text(p.iban),
-                                     Text(p.bic),
-                                     t ? Text(t->endToEndId) : "",
-                                     t ? Text(t->remittance) : "",
+                                     TextCell(p.payeeName),
+                                     TextCell(p.iban),
+                                     TextCell(p.bic),
+                                     t ? TextCell(t->endToEndId) : "",
+                                     t ? TextCell(t->remittance) : "",
                                      p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : "",
-                                     p.decision == Decision::Excluded ? Text(p.detail) : ""};
+                                     p.decision == Decision::Excluded ? TextCell(p.detail) : ""};
         bool first = true;
         for (const std::string& c : cells) {
             out << (first ? "" : ";") << CsvCell(c);

@@ -3,33 +3,21 @@
 #include <algorithm>
 #include <iterator>
 
+#include "einvoice/xml_reader.h"
+
 namespace einvoice
 {
 
-namespace
-{
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
-
 bool IsCreditNoteTypeCode(std::string_view code)
 {
-    code = Trimmed(code);
+    code = TrimXmlSpace(code);
     return std::find(std::begin(kCreditNoteTypeCodes), std::end(kCreditNoteTypeCodes), code) !=
            std::end(kCreditNoteTypeCodes);
 }
 
 PaymentMeans PaymentMeansOf(std::string_view code)
 {
-    code = Trimmed(code);
+    code = TrimXmlSpace(code);
     if (code.empty())
         return PaymentMeans::None;
     if (code == "30" || code == "31" || code == "42" || code == "58")
@@ -47,7 +35,7 @@ std::string PaymentMeansName(std::string_view code)
     case PaymentMeans::DirectDebit:
         return "direct_debit";
     case PaymentMeans::Other:
-        return std::string(Trimmed(code));
+        return std::string(TrimXmlSpace(code));
     case PaymentMeans::None:
         break;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "einvoice/invoice.h"
+#include "einvoice/xml_reader.h"
 
 namespace einvoice
 {
@@ -41,15 +42,6 @@ int Number(std::string_view s)
         n = n * 10 + (c - '0');
     }
     return n;
-}
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 long long DaysFromCivil(int y, int m, int d)
@@ -91,7 +83,7 @@ bool IsZone(std::string_view zone)
 
 std::optional<Date> Date::ParseIso(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimXmlSpace(text);
     if (text.size() > 10 && IsZone(text.substr(10)))
         text = text.substr(0, 10);
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
@@ -102,7 +94,7 @@ std::optional<Date> Date::ParseIso(std::string_view text)
 
 std::optional<Date> Date::ParseCompact(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimXmlSpace(text);
     if (text.size() != 8)
         return std::nullopt;
     const int y = Number(text.substr(0, 4)), m = Number(text.substr(4, 2)), d = Number(text.substr(6, 2));
@@ -111,7 +103,7 @@ std::optional<Date> Date::ParseCompact(std::string_view text)
 
 std::optional<Date> Date::ParseGerman(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimXmlSpace(text);
     const std::size_t p1 = text.find('.');
     const std::size_t p2 = p1 == text.npos ? text.npos : text.find('.', p1 + 1);
     if (p2 == text.npos || p1 < 1 || p1 > 2 || p2 - p1 - 1 < 1 || p2 - p1 - 1 > 2 || text.size() - p2 - 1 != 4)

@@ -21,10 +21,7 @@
 namespace einvoice
 {
 
-namespace
-{
-
-std::string_view Trimmed(std::string_view s)
+std::string_view TrimXmlSpace(std::string_view s)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (!s.empty() && blank(s.front()))
@@ -33,6 +30,9 @@ std::string_view Trimmed(std::string_view s)
         s.remove_suffix(1);
     return s;
 }
+
+namespace
+{
 
 // The parser's complaint in the reader's words.
 const char* Problem(XML_Error code)
@@ -336,8 +336,8 @@ private:
             return;
         }
         XML_SetCharacterDataHandler(m_parser.get(), nullptr);
-        if (!TermValue(field) && !PaymentValue(field, Trimmed(m_text)))
-            DocumentValue(field, Trimmed(m_text));
+        if (!TermValue(field) && !PaymentValue(field, TrimXmlSpace(m_text)))
+            DocumentValue(field, TrimXmlSpace(m_text));
     }
 
     void Warn(std::string text) { AddWarning(m_collected.invoice.warnings, std::move(text)); }
@@ -477,7 +477,7 @@ private:
     // fields. False for any other field.
     bool TermValue(Field field)
     {
-        const std::string_view text = Trimmed(m_text);
+        const std::string_view text = TrimXmlSpace(m_text);
         switch (field) {
         case Field::TermsNote:
         case Field::TermsDescription:
@@ -529,7 +529,7 @@ private:
         case Field::SellerTaxId:
             if (inv.syntax != Syntax::Cii)
                 m_taxId = text;
-            else if (Trimmed(m_attribute) == "VA")
+            else if (TrimXmlSpace(m_attribute) == "VA")
                 SetOnce(inv.sellerVatId, text);
             return true;
         case Field::SellerTaxScheme:
@@ -586,7 +586,7 @@ private:
             EndTermsBlock();
             break;
         case Field::SellerTaxBlock:
-            if (Trimmed(m_taxScheme) == "VAT")
+            if (TrimXmlSpace(m_taxScheme) == "VAT")
                 SetOnce(inv.sellerVatId, m_taxId);
             break;
         case Field::MeansBlock:

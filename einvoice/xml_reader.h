@@ -16,4 +16,8 @@ ReadResult ReadInvoiceXml(std::string_view xml, const std::string& name);
 // The separator of namespace URI and local name in the parser's element names.
 inline constexpr char kNamespaceSeparator = ' ';
 
+// `s` without the XML white space (blank, tab, line feed, carriage return)
+// around it.
+std::string_view TrimXmlSpace(std::string_view s);
+
 } // namespace einvoice
