@@ -1,0 +1,318 @@
+#include "pay/proposal.h"
+
+#include <array>
+
+namespace pay
+{
+
+namespace
+{
+
+// As the journal keeps texts: control characters are blanks.
+std::string Clean(std::string s)
+{
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return s;
+}
+
+// A row's invoice across plans: its file, its seller and its number.
+std::string KeyOf(const PlannedInvoice& p)
+{
+    std::string key = p.file;
+    key.append(1, '\0').append(p.sellerKey).append(1, '\0').append(p.invoice.number);
+    return key;
+}
+
+// What the journal knows of each invoice: how often it was paid, and when last.
+struct Paid {
+    std::size_t count = 0;
+    Date latest;
+};
+using PaidIndex = std::map<std::pair<std::string, std::string>, Paid>;
+
+PaidIndex IndexOf(const Journal& journal)
+{
+    PaidIndex index;
+    for (const JournalRow& r : journal.Rows()) {
+        Paid& p = index[{SellerKey(r.seller, r.vatId), r.number}];
+        if (p.count++ == 0 || p.latest < r.execution)
+            p.latest = r.execution;
+    }
+    return index;
+}
+
+// "2,00": two decimals and the German mark.
+std::string GermanDecimal(const Decimal& d)
+{
+    std::string s = d.ToString(2);
+    for (char& c : s)
+        if (c == '.')
+            c = ',';
+    return s;
+}
+
+const char* ExclusionHint(Exclusion e)
+{
+    switch (e) {
+    case Exclusion::Incomplete:
+        return "unvollständig";
+    case Exclusion::Duplicate:
+        return "doppelt";
+    case Exclusion::CreditNote:
+        return "Gutschrift";
+    case Exclusion::NothingDue:
+        return "nichts zu zahlen";
+    case Exclusion::DirectDebit:
+        return "Lastschrift";
+    case Exclusion::PaymentMeans:
+        return "keine Überweisung";
+    case Exclusion::Currency:
+        return "andere Währung";
+    case Exclusion::NoIban:
+        return "IBAN fehlt";
+    case Exclusion::InvalidIban:
+        return "IBAN ungültig";
+    case Exclusion::AlreadyPaid:
+    case Exclusion::IbanChanged:
+        break;
+    }
+    return "";
+}
+
+std::string PaymentHint(const PlannedInvoice& p)
+{
+    std::string hint;
+    if (p.decision == Decision::Later) {
+        hint = "später";
+    } else {
+        switch (p.nowReason) {
+        case NowReason::Skonto:
+            hint = "Skonto " + GermanDecimal(p.invoice.terms[p.term->index].percent) + " %";
+            break;
+        case NowReason::Due:
+            hint = "fällig";
+            break;
+        case NowReason::Overdue:
+            hint = "überfällig";
+            break;
+        case NowReason::Immediate:
+            hint = "sofort fällig";
+            break;
+        }
+    }
+    return p.newIban ? hint + ", neue IBAN" : hint;
+}
+
+// What a checked row pays: a later one is paid now, with its term or in full.
+PlannedInvoice PaidNow(PlannedInvoice p)
+{
+    if (p.decision == Decision::Later) {
+        p.decision = Decision::Now;
+        p.nowReason = p.term ? NowReason::Skonto : NowReason::Due;
+    }
+    return p;
+}
+
+} // namespace
+
+void Proposal::Plan(std::vector<std::pair<std::string, einvoice::Invoice>> invoices, const RunSettings& settings,
+                    const Journal& journal)
+{
+    m_settings = settings;
+    m_choices.clear();
+    Build(std::move(invoices), journal);
+}
+
+void Proposal::Replan(const RunSettings& settings, const Journal& journal)
+{
+    std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
+    invoices.reserve(m_rows.size());
+    for (ProposalRow& r : m_rows)
+        invoices.emplace_back(std::move(r.plan.file), std::move(r.plan.invoice));
+    m_settings = settings;
+    Build(std::move(invoices), journal);
+}
+
+void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invoices, const Journal& journal)
+{
+    const PaidIndex paid = IndexOf(journal);
+    std::vector<PlannedInvoice> plan = PlanRun(std::move(invoices), m_settings, journal);
+    m_rows.assign(plan.size(), {});
+    m_extra.assign(plan.size(), {});
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        ProposalRow& row = m_rows[i];
+        Extra& extra = m_extra[i];
+        PlannedInvoice& p = plan[i];
+        extra.key = KeyOf(p);
+        if (const auto it = paid.find({p.sellerKey, Clean(p.invoice.number)}); it != paid.end()) {
+            extra.journalCount = it->second.count;
+            extra.paidOn = it->second.latest;
+        }
+        row.supplier = p.invoice.seller;
+        row.number = p.invoice.number;
+
+        std::string hint;
+        if (p.decision != Decision::Excluded) {
+            row.checkable = true;
+            row.checked = p.decision == Decision::Now;
+            hint = PaymentHint(p);
+        } else if (p.exclusion == Exclusion::AlreadyPaid || p.exclusion == Exclusion::IbanChanged) {
+            if (const auto last = journal.LastIban(p.sellerKey); last && *last != p.iban)
+                extra.oldIban = *last;
+            hint = p.exclusion == Exclusion::AlreadyPaid
+                       ? "bereits überwiesen am " + (extra.paidOn ? extra.paidOn->German() : std::string())
+                       : "IBAN geändert: bisher " + extra.oldIban.value_or("");
+            // Released for this invoice alone, as --erneut and --neue-iban
+            // do; what the user confirms names both reasons when both apply.
+            RunSettings released = m_settings;
+            released.again = true;
+            released.allowedIbans.push_back(p.iban);
+            std::vector<PlannedInvoice> one = PlanRun({{p.file, p.invoice}}, released, journal);
+            if (one.at(0).decision != Decision::Excluded) {
+                p = std::move(one[0]);
+                row.checkable = true;
+                row.needsConfirmation = true;
+            }
+        } else {
+            hint = ExclusionHint(p.exclusion);
+        }
+        row.hint = std::move(hint);
+
+        row.deadline = p.term ? std::optional(p.term->deadline) : p.dueDate;
+        const bool planned = !(p.decision == Decision::Excluded && p.exclusion == Exclusion::Incomplete);
+        row.immediately = planned && (!p.latestExecution || *p.latestExecution < m_settings.execution);
+        if (!row.immediately)
+            row.latestExecution = p.latestExecution;
+        row.amount = p.amountDue;
+        row.discount = p.discount;
+        row.transfer = p.amount;
+
+        if (const auto it = m_choices.find(extra.key); it != m_choices.end() && row.checkable) {
+            // A confirmation holds only as long as the journal has not gained
+            // the invoice since; for every other row the choice is the user's.
+            if (!row.needsConfirmation)
+                row.checked = it->second.checked;
+            else
+                row.checked = it->second.checked && it->second.journalCount == extra.journalCount;
+        }
+        row.plan = std::move(p);
+    }
+}
+
+Proposal::Toggle Proposal::SetChecked(std::size_t index, bool checked, bool confirmed)
+{
+    if (index >= m_rows.size() || !m_rows[index].checkable)
+        return Toggle::NotCheckable;
+    ProposalRow& row = m_rows[index];
+    if (checked && !row.checked && row.needsConfirmation && !confirmed)
+        return Toggle::NeedsConfirmation;
+    row.checked = checked;
+    m_choices[m_extra[index].key] = Choice{checked, m_extra[index].journalCount};
+    return Toggle::Done;
+}
+
+std::string Proposal::ConfirmationText(std::size_t index) const
+{
+    if (index >= m_rows.size() || !m_rows[index].needsConfirmation)
+        return {};
+    const ProposalRow& row = m_rows[index];
+    const Extra& extra = m_extra[index];
+    std::string text;
+    if (extra.journalCount > 0 && extra.paidOn)
+        text += "Die Rechnung " + row.number + " von " + row.supplier + " wurde bereits im Zahllauf vom " +
+                extra.paidOn->German() + " überwiesen.\n\n";
+    if (extra.oldIban)
+        text += "Die IBAN von " + row.supplier + " hat sich geändert:\nbisher: " + *extra.oldIban +
+                "\njetzt: " + row.plan.iban +
+                "\n\nEine geänderte IBAN kann auf einen Betrug deuten. Fragen Sie vor der Zahlung beim Lieferanten "
+                "auf bekanntem Weg nach.\n\n";
+    return text + "Trotzdem überweisen?";
+}
+
+RunTotals Proposal::Totals() const
+{
+    RunTotals t;
+    for (const ProposalRow& row : m_rows) {
+        if (!row.checked)
+            continue;
+        ++t.transfers;
+        t.amount = t.amount + row.transfer;
+        t.discount = t.discount + row.discount;
+    }
+    return t;
+}
+
+std::vector<PlannedInvoice> Proposal::Checked() const
+{
+    std::vector<PlannedInvoice> out;
+    for (const ProposalRow& row : m_rows)
+        if (row.checked)
+            out.push_back(PaidNow(row.plan));
+    return out;
+}
+
+namespace
+{
+
+struct StateEntry {
+    State state;
+    const char* code;
+    const char* name;
+};
+
+// Alphabetical by name, which is also the order of the codes in State.
+constexpr std::array<StateEntry, 16> kStates{{
+    {State::BW, "BW", "Baden-Württemberg"},
+    {State::BY, "BY", "Bayern"},
+    {State::BE, "BE", "Berlin"},
+    {State::BB, "BB", "Brandenburg"},
+    {State::HB, "HB", "Bremen"},
+    {State::HH, "HH", "Hamburg"},
+    {State::HE, "HE", "Hessen"},
+    {State::MV, "MV", "Mecklenburg-Vorpommern"},
+    {State::NI, "NI", "Niedersachsen"},
+    {State::NW, "NW", "Nordrhein-Westfalen"},
+    {State::RP, "RP", "Rheinland-Pfalz"},
+    {State::SL, "SL", "Saarland"},
+    {State::SN, "SN", "Sachsen"},
+    {State::ST, "ST", "Sachsen-Anhalt"},
+    {State::SH, "SH", "Schleswig-Holstein"},
+    {State::TH, "TH", "Thüringen"},
+}};
+
+const StateEntry* EntryOf(State state)
+{
+    for (const StateEntry& e : kStates)
+        if (e.state == state)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+std::string StateName(State state)
+{
+    const StateEntry* e = EntryOf(state);
+    return e ? e->name : "–";
+}
+
+std::string StateCode(State state)
+{
+    const StateEntry* e = EntryOf(state);
+    return e ? e->code : "";
+}
+
+const std::vector<State>& AllStates()
+{
+    static const std::vector<State> states = [] {
+        std::vector<State> v;
+        for (const StateEntry& e : kStates)
+            v.push_back(e.state);
+        return v;
+    }();
+    return states;
+}
+
+} // namespace pay
