@@ -13,8 +13,4 @@ namespace skonto
 // the system names no home for the user.
 std::optional<std::string> UserDataFolder();
 
-// Creates the folder and its parents (private to the user where the system
-// has such rights); false on failure.
-bool MakeFolder(const std::string& path);
-
 } // namespace skonto

@@ -16,6 +16,7 @@
 #include "pay/files.h"
 #include "pay/journal.h"
 #include "pay/plan.h"
+#include "pay/save_run.h"
 #include "pay/sepa.h"
 #include "platform/clock.h"
 
@@ -395,44 +396,26 @@ int RunZahllauf(const Options& o, std::ostream& out)
 
     run.sepaAsked = o.sepaFile.has_value();
     if (o.sepaFile && !run.transfers.empty()) {
-        const pay::PainVersion version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
-        const pay::Payer payer{*o.name, *o.account, o.bic.value_or("")};
-        SepaWritten written{*o.sepaFile, pay::PainName(version), pay::NewMessageId(), run.totals.amount};
-        std::string document;
-        try {
-            document = pay::SepaDocument(version, written.messageId,
-                                         pay::CreationTime(platform::LocalTime(std::time(nullptr))), payer,
-                                         run.execution, run.transfers);
-        } catch (const std::invalid_argument& e) {
-            std::cerr << "skonto: " << e.what() << " Es wurde keine SEPA-Datei geschrieben.\n";
-            return kExitUnreadable;
-        }
-        switch (pay::WriteNewFile(*o.sepaFile, document)) {
-        case pay::WriteResult::Ok:
+        pay::SaveRequest request;
+        request.file = *o.sepaFile;
+        request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
+        request.payer = pay::Payer{*o.name, *o.account, o.bic.value_or("")};
+        request.execution = run.execution;
+        request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
+        request.journal = journalPath;
+        const pay::SaveOutcome saved = pay::SaveRun(request, run.plan);
+        switch (saved.status) {
+        case pay::SaveStatus::Saved:
             break;
-        case pay::WriteResult::Exists:
-            std::cerr << "skonto: " << ExistsMessage(*o.sepaFile) << '\n';
+        case pay::SaveStatus::Exists:
+            std::cerr << "skonto: " << saved.message << '\n';
             return kExitUsage;
-        case pay::WriteResult::Failed:
-            std::cerr << "skonto: Die Datei '" << *o.sepaFile << "' lässt sich nicht schreiben.\n";
+        case pay::SaveStatus::Nothing:
+        case pay::SaveStatus::Failed:
+            std::cerr << "skonto: " << saved.message << '\n';
             return kExitUnreadable;
         }
-        // What went into the file goes into the journal; when that fails, the
-        // file goes too, so that no payment leaves without its record.
-        std::vector<pay::JournalRow> rows;
-        for (const PlannedInvoice& p : run.plan)
-            if (p.decision == Decision::Now)
-                rows.push_back(
-                    {run.execution, p.invoice.seller, p.invoice.sellerVatId, p.invoice.number, p.amount, p.iban});
-        std::string error;
-        if (!MakeFolder(*folder) || !pay::AppendToJournal(journalPath, rows, error)) {
-            pay::RemoveFile(*o.sepaFile);
-            std::cerr << "skonto: "
-                      << (error.empty() ? "Der Ordner '" + *folder + "' lässt sich nicht anlegen." : error)
-                      << " Die SEPA-Datei wurde wieder entfernt.\n";
-            return kExitUnreadable;
-        }
-        run.sepa = written;
+        run.sepa = SepaWritten{*o.sepaFile, pay::PainName(request.version), saved.messageId, saved.sum};
     }
 
     switch (o.format) {

@@ -30,22 +30,49 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& path)
 
 WriteResult Write(const std::string& name, std::string_view data, bool replace)
 {
-    const std::filesystem::path path = PathOf(name);
     std::error_code ec;
-    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(PathOf(name), ec)))
         return WriteResult::Exists;
-    std::filesystem::path tmp;
-    bool written = false;
-    for (int attempt = 0; attempt < 10 && !written; ++attempt) {
-        tmp = TemporaryBeside(path);
-        written = system::WriteSynced(tmp, data);
-    }
-    if (!written)
+    StagedFile file;
+    if (!file.Write(name, data))
         return WriteResult::Failed;
-    return system::Rename(tmp, path, replace);
+    return file.Commit(replace);
 }
 
 } // namespace
+
+bool StagedFile::Write(const std::string& name, std::string_view data)
+{
+    Discard();
+    m_path = PathOf(name);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::filesystem::path tmp = TemporaryBeside(m_path);
+        if (system::WriteSynced(tmp, data)) {
+            m_tmp = std::move(tmp);
+            return true;
+        }
+    }
+    return false;
+}
+
+WriteResult StagedFile::Commit(bool replace)
+{
+    if (m_tmp.empty())
+        return WriteResult::Failed;
+    // The system's rename removes the temporary file whatever happens.
+    const WriteResult result = system::Rename(m_tmp, m_path, replace);
+    m_tmp.clear();
+    return result;
+}
+
+void StagedFile::Discard()
+{
+    if (m_tmp.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove(m_tmp, ec);
+    m_tmp.clear();
+}
 
 WriteResult WriteNewFile(const std::string& path, std::string_view data)
 {

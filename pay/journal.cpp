@@ -185,13 +185,16 @@ std::string AppendedJournal(std::string_view text, const std::vector<JournalRow>
     return out;
 }
 
-bool AppendToJournal(const std::string& path, const std::vector<JournalRow>& rows, std::string& error)
+bool AppendToJournal(const std::string& path, const std::vector<JournalRow>& rows, std::string& error,
+                     std::string* previous)
 {
     std::string text;
     if (!ReadWholeFile(path, text, true)) {
         error = "Das Journal '" + path + "' lässt sich nicht lesen.";
         return false;
     }
+    if (previous)
+        *previous = text;
     if (!WriteReplacing(path, AppendedJournal(text, rows))) {
         error = "Das Journal '" + path + "' lässt sich nicht schreiben.";
         return false;

@@ -64,6 +64,8 @@ std::string AppendedJournal(std::string_view text, const std::vector<JournalRow>
 
 // Appends `rows` to the journal at `path`: the whole file is written anew
 // beside it and replaces it in one step. False, with `error` set, on failure.
-bool AppendToJournal(const std::string& path, const std::vector<JournalRow>& rows, std::string& error);
+// `previous`, when given, gets the text before (to put it back).
+bool AppendToJournal(const std::string& path, const std::vector<JournalRow>& rows, std::string& error,
+                     std::string* previous = nullptr);
 
 } // namespace pay

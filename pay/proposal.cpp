@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "pay/sepa_text.h"
+
 namespace pay
 {
 
@@ -43,16 +45,6 @@ PaidIndex IndexOf(const Journal& journal)
     return index;
 }
 
-// "2,00": two decimals and the German mark.
-std::string GermanDecimal(const Decimal& d)
-{
-    std::string s = d.ToString(2);
-    for (char& c : s)
-        if (c == '.')
-            c = ',';
-    return s;
-}
-
 const char* ExclusionHint(Exclusion e)
 {
     switch (e) {
@@ -89,7 +81,7 @@ std::string PaymentHint(const PlannedInvoice& p)
     } else {
         switch (p.nowReason) {
         case NowReason::Skonto:
-            hint = "Skonto " + GermanDecimal(p.invoice.terms[p.term->index].percent) + " %";
+            hint = "Skonto " + GermanAmount(p.invoice.terms[p.term->index].percent) + " %";
             break;
         case NowReason::Due:
             hint = "fällig";
