@@ -153,7 +153,8 @@ if(ZALVIMO_TESTS)
     test_skonto_csv
     test_skonto_outlook
     test_pay_calendar
-    test_pay_plan)
+    test_pay_plan
+    test_pay_proposal)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
