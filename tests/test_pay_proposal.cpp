@@ -243,6 +243,16 @@ TEST(Proposal, PaidBeforeAndChangedIbanOnlyAfterConfirmation)
     // Unchecked again, it asks again.
     EXPECT_EQ(p.SetChecked(0, false), Proposal::Toggle::Done);
     EXPECT_EQ(p.SetChecked(0, true), Proposal::Toggle::NeedsConfirmation);
+
+    // A check set before the journal knew of another IBAN does not let the
+    // change through when the list is planned anew.
+    Proposal fresh;
+    fresh.Plan({{"n.xml", Invoice("N-1", "10.00", "Neu KG")}}, Settings(), journal);
+    fresh.SetChecked(0, false);
+    fresh.SetChecked(0, true);
+    fresh.Replan(Settings(), JournalOf("2026-03-25;Neu KG;;N-0;5.00;DE02120300000000202051\n"));
+    EXPECT_TRUE(fresh.Rows()[0].needsConfirmation);
+    EXPECT_FALSE(fresh.Rows()[0].checked);
 }
 
 // Re-planning keeps the user's checks; after a save the journal wins.
