@@ -1,20 +1,26 @@
 #pragma once
 // What the command benches share: generated XRechnung files of about 15 KB
 // (each seller with its own valid IBAN), the command run as a child with its
-// processor time and peak memory, and the statistics of several rounds.
+// processor time and peak memory, and the statistics of several rounds. On
+// Windows (under Wine) the child runs through CreateProcessW, without its
+// peak memory.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace bench
 {
@@ -100,6 +106,61 @@ inline double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+#ifdef _WIN32
+struct CommandRun {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKiB = 0; // not measured on Windows
+    int exit = -1;
+};
+
+inline double CpuSeconds(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    const auto ticks = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return double(ticks(kernel) + ticks(user)) / 1e7;
+}
+
+inline double OwnCpuSeconds()
+{
+    return CpuSeconds(::GetCurrentProcess());
+}
+
+// Runs `args` (args[0] the program), its standard output to NUL.
+inline CommandRun Run(const std::vector<std::string>& args)
+{
+    std::wstring line;
+    for (const std::string& a : args) {
+        const std::wstring wide(a.begin(), a.end()); // the benches' arguments are ASCII
+        line += (line.empty() ? L"\"" : L" \"") + wide + L"\"";
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = nul;
+    si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    CommandRun run;
+    const auto start = std::chrono::steady_clock::now();
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        ::WaitForSingleObject(pi.hProcess, INFINITE);
+        run.seconds = Seconds(std::chrono::steady_clock::now() - start);
+        run.cpuSeconds = CpuSeconds(pi.hProcess);
+        DWORD code = 0;
+        run.exit = ::GetExitCodeProcess(pi.hProcess, &code) ? int(code) : -1;
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+    }
+    ::CloseHandle(nul);
+    return run;
+}
+
+#else
 inline double CpuSeconds(const rusage& u)
 {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -144,6 +205,7 @@ inline CommandRun Run(std::vector<std::string> args)
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
+#endif
 
 inline double Median(std::vector<double> v)
 {

@@ -6,12 +6,14 @@
 // (1.2), leaving room for filling the list. Both run once to warm the page
 // cache, then take turns over several rounds; the median of the ratios of
 // wall time is judged. Also: one toggle and the new totals with 1 000 rows
-// (goal: far under 5 ms). Exits with 1 when a goal is missed.
+// (goal: far under 5 ms). Exits with 1 when a goal is missed. Built for
+// Linux (bench_proposal) and for Windows, to run under Wine.
 //
 //   run_proposal_bench PATH/TO/skonto [FILES] [ROUNDS]
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "bench_common.h"
 #include "cli/read_invoices.h"
@@ -101,19 +103,19 @@ int main(int argc, char** argv)
     const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
 
-    char pattern[] = "/tmp/proposal-bench-XXXXXX";
-    if (!::mkdtemp(pattern))
-        return 2;
-    const fs::path root = pattern;
+    const fs::path root = fs::temp_directory_path() / ("proposal-bench-" + std::to_string(std::random_device{}()));
     const fs::path invoices = root / "rechnungen", data = root / "daten";
-    fs::create_directories(invoices);
+    if (!fs::create_directories(invoices))
+        return 2;
     for (int n = 0; n < count; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "re-%05d.xml", n);
         std::ofstream(invoices / name, std::ios::binary) << MakeInvoice(n);
     }
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    std::printf("%d files in %s; %d rounds after a warm-up\n", count, root.c_str(), rounds);
+#ifndef _WIN32
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1); // an empty journal, as the model's
+#endif
+    std::printf("%d files in %s; %d rounds after a warm-up\n", count, root.string().c_str(), rounds);
 
     const std::vector<std::string> zahllauf{exe, "zahllauf", "--ausfuehrung", "2026-11-16", invoices.string()};
     CommandRun command = Run(zahllauf); // warm-up
