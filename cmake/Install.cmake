@@ -75,9 +75,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZALVIMO_MAKER_URL}")
 # The shared libraries' packages come from dpkg-shlibdeps; xdg-open opens the
-# web addresses; on Wayland sessions Qt's Wayland plugin is the native way.
+# web addresses; on Wayland sessions Qt's Wayland plugin is the native way;
+# Qt's translations make its own dialogs and buttons German (English without).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

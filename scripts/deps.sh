@@ -3,7 +3,8 @@
 # Sourced by scripts/run and scripts/test.
 set -euo pipefail
 
-zalvimo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev
+# qt6-translations-l10n: Qt's German texts for its own dialogs and buttons.
+zalvimo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev
                   libgtest-dev libgmock-dev libbenchmark-dev locales
                   libexpat1-dev libqpdf-dev clang-format
                   libhbci4j-core-java libxml2-utils unzip)

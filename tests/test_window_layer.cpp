@@ -1,8 +1,12 @@
 // The window layer itself: message-map lookup, reflection of a control's
 // notification, the order of destruction, handles that are never reused,
 // posted messages and timers of windows that are gone, EN_CHANGE after
-// WM_SETTEXT and the UTF-8-safe text cut.
+// WM_SETTEXT, the UTF-8-safe text cut and the toolkit's own texts in German.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPushButton>
 
 #include <set>
 #include <string>
@@ -480,6 +484,25 @@ TEST_F(WindowLayer, GetWindowTextNeverCutsAUtf8Sequence)
         EXPECT_EQ(std::string(buffer.data()), c.expected);
         EXPECT_EQ(n, int(std::string(c.expected).size()));
     }
+    host.DestroyWindow();
+}
+
+// ---------------------------------------------------------------------------
+// The toolkit's own texts
+
+TEST_F(WindowLayer, ToolkitDialogsAndButtonsSpeakGermanOnceTheBackendRuns)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        GTEST_SKIP() << "Qt's German translation is not installed (qt6-translations-l10n)";
+    Host host;
+    ASSERT_TRUE(host.Create());
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().toStdString(), "Speichern");
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), "Abbrechen");
+    // The save dialog's question before it replaces a file.
+    EXPECT_EQ(
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?").toStdString(),
+        "Die Datei %1 existiert bereits.\nSoll sie überschrieben werden?");
     host.DestroyWindow();
 }
 

@@ -1,6 +1,10 @@
-// The application object, message boxes and the program's start.
+// The application object, message boxes, the backend's start and the
+// program's start.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +84,33 @@ int ShowToolkitMessageBox(HWND owner, const CString& text, const CString& captio
             return b.result;
     return buttons.size() == 1 ? buttons.front().result : IDCANCEL;
 }
+// The program speaks German only, so the toolkit's own texts (file
+// dialogs and their questions, standard buttons) are German too, whatever the
+// user's locale. Without Qt's translation files they stay English.
+void EnsureGermanToolkitTexts()
+{
+    static QPointer<QTranslator> translator;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (translator || !app)
+        return;
+    // Kept by the application object even when the file is missing, so the
+    // search happens once.
+    translator = new QTranslator(app);
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
 } // namespace
+
+namespace platform::qt
+{
+
+void EnsureStarted()
+{
+    EnsureEventFilter();
+    EnsureGermanToolkitTexts();
+}
+
+} // namespace platform::qt
 
 namespace platform::toolkit
 {
@@ -130,7 +160,7 @@ int RunApplication(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
-    EnsureEventFilter();
+    EnsureStarted();
     CWinApp* theApp = AfxGetApp();
     if (!theApp) {
         std::fprintf(stderr, "Zalvimo: no application object\n");

@@ -35,7 +35,7 @@ HWND HandleOf(const QObject* widget)
 
 HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle, WidgetKind kind)
 {
-    EnsureEventFilter();
+    EnsureStarted();
     auto* native = new platform::NativeWindow;
     native->widget = widget;
     HWND h = platform::RegisterWindow(parent, id, style, exStyle, kind, native);
