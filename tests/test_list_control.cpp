@@ -377,6 +377,11 @@ TEST_F(ListControl, KeysMoveTheSelectionEnterIsTheDialogsAndTabLeaves)
         EXPECT_EQ(dlg.list.GetNextItem(m.row, LVNI_SELECTED), -1);
     }
     EXPECT_EQ(Images(), (std::vector<UINT>{2, 1, 0, 1}));
+    // Space selects the focused item as it toggles it.
+    dlg.list.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+    driver->Key(VK_SPACE);
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(Images(), (std::vector<UINT>{2, 2, 0, 1}));
 
     driver->Key(VK_RETURN);
     EXPECT_EQ(dlg.oks, 1);

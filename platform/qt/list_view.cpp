@@ -468,7 +468,8 @@ void ListViewWidget::keyPressEvent(QKeyEvent* event)
         target = focused < 0 ? 0 : focused + RowsPerPage();
         break;
     case Qt::Key_Space:
-        if (focused >= 0)
+        // The focused item is selected, and its check box toggled.
+        if (focused >= 0 && ListViewUserSelect(list, focused))
             ListViewUserToggle(list, focused);
         event->accept();
         return;
