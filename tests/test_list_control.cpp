@@ -266,6 +266,11 @@ TEST_F(ListControl, ContentAndStatesReadBackThroughTheListsMessages)
     EXPECT_EQ(Focused(), 3);
     EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), 0u);
 
+    // A new item in a list with check boxes has an unchecked one.
+    EXPECT_EQ(list.InsertItem(kRowCount, "Neu"), kRowCount);
+    EXPECT_EQ(ImageOf(list.GetItemState(kRowCount, LVIS_STATEIMAGEMASK)), 1u);
+    EXPECT_EQ(list.GetItemText(kRowCount, 2).str(), "");
+
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(list.GetItemCount(), 0);
 }
