@@ -501,12 +501,22 @@ void ListViewWidget::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    if (!index.isValid())
+    const HWND list = List();
+    if (!index.isValid()) {
+        ListViewUserClick(list, -1, 0, ClientPoint(pos));
         return;
-    if (CheckBoxRect(index.row()).contains(pos))
-        ListViewUserToggle(List(), index.row());
-    else
-        ListViewUserSelect(List(), index.row());
+    }
+    // As the system's list: a click on a check box is reported before it
+    // toggles, one on an item after it is selected.
+    if (CheckBoxRect(index.row()).contains(pos)) {
+        ListViewUserClick(list, index.row(), index.column(), ClientPoint(pos));
+        if (IsWindow(list))
+            ListViewUserToggle(list, index.row());
+    } else {
+        ListViewUserSelect(list, index.row());
+        if (IsWindow(list))
+            ListViewUserClick(list, index.row(), index.column(), ClientPoint(pos));
+    }
 }
 
 void ListViewWidget::mouseReleaseEvent(QMouseEvent* event)
