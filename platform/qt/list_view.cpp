@@ -3,6 +3,7 @@
 // list in platform/linux/toolkit.h.
 #include "platform/qt/list_view.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,7 +34,21 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() == 0 && index.data(kListRowDisabledRole).toBool()) {
+            // A row without a check box keeps its text where the others
+            // have theirs: the row's background across the cell, the rest
+            // past the check box's place.
+            QStyleOptionViewItem full = option;
+            initStyleOption(&full, index);
+            const QWidget* widget = option.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &full, painter, widget);
+            QStyleOptionViewItem shifted = option;
+            shifted.rect.setLeft(option.rect.left() + CheckBoxIndent(full, style, widget));
+            QStyledItemDelegate::paint(painter, shifted, index);
+        } else {
+            QStyledItemDelegate::paint(painter, option, index);
+        }
         if (!gridLines)
             return;
         painter->save();
@@ -44,6 +59,18 @@ public:
     }
 
     bool gridLines = false;
+
+private:
+    // How far a check box moves a cell's text to the right.
+    static int CheckBoxIndent(const QStyleOptionViewItem& option, const QStyle* style, const QWidget* widget)
+    {
+        QStyleOptionViewItem without = option;
+        without.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        QStyleOptionViewItem with = without;
+        with.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &with, widget).left() -
+               style->subElementRect(QStyle::SE_ItemViewItemText, &without, widget).left();
+    }
 };
 
 const ListViewContent* ContentOf(HWND list)
