@@ -1,0 +1,422 @@
+// The list control's accessible table, its header and cell interfaces, and
+// the factory that hands the table to Qt.
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/qt/list_accessible.h"
+
+namespace platform::qt
+{
+namespace
+{
+
+// What a column header and a cell share: their table's view, the position
+// they stand for, and no children of their own.
+class ListPartAccessible : public QAccessibleInterface
+{
+public:
+    ListPartAccessible(QTreeView* view, int row, int column) : m_view(view), m_row(row), m_column(column) {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    const QTreeView* View() const { return m_view.data(); }
+    int Row() const { return m_row; }
+    int Column() const { return m_column; }
+
+protected:
+    QPointer<QTreeView> m_view;
+    int m_row;
+    int m_column;
+};
+
+class HeaderAccessible : public ListPartAccessible
+{
+public:
+    HeaderAccessible(QTreeView* view, int column) : ListPartAccessible(view, -1, column) {}
+
+    bool isValid() const override { return m_view && m_view->model() && m_column < m_view->model()->columnCount(); }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return m_view->model()->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QHeaderView* h = m_view->header();
+        const QRect r(h->sectionViewportPosition(m_column), 0, h->sectionSize(m_column), h->height());
+        return QRect(h->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.invisible = !m_view->isVisible() || m_view->header()->isHidden() || m_view->isColumnHidden(m_column);
+        s.disabled = !m_view->isEnabled();
+        return s;
+    }
+};
+
+// A cell: named by its text; checkable where its row has a check box, with
+// the toggle action that changes that check.
+class CellAccessible : public ListPartAccessible,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface
+{
+public:
+    CellAccessible(QTreeView* view, int row, int column) : ListPartAccessible(view, row, column) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    bool isValid() const override { return Index().isValid(); }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? Index().data(Qt::DisplayRole).toString() : QString();
+    }
+    QRect rect() const override
+    {
+        const QModelIndex index = Index();
+        if (!index.isValid())
+            return {};
+        const QRect r = m_view->visualRect(index);
+        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const QModelIndex index = Index();
+        if (!index.isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const Qt::ItemFlags flags = index.flags();
+        s.disabled = Disabled(index);
+        s.selectable = flags.testFlag(Qt::ItemIsSelectable);
+        s.selected = isSelected();
+        s.focusable = true;
+        s.focused = m_view->hasFocus() && m_view->currentIndex() == index;
+        s.invisible = !m_view->isVisible();
+        s.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(index));
+        if (Checkable(index)) {
+            s.checkable = true;
+            s.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        }
+        return s;
+    }
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override
+    {
+        const QModelIndex index = Index();
+        return index.isValid() && m_view->selectionModel() && m_view->selectionModel()->isSelected(index);
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        auto* list = static_cast<ListAccessible*>(table());
+        QAccessibleInterface* header = list ? list->Child(-1, m_column) : nullptr;
+        return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_column; }
+    int rowIndex() const override { return m_row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override
+    {
+        const QModelIndex index = Index();
+        return Checkable(index) && !Disabled(index) ? QStringList{toggleAction()} : QStringList{};
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        return name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
+    }
+    void doAction(const QString& name) override
+    {
+        const QModelIndex index = Index();
+        if (name != toggleAction() || !Checkable(index) || Disabled(index))
+            return;
+        // As a click on the box would: the model may refuse, and the check
+        // then stays as it is.
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        m_view->model()->setData(index, int(checked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+    }
+
+private:
+    QModelIndex Index() const
+    {
+        const QAbstractItemModel* model = m_view ? m_view->model() : nullptr;
+        return model ? model->index(m_row, m_column) : QModelIndex();
+    }
+    static bool Checkable(const QModelIndex& index) { return index.data(Qt::CheckStateRole).isValid(); }
+    bool Disabled(const QModelIndex& index) const
+    {
+        return !m_view->isEnabled() || !index.flags().testFlag(Qt::ItemIsEnabled) ||
+               index.data(kRowDisabledRole).toBool();
+    }
+};
+
+} // namespace
+
+ListAccessible::ListAccessible(QTreeView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+
+ListAccessible::~ListAccessible()
+{
+    Forget();
+}
+
+QTreeView* ListAccessible::view() const
+{
+    return static_cast<QTreeView*>(widget());
+}
+
+void* ListAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State ListAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    const auto mode = view()->selectionMode();
+    s.multiSelectable = mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection ||
+                        mode == QAbstractItemView::ContiguousSelection;
+    s.extSelectable = mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::ContiguousSelection;
+    return s;
+}
+
+QAbstractItemModel* ListAccessible::Model() const
+{
+    QAbstractItemModel* model = view()->model();
+    if (model != m_model) {
+        Forget();
+        Watch(model);
+    }
+    return model;
+}
+
+void ListAccessible::Watch(QAbstractItemModel* model) const
+{
+    m_model = model;
+    m_watch = std::make_unique<QObject>();
+    if (!model)
+        return;
+    QObject* context = m_watch.get();
+    auto forget = [this] { Forget(); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, context, forget);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, context, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, context, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, context, forget);
+    QObject::connect(model, &QAbstractItemModel::columnsInserted, context, forget);
+    QObject::connect(model, &QAbstractItemModel::columnsRemoved, context, forget);
+    QObject::connect(model, &QAbstractItemModel::columnsMoved, context, forget);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, context,
+                     [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                         if (roles.isEmpty() || roles.contains(Qt::CheckStateRole) || roles.contains(kRowDisabledRole))
+                             CheckChanged(topLeft.row(), bottomRight.row());
+                     });
+}
+
+void ListAccessible::Forget() const
+{
+    const auto children = std::exchange(m_children, {});
+    for (const auto& [index, id] : children)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+// A row's check (or its having one) changed: clients that know its first
+// cell hear of it.
+void ListAccessible::CheckChanged(int firstRow, int lastRow) const
+{
+    if (!QAccessible::isActive())
+        return;
+    const int columns = columnCount();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const auto it = m_children.find((row + 1) * columns);
+        QAccessibleInterface* cell = it == m_children.end() ? nullptr : QAccessible::accessibleInterface(it->second);
+        if (!cell)
+            continue;
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ListAccessible::modelChange(QAccessibleTableModelChangeEvent* event)
+{
+    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+        Forget();
+}
+
+int ListAccessible::rowCount() const
+{
+    const QAbstractItemModel* model = Model();
+    return model ? model->rowCount() : 0;
+}
+
+int ListAccessible::columnCount() const
+{
+    const QAbstractItemModel* model = Model();
+    return model ? model->columnCount() : 0;
+}
+
+int ListAccessible::childCount() const
+{
+    return (rowCount() + 1) * columnCount();
+}
+
+QAccessibleInterface* ListAccessible::Child(int row, int column) const
+{
+    const int columns = columnCount();
+    if (row < -1 || row >= rowCount() || column < 0 || column >= columns)
+        return nullptr;
+    const int index = (row + 1) * columns + column;
+    if (auto it = m_children.find(index); it != m_children.end())
+        if (QAccessibleInterface* known = QAccessible::accessibleInterface(it->second))
+            return known;
+    QAccessibleInterface* part = row < 0 ? static_cast<QAccessibleInterface*>(new HeaderAccessible(view(), column))
+                                         : new CellAccessible(view(), row, column);
+    m_children[index] = QAccessible::registerAccessibleInterface(part);
+    return part;
+}
+
+QAccessibleInterface* ListAccessible::child(int index) const
+{
+    const int columns = columnCount();
+    if (index < 0 || columns == 0)
+        return nullptr;
+    return Child(index / columns - 1, index % columns);
+}
+
+int ListAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    const auto* part = dynamic_cast<const ListPartAccessible*>(child);
+    if (!part || part->View() != view() || !child->isValid())
+        return -1;
+    return (part->Row() + 1) * columnCount() + part->Column();
+}
+
+QAccessibleInterface* ListAccessible::cellAt(int row, int column) const
+{
+    return row < 0 ? nullptr : Child(row, column);
+}
+
+QAccessibleInterface* ListAccessible::childAt(int x, int y) const
+{
+    const QPoint global(x, y);
+    QHeaderView* header = view()->header();
+    if (!header->isHidden()) {
+        const QPoint p = header->viewport()->mapFromGlobal(global);
+        if (header->viewport()->rect().contains(p))
+            return Child(-1, header->logicalIndexAt(p));
+    }
+    const QPoint p = view()->viewport()->mapFromGlobal(global);
+    const QModelIndex index = view()->viewport()->rect().contains(p) ? view()->indexAt(p) : QModelIndex();
+    return index.isValid() ? Child(index.row(), index.column()) : nullptr;
+}
+
+QAccessibleInterface* ListAccessible::focusChild() const
+{
+    const QModelIndex current = view()->currentIndex();
+    if (!view()->hasFocus() || !current.isValid())
+        return nullptr;
+    return Child(current.row(), current.column());
+}
+
+QString ListAccessible::columnDescription(int column) const
+{
+    const QAbstractItemModel* model = Model();
+    return model ? model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+}
+
+QList<int> ListAccessible::selectedRows() const
+{
+    QList<int> rows;
+    if (const QItemSelectionModel* selection = view()->selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int ListAccessible::selectedRowCount() const
+{
+    return int(selectedRows().size());
+}
+
+bool ListAccessible::isRowSelected(int row) const
+{
+    const QItemSelectionModel* selection = view()->selectionModel();
+    return selection && row >= 0 && row < rowCount() && selection->isRowSelected(row, QModelIndex());
+}
+
+int ListAccessible::selectedCellCount() const
+{
+    return selectedRowCount() * columnCount();
+}
+
+QList<QAccessibleInterface*> ListAccessible::selectedCells() const
+{
+    QList<QAccessibleInterface*> cells;
+    const int columns = columnCount();
+    for (int row : selectedRows())
+        for (int column = 0; column < columns; ++column)
+            cells.append(Child(row, column));
+    return cells;
+}
+
+bool ListAccessible::selectRow(int row)
+{
+    QItemSelectionModel* selection = view()->selectionModel();
+    if (!selection || row < 0 || row >= rowCount() || view()->selectionMode() == QAbstractItemView::NoSelection)
+        return false;
+    const QModelIndex index = Model()->index(row, 0);
+    const bool single = view()->selectionMode() == QAbstractItemView::SingleSelection;
+    selection->setCurrentIndex(index, (single ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
+                                          QItemSelectionModel::Rows);
+    return true;
+}
+
+bool ListAccessible::unselectRow(int row)
+{
+    QItemSelectionModel* selection = view()->selectionModel();
+    if (!selection || row < 0 || row >= rowCount())
+        return false;
+    selection->select(Model()->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    return true;
+}
+
+} // namespace platform::qt
