@@ -131,6 +131,7 @@ int RunApplication(int argc, char** argv)
     }
     QApplication app(argc, argv);
     EnsureEventFilter();
+    EnsureAccessibility();
     CWinApp* theApp = AfxGetApp();
     if (!theApp) {
         std::fprintf(stderr, "Zalvimo: no application object\n");

@@ -63,6 +63,9 @@ HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exS
 // Forgets the widget of a released window.
 void ForgetWidget(const QObject* widget);
 void EnsureEventFilter();
+// Installs, once, what gives the layer's own controls their accessible
+// interfaces (platform/qt/list_accessible.h).
+void EnsureAccessibility();
 
 using platform::SendNotification;
 using platform::TimerElapsed;

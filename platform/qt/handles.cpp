@@ -36,6 +36,7 @@ HWND HandleOf(const QObject* widget)
 HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exStyle, WidgetKind kind)
 {
     EnsureEventFilter();
+    EnsureAccessibility();
     auto* native = new platform::NativeWindow;
     native->widget = widget;
     HWND h = platform::RegisterWindow(parent, id, style, exStyle, kind, native);

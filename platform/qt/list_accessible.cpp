@@ -256,7 +256,7 @@ void ListAccessible::Forget() const
 }
 
 // A row's check (or its having one) changed: clients that know its first
-// cell hear of it.
+// cell hear of it (only a cell handed out can be known to one).
 void ListAccessible::CheckChanged(int firstRow, int lastRow) const
 {
     if (!QAccessible::isActive())
@@ -417,6 +417,28 @@ bool ListAccessible::unselectRow(int row)
         return false;
     selection->select(Model()->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return true;
+}
+
+namespace
+{
+
+QAccessibleInterface* ListFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("platform::ListViewWidget"))
+        if (auto* view = qobject_cast<QTreeView*>(object))
+            return new ListAccessible(view);
+    return nullptr;
+}
+
+} // namespace
+
+void EnsureAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(ListFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 } // namespace platform::qt
