@@ -4,15 +4,13 @@
 // interfaces on the offscreen platform.
 #include <QAccessible>
 #include <QLabel>
-#include <QStandardItemModel>
-#include <QTreeView>
+#include <QTest>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog.h"
-#include "platform/qt/list_accessible.h"
+#include "platform/controls.h"
 #include "support/dialog_fixture.h"
 
 namespace
@@ -142,81 +140,111 @@ TEST(LabelRule, AStaticTextNamesTheFieldAfterItUnlessTheTemplatePairsItElsewhere
 // ---------------------------------------------------------------------------
 // The list
 
-// A list as the layer builds it: a tree view in report form over rows whose
-// first cell may carry a check box; rows without one are disabled.
-class TestList : public QTreeView
-{
-};
+constexpr int kListTemplateId = 9602;
+constexpr int kListId = 201;
 
-QAccessibleInterface* TestListFactory(const QString&, QObject* object)
+const platform::ResourceTable& ListResources()
 {
-    if (auto* list = dynamic_cast<TestList*>(object))
-        return new platform::qt::ListAccessible(list);
-    return nullptr;
+    static const platform::ResourceTable table{
+        {},
+        {platform::DialogTemplate{kListTemplateId,
+                                  "Liste",
+                                  0,
+                                  0,
+                                  260,
+                                  140,
+                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                  0,
+                                  "MS Sans Serif",
+                                  8,
+                                  {
+                                      {-1, "Static", "&Rechnungen:", 5, 5, 60, 8, kVisible | SS_LEFT, 0},
+                                      {kListId, "SysListView32", "", 5, 16, 250, 100,
+                                       kField | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0},
+                                  },
+                                  {},
+                                  {}}},
+        {}};
+    return table;
 }
 
-// A model that refuses a check change while `refuse` is set, and counts the
-// ones it took.
-class ListModel : public QStandardItemModel
+// The list's parent: it records the check changes it hears of and refuses
+// every state change while told to.
+class ListHost : public CDialog
 {
 public:
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    ListHost() : CDialog(kListTemplateId) {}
+
+    BOOL OnInitDialog() override
     {
-        if (role == Qt::CheckStateRole && refuse)
-            return false;
-        if (role == Qt::CheckStateRole)
-            ++checkChanges;
-        return QStandardItemModel::setData(index, value, role);
+        CDialog::OnInitDialog();
+        list.SubclassDlgItem(kListId, this);
+        list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        list.InsertColumn(0, "Lieferant", LVCFMT_LEFT, 120);
+        list.InsertColumn(1, "Rechnung", LVCFMT_LEFT, 80);
+        list.InsertColumn(2, "Betrag", LVCFMT_RIGHT, 80);
+        const struct {
+            const char* texts[3];
+            int image; // 0: no check box
+        } rows[] = {
+            {{"Alpha GmbH", "R-1", "100,00"}, 2},
+            {{"Beta KG", "R-2", "200,00"}, 1},
+            {{"Gamma AG", "R-3", "0,00"}, 0},
+        };
+        for (int i = 0; i < 3; ++i) {
+            list.InsertItem(i, rows[i].texts[0]);
+            list.SetItemText(i, 1, rows[i].texts[1]);
+            list.SetItemText(i, 2, rows[i].texts[2]);
+            list.SetItemState(i, INDEXTOSTATEIMAGEMASK(UINT(rows[i].image)), LVIS_STATEIMAGEMASK);
+        }
+        return TRUE;
     }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            if (nm->hdr.code == LVN_ITEMCHANGING && refuse)
+                return TRUE;
+            if (nm->hdr.code == LVN_ITEMCHANGED && (nm->uOldState ^ nm->uNewState) & LVIS_STATEIMAGEMASK)
+                checksHeard.push_back(nm->iItem);
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+    CListCtrl list;
     bool refuse = false;
-    int checkChanges = 0;
+    std::vector<int> checksHeard; // LVN_ITEMCHANGED of a check, by item
 };
 
-class ListFixture : public ::testing::Test
+class ListAccessibility : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { QAccessible::installFactory(TestListFactory); }
-    static void TearDownTestSuite() { QAccessible::removeFactory(TestListFactory); }
-
     void SetUp() override
     {
-        model.setHorizontalHeaderLabels({"Lieferant", "Rechnung", "Betrag"});
-        AddRow({"Alpha GmbH", "R-1", "100,00"}, Qt::Checked);
-        AddRow({"Beta KG", "R-2", "200,00"}, Qt::Unchecked);
-        AddRow({"Gamma AG", "R-3", "0,00"}, std::nullopt);
-        list.setRootIsDecorated(false);
-        list.setSelectionBehavior(QAbstractItemView::SelectRows);
-        list.setSelectionMode(QAbstractItemView::SingleSelection);
-        list.setModel(&model);
-        list.resize(400, 200);
-        list.show();
+        platform::RegisterResources(&ListResources());
+        ASSERT_TRUE(host.Create());
+        widget = platform::test::WidgetOfHandle(host.list.m_hWnd);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget->window()));
+        ASSERT_NE(Table()->tableInterface(), nullptr);
+        host.checksHeard.clear();
     }
+    void TearDown() override { host.DestroyWindow(); }
 
-    void AddRow(const QStringList& texts, std::optional<Qt::CheckState> check)
-    {
-        QList<QStandardItem*> row;
-        for (const QString& t : texts)
-            row << new QStandardItem(t);
-        if (check)
-            row[0]->setData(int(*check), Qt::CheckStateRole);
-        for (QStandardItem* item : row)
-            item->setData(!check, platform::qt::kRowDisabledRole);
-        model.appendRow(row);
-    }
-
-    QAccessibleInterface* Table() { return Accessible(&list); }
+    QAccessibleInterface* Table() { return Accessible(widget); }
     QAccessibleInterface* Cell(int row, int column) { return Table()->tableInterface()->cellAt(row, column); }
-    Qt::CheckState Check(int row) { return Qt::CheckState(model.index(row, 0).data(Qt::CheckStateRole).toInt()); }
+    void Toggle(int row) { Cell(row, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); }
 
-    ListModel model;
-    TestList list;
+    ListHost host;
+    QWidget* widget = nullptr;
 };
 
-TEST_F(ListFixture, IsATableOfHeadersAndCells)
+TEST_F(ListAccessibility, IsATableOfHeadersAndCellsNamedByItsLabel)
 {
     QAccessibleInterface* table = Table();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), "Rechnungen:");
     QAccessibleTableInterface* t = table->tableInterface();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rowCount(), 3);
@@ -257,12 +285,14 @@ TEST_F(ListFixture, IsATableOfHeadersAndCells)
     ASSERT_EQ(cell->columnHeaderCells().size(), 1);
     EXPECT_EQ(cell->columnHeaderCells()[0]->text(QAccessible::Name), "Betrag");
 
-    // The cell a client finds at a point on the screen is the one shown there.
-    const QRect r = t->cellAt(2, 1)->rect();
-    EXPECT_EQ(table->childAt(r.center().x(), r.center().y()), t->cellAt(2, 1));
+    // What a client finds at a point on the screen is what is shown there.
+    for (QAccessibleInterface* part : {t->cellAt(2, 1), table->child(1)}) {
+        const QPoint centre = part->rect().center();
+        EXPECT_EQ(table->childAt(centre.x(), centre.y()), part);
+    }
 }
 
-TEST_F(ListFixture, FirstCellsOfRowsWithACheckBoxAreCheckableAndRowsWithoutOneDisabled)
+TEST_F(ListAccessibility, FirstCellsOfRowsWithACheckBoxAreCheckableAndRowsWithoutOneDisabled)
 {
     const struct {
         int row, column;
@@ -286,47 +316,51 @@ TEST_F(ListFixture, FirstCellsOfRowsWithACheckBoxAreCheckableAndRowsWithoutOneDi
     }
 }
 
-TEST_F(ListFixture, ToggleChangesTheCheckThroughTheModelNotTheSelection)
+TEST_F(ListAccessibility, ToggleChangesTheCheckThroughTheListNotTheSelection)
 {
-    QAccessibleActionInterface* toggle = Cell(1, 0)->actionInterface();
-    toggle->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(Check(1), Qt::Checked);
+    Toggle(1);
+    EXPECT_TRUE(host.list.GetCheck(1));
     EXPECT_TRUE(Cell(1, 0)->state().checked);
+    EXPECT_EQ(host.checksHeard, std::vector<int>{1}); // the parent heard of it
     EXPECT_TRUE(Table()->tableInterface()->selectedRows().isEmpty());
-    toggle->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(Check(1), Qt::Unchecked);
-    EXPECT_EQ(model.checkChanges, 2);
+    EXPECT_EQ(host.list.GetNextItem(-1, LVNI_SELECTED), -1);
+    Toggle(0);
+    EXPECT_FALSE(host.list.GetCheck(0));
 
-    model.refuse = true; // the program said no: the check stays
-    toggle->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(Check(1), Qt::Unchecked);
-    EXPECT_FALSE(Cell(1, 0)->state().checked);
+    host.refuse = true; // the parent says no: the check stays
+    Toggle(1);
+    EXPECT_TRUE(host.list.GetCheck(1));
+    EXPECT_TRUE(Cell(1, 0)->state().checked);
+    host.refuse = false;
 
-    model.refuse = false; // a row without a check box never gets one
-    Cell(2, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_FALSE(model.index(2, 0).data(Qt::CheckStateRole).isValid());
-    EXPECT_EQ(model.checkChanges, 2);
+    Toggle(2); // a row without a check box never gets one
+    EXPECT_EQ(host.list.GetItemState(2, LVIS_STATEIMAGEMASK), 0u);
+    EXPECT_EQ(host.checksHeard, (std::vector<int>{1, 0}));
 }
 
-TEST_F(ListFixture, SelectionIsTheTablesOwn)
+TEST_F(ListAccessibility, SelectingARowIsTheListsOwnStateChange)
 {
     QAccessibleTableInterface* t = Table()->tableInterface();
     EXPECT_TRUE(t->selectRow(2)); // a disabled row can still be selected
     EXPECT_TRUE(t->selectRow(1)); // one row at a time
     EXPECT_EQ(t->selectedRows(), QList<int>{1});
-    EXPECT_TRUE(t->isRowSelected(1));
+    EXPECT_EQ(host.list.GetNextItem(-1, LVNI_SELECTED), 1);
     EXPECT_TRUE(Cell(1, 2)->state().selected);
     EXPECT_FALSE(Cell(2, 2)->state().selected);
     EXPECT_EQ(t->selectedCellCount(), 3);
-    EXPECT_EQ(Check(1), Qt::Unchecked); // selecting checks nothing
+    EXPECT_FALSE(host.list.GetCheck(1)); // selecting checks nothing
     EXPECT_TRUE(t->unselectRow(1));
+    EXPECT_TRUE(t->selectedRows().isEmpty());
+
+    host.refuse = true;
+    EXPECT_FALSE(t->selectRow(0));
     EXPECT_TRUE(t->selectedRows().isEmpty());
 }
 
-TEST_F(ListFixture, CellsHandedOutGoWhenTheRowsChange)
+TEST_F(ListAccessibility, CellsHandedOutGoWhenTheItemsChange)
 {
-    QAccessible::Id old = QAccessible::uniqueId(Cell(2, 0));
-    model.removeRow(0);
+    const QAccessible::Id old = QAccessible::uniqueId(Cell(2, 0));
+    host.list.DeleteItem(0);
     EXPECT_EQ(QAccessible::accessibleInterface(old), nullptr);
     EXPECT_EQ(Table()->tableInterface()->rowCount(), 2);
     EXPECT_EQ(Cell(1, 0)->text(QAccessible::Name), "Gamma AG");

@@ -11,17 +11,27 @@
 
 #include "platform/qt/list_accessible.h"
 
+#include "platform/linux/list_view.h"
+#include "platform/qt/list_view.h"
+#include "platform/wnd.h"
+
 namespace platform::qt
 {
 namespace
 {
+
+bool ItemSelected(HWND list, int row)
+{
+    const ListViewContent* c = ListViewContentOf(list);
+    return c && row >= 0 && std::size_t(row) < c->items.size() && (c->items[std::size_t(row)].state & LVIS_SELECTED);
+}
 
 // What a column header and a cell share: their table's view, the position
 // they stand for, and no children of their own.
 class ListPartAccessible : public QAccessibleInterface
 {
 public:
-    ListPartAccessible(QTreeView* view, int row, int column) : m_view(view), m_row(row), m_column(column) {}
+    ListPartAccessible(ListViewWidget* view, int row, int column) : m_view(view), m_row(row), m_column(column) {}
 
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
@@ -32,12 +42,12 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     void setText(QAccessible::Text, const QString&) override {}
 
-    const QTreeView* View() const { return m_view.data(); }
+    const ListViewWidget* View() const { return m_view.data(); }
     int Row() const { return m_row; }
     int Column() const { return m_column; }
 
 protected:
-    QPointer<QTreeView> m_view;
+    QPointer<ListViewWidget> m_view;
     int m_row;
     int m_column;
 };
@@ -45,7 +55,7 @@ protected:
 class HeaderAccessible : public ListPartAccessible
 {
 public:
-    HeaderAccessible(QTreeView* view, int column) : ListPartAccessible(view, -1, column) {}
+    HeaderAccessible(ListViewWidget* view, int column) : ListPartAccessible(view, -1, column) {}
 
     bool isValid() const override { return m_view && m_view->model() && m_column < m_view->model()->columnCount(); }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
@@ -76,12 +86,27 @@ public:
 
 // A cell: named by its text; checkable where its row has a check box, with
 // the toggle action that changes that check.
-class CellAccessible : public ListPartAccessible,
-                       public QAccessibleTableCellInterface,
-                       public QAccessibleActionInterface
+class CellAccessible final : public ListPartAccessible,
+                             public QAccessibleTableCellInterface,
+                             public QAccessibleActionInterface
 {
 public:
-    CellAccessible(QTreeView* view, int row, int column) : ListPartAccessible(view, row, column) {}
+    CellAccessible(ListViewWidget* view, int row, int column)
+        : ListPartAccessible(view, row, column), m_known(CellAccessible::state())
+    {
+    }
+
+    // Which of the check and the disabled state changed since they were
+    // last taken (or the cell was made).
+    QAccessible::State TakeChange()
+    {
+        const QAccessible::State now = state();
+        QAccessible::State changed;
+        changed.checked = now.checked != m_known.checked;
+        changed.disabled = now.disabled != m_known.disabled;
+        m_known = now;
+        return changed;
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -131,11 +156,7 @@ public:
     }
 
     // QAccessibleTableCellInterface
-    bool isSelected() const override
-    {
-        const QModelIndex index = Index();
-        return index.isValid() && m_view->selectionModel() && m_view->selectionModel()->isSelected(index);
-    }
+    bool isSelected() const override { return Index().isValid() && ItemSelected(m_view->List(), m_row); }
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
         auto* list = static_cast<ListAccessible*>(table());
@@ -176,26 +197,28 @@ private:
         const QAbstractItemModel* model = m_view ? m_view->model() : nullptr;
         return model ? model->index(m_row, m_column) : QModelIndex();
     }
+    QAccessible::State m_known;
+
     static bool Checkable(const QModelIndex& index) { return index.data(Qt::CheckStateRole).isValid(); }
     bool Disabled(const QModelIndex& index) const
     {
         return !m_view->isEnabled() || !index.flags().testFlag(Qt::ItemIsEnabled) ||
-               index.data(kRowDisabledRole).toBool();
+               index.data(platform::kListRowDisabledRole).toBool();
     }
 };
 
 } // namespace
 
-ListAccessible::ListAccessible(QTreeView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+ListAccessible::ListAccessible(platform::ListViewWidget* view) : QAccessibleWidget(view, QAccessible::Table) {}
 
 ListAccessible::~ListAccessible()
 {
     Forget();
 }
 
-QTreeView* ListAccessible::view() const
+platform::ListViewWidget* ListAccessible::view() const
 {
-    return static_cast<QTreeView*>(widget());
+    return static_cast<platform::ListViewWidget*>(widget());
 }
 
 void* ListAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -243,7 +266,8 @@ void ListAccessible::Watch(QAbstractItemModel* model) const
     QObject::connect(model, &QAbstractItemModel::columnsMoved, context, forget);
     QObject::connect(model, &QAbstractItemModel::dataChanged, context,
                      [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
-                         if (roles.isEmpty() || roles.contains(Qt::CheckStateRole) || roles.contains(kRowDisabledRole))
+                         if (roles.isEmpty() || roles.contains(Qt::CheckStateRole) ||
+                             roles.contains(platform::kListRowDisabledRole))
                              CheckChanged(topLeft.row(), bottomRight.row());
                      });
 }
@@ -255,21 +279,21 @@ void ListAccessible::Forget() const
         QAccessible::deleteAccessibleInterface(id);
 }
 
-// A row's check (or its having one) changed: clients that know its first
-// cell hear of it (only a cell handed out can be known to one).
+// A row changed: clients that know its first cell hear when its check, or
+// its having one, changed (only a cell handed out can be known to one).
 void ListAccessible::CheckChanged(int firstRow, int lastRow) const
 {
-    if (!QAccessible::isActive())
-        return;
     const int columns = columnCount();
     for (int row = firstRow; row <= lastRow; ++row) {
         const auto it = m_children.find((row + 1) * columns);
-        QAccessibleInterface* cell = it == m_children.end() ? nullptr : QAccessible::accessibleInterface(it->second);
+        auto* cell = it == m_children.end()
+                         ? nullptr
+                         : static_cast<CellAccessible*>(QAccessible::accessibleInterface(it->second));
         if (!cell)
             continue;
-        QAccessible::State changed;
-        changed.checked = true;
-        changed.disabled = true;
+        const QAccessible::State changed = cell->TakeChange();
+        if (!changed.checked && !changed.disabled)
+            continue;
         QAccessibleStateChangeEvent event(cell, changed);
         QAccessible::updateAccessibility(&event);
     }
@@ -365,10 +389,10 @@ QString ListAccessible::columnDescription(int column) const
 QList<int> ListAccessible::selectedRows() const
 {
     QList<int> rows;
-    if (const QItemSelectionModel* selection = view()->selectionModel())
-        for (const QModelIndex& index : selection->selectedRows())
-            rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
+    const int count = rowCount();
+    for (int row = 0; row < count; ++row)
+        if (isRowSelected(row))
+            rows.append(row);
     return rows;
 }
 
@@ -379,8 +403,7 @@ int ListAccessible::selectedRowCount() const
 
 bool ListAccessible::isRowSelected(int row) const
 {
-    const QItemSelectionModel* selection = view()->selectionModel();
-    return selection && row >= 0 && row < rowCount() && selection->isRowSelected(row, QModelIndex());
+    return row >= 0 && row < rowCount() && ItemSelected(view()->List(), row);
 }
 
 int ListAccessible::selectedCellCount() const
@@ -398,25 +421,26 @@ QList<QAccessibleInterface*> ListAccessible::selectedCells() const
     return cells;
 }
 
+// Selecting and unselecting change the item's state in the list, as the
+// program's own LVM_SETITEMSTATE does: a single-selection list moves its
+// selection, and the parent may refuse.
 bool ListAccessible::selectRow(int row)
 {
-    QItemSelectionModel* selection = view()->selectionModel();
-    if (!selection || row < 0 || row >= rowCount() || view()->selectionMode() == QAbstractItemView::NoSelection)
+    if (row < 0 || row >= rowCount())
         return false;
-    const QModelIndex index = Model()->index(row, 0);
-    const bool single = view()->selectionMode() == QAbstractItemView::SingleSelection;
-    selection->setCurrentIndex(index, (single ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
-                                          QItemSelectionModel::Rows);
-    return true;
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    return ::SendMessage(view()->List(), LVM_SETITEMSTATE, WPARAM(row), LPARAM(&item)) != FALSE;
 }
 
 bool ListAccessible::unselectRow(int row)
 {
-    QItemSelectionModel* selection = view()->selectionModel();
-    if (!selection || row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount())
         return false;
-    selection->select(Model()->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    return true;
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    return ::SendMessage(view()->List(), LVM_SETITEMSTATE, WPARAM(row), LPARAM(&item)) != FALSE;
 }
 
 namespace
@@ -424,10 +448,9 @@ namespace
 
 QAccessibleInterface* ListFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("platform::ListViewWidget"))
-        if (auto* view = qobject_cast<QTreeView*>(object))
-            return new ListAccessible(view);
-    return nullptr;
+    auto* view =
+        className == QLatin1String("platform::ListViewWidget") ? qobject_cast<ListViewWidget*>(object) : nullptr;
+    return view ? new ListAccessible(view) : nullptr;
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 // text; the first cell of a row with a check box is checkable, and its toggle
 // action changes the check through the model (which may refuse), never the
 // selection; every cell of a row without a check box under the check-box
-// style reports itself disabled.
+// style reports itself disabled. Selecting a row through the table is a
+// state change of the list's item, which the list's parent hears of (and may
+// refuse) as of any other.
 //
 // Qt keeps each interface in its cache under an id. The table keeps the ids
 // of the children it handed out and drops them whenever the model's rows or
@@ -19,21 +21,19 @@
 #include <unordered_map>
 
 class QAbstractItemModel;
-class QAbstractItemView;
-class QHeaderView;
-class QTreeView;
+
+namespace platform
+{
+class ListViewWidget;
+}
 
 namespace platform::qt
 {
 
-// Marks the rows drawn and reported disabled: rows without a check box in a
-// list with check boxes (bool, true on those rows).
-inline constexpr int kRowDisabledRole = Qt::UserRole + 1;
-
 class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit ListAccessible(QTreeView* view);
+    explicit ListAccessible(platform::ListViewWidget* view);
     ~ListAccessible() override;
 
     // QAccessibleInterface
@@ -67,7 +67,7 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
-    QTreeView* view() const;
+    platform::ListViewWidget* view() const;
     // The column header's interface (`row` -1) or a cell's; null outside.
     QAccessibleInterface* Child(int row, int column) const;
 
