@@ -349,6 +349,15 @@ TEST_F(ListAccessibility, SelectingARowIsTheListsOwnStateChange)
     EXPECT_FALSE(Cell(2, 2)->state().selected);
     EXPECT_EQ(t->selectedCellCount(), 3);
     EXPECT_FALSE(host.list.GetCheck(1)); // selecting checks nothing
+
+    // The focus is on the row selected last, which its first cell stands for.
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus();
+    ASSERT_TRUE(widget->hasFocus());
+    EXPECT_EQ(Table()->focusChild(), Cell(1, 0));
+    EXPECT_TRUE(Cell(1, 0)->state().focused);
+    EXPECT_FALSE(Cell(2, 0)->state().focused);
+
     EXPECT_TRUE(t->unselectRow(1));
     EXPECT_TRUE(t->selectedRows().isEmpty());
 

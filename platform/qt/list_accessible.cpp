@@ -20,10 +20,26 @@ namespace platform::qt
 namespace
 {
 
-bool ItemSelected(HWND list, int row)
+// The item's state in the list (LVIS_SELECTED, LVIS_FOCUSED ...); 0 for none.
+UINT ItemState(HWND list, int row)
 {
     const ListViewContent* c = ListViewContentOf(list);
-    return c && row >= 0 && std::size_t(row) < c->items.size() && (c->items[std::size_t(row)].state & LVIS_SELECTED);
+    return c && row >= 0 && std::size_t(row) < c->items.size() ? c->items[std::size_t(row)].state : 0;
+}
+
+bool ItemSelected(HWND list, int row)
+{
+    return (ItemState(list, row) & LVIS_SELECTED) != 0;
+}
+
+// The row that has the list's focus, -1 for none.
+int FocusedRow(HWND list)
+{
+    const ListViewContent* c = ListViewContentOf(list);
+    for (std::size_t i = 0; c && i < c->items.size(); ++i)
+        if (c->items[i].state & LVIS_FOCUSED)
+            return int(i);
+    return -1;
 }
 
 // What a column header and a cell share: their table's view, the position
@@ -145,7 +161,9 @@ public:
         s.selectable = flags.testFlag(Qt::ItemIsSelectable);
         s.selected = isSelected();
         s.focusable = true;
-        s.focused = m_view->hasFocus() && m_view->currentIndex() == index;
+        // The focus is on a row, and its first cell stands for it (as in
+        // the view's own focus events).
+        s.focused = m_view->hasFocus() && m_column == 0 && (ItemState(m_view->List(), m_row) & LVIS_FOCUSED);
         s.invisible = !m_view->isVisible();
         s.offscreen = !m_view->viewport()->rect().intersects(m_view->visualRect(index));
         if (Checkable(index)) {
@@ -374,10 +392,8 @@ QAccessibleInterface* ListAccessible::childAt(int x, int y) const
 
 QAccessibleInterface* ListAccessible::focusChild() const
 {
-    const QModelIndex current = view()->currentIndex();
-    if (!view()->hasFocus() || !current.isValid())
-        return nullptr;
-    return Child(current.row(), current.column());
+    const int row = FocusedRow(view()->List());
+    return view()->hasFocus() && row >= 0 ? Child(row, 0) : nullptr;
 }
 
 QString ListAccessible::columnDescription(int column) const
