@@ -16,6 +16,14 @@
 #include "platform/resources.h"
 #include "support/dialog_driver.h"
 
+#ifndef _WIN32
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+
+#include "platform/qt/list_view.h"
+#include "support/qt_test.h"
+#endif
+
 namespace
 {
 
@@ -368,5 +376,67 @@ TEST_F(ListControl, KeysMoveTheSelectionEnterIsTheDialogsAndTabLeaves)
     driver->Key(VK_TAB);
     EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDC_NOTE)->m_hWnd);
 }
+
+#ifndef _WIN32
+// The model behind the Linux list, as the view and the accessibility layer
+// read it: checks only where a row has a check box, rows without one shown
+// disabled, a toggle through the model that the parent may refuse, and one
+// row's update for one row's change.
+TEST_F(ListControl, TheLinuxModelShowsTheListAndUpdatesOneRowPerChange)
+{
+    auto* view = qobject_cast<platform::ListViewWidget*>(platform::test::WidgetOfHandle(dlg.list.m_hWnd));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->Model();
+    ASSERT_EQ(model->rowCount(), kRowCount);
+    ASSERT_EQ(model->columnCount(), 3);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Betrag");
+    EXPECT_EQ(model->index(1, 0).data().toString(), QString::fromUtf8("Bäckerei Öztürk"));
+    EXPECT_EQ(model->index(1, 2).data().toString(), QString::fromUtf8("fällig"));
+    EXPECT_EQ(model->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    const struct {
+        int row;
+        QVariant check; // invalid: no check box
+        bool disabled;
+    } rows[] = {{0, int(Qt::Checked), false}, {1, int(Qt::Unchecked), false}, {2, QVariant(), true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const QModelIndex first = model->index(r.row, 0);
+        EXPECT_EQ(first.data(Qt::CheckStateRole).isValid(), r.check.isValid());
+        if (r.check.isValid()) {
+            EXPECT_EQ(first.data(Qt::CheckStateRole).toInt(), r.check.toInt());
+        }
+        EXPECT_EQ(bool(first.flags() & Qt::ItemIsUserCheckable), r.check.isValid());
+        EXPECT_FALSE(model->index(r.row, 1).data(Qt::CheckStateRole).isValid());
+        EXPECT_EQ(model->index(r.row, 1).data(platform::kListRowDisabledRole).toBool(), r.disabled);
+        EXPECT_EQ(model->index(r.row, 1).data(Qt::ForegroundRole).isValid(), r.disabled);
+        EXPECT_TRUE(first.flags() & Qt::ItemIsSelectable);
+    }
+
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(model->setData(model->index(3, 0), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(dlg.list.GetCheck(3));
+    EXPECT_EQ(dlg.CheckChanges(), (std::vector<std::string>{"changing 3 1>2", "changed 3 1>2"}));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 3);
+    EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), 3);
+    EXPECT_EQ(resets.size() + layouts.size(), 0);
+
+    dlg.refuse = [](const NMLISTVIEW&) { return true; };
+    EXPECT_FALSE(model->setData(model->index(3, 0), int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_FALSE(model->setData(model->index(2, 0), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(Images(), (std::vector<UINT>{2, 1, 0, 2}));
+
+    // The view's selection follows the list's.
+    dlg.refuse = nullptr;
+    dlg.list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(1, QModelIndex()));
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    dlg.list.SetItemState(1, 0, LVIS_SELECTED);
+    EXPECT_FALSE(view->selectionModel()->isRowSelected(1, QModelIndex()));
+}
+#endif
 
 } // namespace
