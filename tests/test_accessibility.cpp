@@ -208,13 +208,16 @@ public:
                 return TRUE;
             if (nm->hdr.code == LVN_ITEMCHANGED && (nm->uOldState ^ nm->uNewState) & LVIS_STATEIMAGEMASK)
                 checksHeard.push_back(nm->iItem);
+            if (nm->hdr.code == LVN_COLUMNCLICK)
+                columnsClicked.push_back(nm->iSubItem);
         }
         return CDialog::WindowProc(message, wParam, lParam);
     }
 
     CListCtrl list;
     bool refuse = false;
-    std::vector<int> checksHeard; // LVN_ITEMCHANGED of a check, by item
+    std::vector<int> checksHeard;    // LVN_ITEMCHANGED of a check, by item
+    std::vector<int> columnsClicked; // LVN_COLUMNCLICK, by column
 };
 
 class ListAccessibility : public ::testing::Test
@@ -284,6 +287,10 @@ TEST_F(ListAccessibility, IsATableOfHeadersAndCellsNamedByItsLabel)
     EXPECT_EQ(cell->table(), table);
     ASSERT_EQ(cell->columnHeaderCells().size(), 1);
     EXPECT_EQ(cell->columnHeaderCells()[0]->text(QAccessible::Name), "Betrag");
+
+    // Pressing a header is a click on it: the program hears and sorts.
+    cell->columnHeaderCells()[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(host.columnsClicked, std::vector<int>{2});
 
     // What a client finds at a point on the screen is what is shown there.
     for (QAccessibleInterface* part : {t->cellAt(2, 1), table->child(1)}) {

@@ -68,10 +68,24 @@ protected:
     int m_column;
 };
 
-class HeaderAccessible : public ListPartAccessible
+// A column header: named by its heading; pressing it is a click on it,
+// which the list reports to its parent (the program sorts by that column).
+class HeaderAccessible final : public ListPartAccessible, public QAccessibleActionInterface
 {
 public:
     HeaderAccessible(ListViewWidget* view, int column) : ListPartAccessible(view, -1, column) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid() && m_view->isEnabled())
+            ListViewUserColumnClick(m_view->List(), m_column);
+    }
 
     bool isValid() const override { return m_view && m_view->model() && m_column < m_view->model()->columnCount(); }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
