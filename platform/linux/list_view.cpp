@@ -5,6 +5,7 @@
 #include "platform/linux/list_view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -164,7 +165,7 @@ LRESULT InsertColumn(HWND list, ListViewContent& c, int at, const LVCOLUMNA* col
     if (!now || pos >= now->columns.size())
         return LRESULT(pos);
     now->columns[pos].width =
-        (col->mask & LVCF_WIDTH) ? std::max(0, col->cx) : toolkit::ListViewFitWidth(list, int(pos), true);
+        (col->mask & LVCF_WIDTH) ? std::max(0, col->cx) : toolkit::ListViewFitWidth(list, int(pos), true, false);
     toolkit::ListViewChanged(list, ListViewChange::ColumnChanged, int(pos), 1);
     return LRESULT(pos);
 }
@@ -297,7 +298,7 @@ LRESULT SetColumnWidth(HWND list, ListViewContent& c, int col, int cx)
         return FALSE;
     int width = cx;
     if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
-        width = toolkit::ListViewFitWidth(list, col, cx == LVSCW_AUTOSIZE_USEHEADER);
+        width = toolkit::ListViewFitWidth(list, col, cx == LVSCW_AUTOSIZE_USEHEADER, cx == LVSCW_AUTOSIZE_USEHEADER);
     ListViewContent* now = ContentOf(list);
     if (!now || std::size_t(col) >= now->columns.size())
         return FALSE;

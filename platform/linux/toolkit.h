@@ -127,9 +127,9 @@ void ListViewReordered(HWND list, const std::vector<int>& previousRow);
 // Scrolls the list until `item` is in view (`partialOK`: partly in view is enough).
 void ListViewEnsureVisible(HWND list, int item, bool partialOK);
 // The width in pixels that shows every text of `column` whole, with the
-// check box in the first column; with `heading` its heading too, and for
-// the last column at least the rest of the list's width.
-int ListViewFitWidth(HWND list, int column, bool heading);
+// check box in the first column; with `heading` its heading too, and with
+// `fillLast` the last column at least fills the rest of the list's width.
+int ListViewFitWidth(HWND list, int column, bool heading, bool fillLast);
 
 } // namespace platform::toolkit
 

@@ -410,7 +410,7 @@ QRect ListViewWidget::TextRect(int row, int column) const
     return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
 }
 
-int ListViewWidget::FitWidth(int column, bool heading) const
+int ListViewWidget::FitWidth(int column, bool heading, bool fillLast) const
 {
     const ListViewContent* c = ContentOf(List());
     if (!c || column < 0 || std::size_t(column) >= c->columns.size())
@@ -432,7 +432,7 @@ int ListViewWidget::FitWidth(int column, bool heading) const
         const QFontMetrics hfm(header()->font());
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
         width = std::max(width, hfm.horizontalAdvance(QString::fromUtf8(c->columns[col].heading)) + 4 * margin);
-        if (col + 1 == c->columns.size()) {
+        if (fillLast && col + 1 == c->columns.size()) {
             int others = 0;
             for (std::size_t i = 0; i + 1 < c->columns.size(); ++i)
                 others += c->columns[i].width;
@@ -468,7 +468,8 @@ void ListViewWidget::keyPressEvent(QKeyEvent* event)
         target = focused < 0 ? 0 : focused + RowsPerPage();
         break;
     case Qt::Key_Space:
-        if (focused >= 0)
+        // The focused item is selected, and its check box toggled.
+        if (focused >= 0 && ListViewUserSelect(list, focused))
             ListViewUserToggle(list, focused);
         event->accept();
         return;
@@ -563,10 +564,10 @@ void ListViewEnsureVisible(HWND list, int item, bool)
         w->scrollTo(w->Model()->index(item, 0), QAbstractItemView::EnsureVisible);
 }
 
-int ListViewFitWidth(HWND list, int column, bool heading)
+int ListViewFitWidth(HWND list, int column, bool heading, bool fillLast)
 {
     platform::ListViewWidget* w = ListWidget(list);
-    return w ? w->FitWidth(column, heading) : 0;
+    return w ? w->FitWidth(column, heading, fillLast) : 0;
 }
 
 } // namespace platform::toolkit
