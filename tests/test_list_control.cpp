@@ -102,7 +102,7 @@ public:
                         seen.push_back(s);
                         return TRUE;
                     }
-                } else if (code == int(NM_DBLCLK)) {
+                } else if (code == int(NM_CLICK) || code == int(NM_DBLCLK)) {
                     const auto* nm = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
                     s.item = nm->iItem;
                     s.subItem = nm->iSubItem;
@@ -324,7 +324,10 @@ TEST_F(ListControl, ARefusedChangeKeepsTheCheck)
 TEST_F(ListControl, ARowWithoutCheckBoxIsSelectableButNeverToggled)
 {
     driver->ClickListCheckBox(dlg.list.m_hWnd, 2);
-    driver->ClickListItem(dlg.list.m_hWnd, 2, 0);
+    driver->ClickListItem(dlg.list.m_hWnd, 2, 1);
+    ASSERT_FALSE(dlg.Of(NM_CLICK).empty());
+    EXPECT_EQ(dlg.Of(NM_CLICK).back().item, 2);
+    EXPECT_EQ(dlg.Of(NM_CLICK).back().subItem, 1);
     EXPECT_EQ(Selected(), 2);
     EXPECT_EQ(Focused(), 2);
     driver->Key(VK_SPACE);

@@ -482,13 +482,26 @@ void ListViewUserColumnClick(HWND list, int column)
     Notify(list, LVN_COLUMNCLICK, nm);
 }
 
-void ListViewUserDoubleClick(HWND list, int item, int column, POINT client)
+namespace
+{
+void NotifyClick(HWND list, int code, int item, int column, POINT client)
 {
     NMITEMACTIVATE nm{};
     nm.iItem = ItemOf(list, item) ? item : -1;
     nm.iSubItem = nm.iItem >= 0 ? column : 0;
     nm.ptAction = client;
-    Notify(list, NM_DBLCLK, nm);
+    Notify(list, code, nm);
+}
+} // namespace
+
+void ListViewUserClick(HWND list, int item, int column, POINT client)
+{
+    NotifyClick(list, NM_CLICK, item, column, client);
+}
+
+void ListViewUserDoubleClick(HWND list, int item, int column, POINT client)
+{
+    NotifyClick(list, NM_DBLCLK, item, column, client);
 }
 
 void ListViewUserResizedColumn(HWND list, int column, int width)

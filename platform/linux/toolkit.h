@@ -180,9 +180,11 @@ bool ListViewUserSelect(HWND list, int item);
 // refused.
 bool ListViewUserSetCheck(HWND list, int item, bool checked);
 bool ListViewUserToggle(HWND list, int item);
-// A click on a column's header (LVN_COLUMNCLICK); a double click at `client`
-// on `column` of `item` (-1: off the items) (NM_DBLCLK).
+// A click on a column's header (LVN_COLUMNCLICK); a click and a double
+// click at `client` on `column` of `item` (-1: off the items) (NM_CLICK,
+// NM_DBLCLK).
 void ListViewUserColumnClick(HWND list, int column);
+void ListViewUserClick(HWND list, int item, int column, POINT client);
 void ListViewUserDoubleClick(HWND list, int item, int column, POINT client);
 // The user dragged a column's width to `width` pixels.
 void ListViewUserResizedColumn(HWND list, int column, int width);

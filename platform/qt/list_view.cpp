@@ -3,6 +3,7 @@
 // list in platform/linux/toolkit.h.
 #include "platform/qt/list_view.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,7 +34,21 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() == 0 && index.data(kListRowDisabledRole).toBool()) {
+            // A row without a check box keeps its text where the others
+            // have theirs: the row's background across the cell, the rest
+            // past the check box's place.
+            QStyleOptionViewItem full = option;
+            initStyleOption(&full, index);
+            const QWidget* widget = option.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &full, painter, widget);
+            QStyleOptionViewItem shifted = option;
+            shifted.rect.setLeft(option.rect.left() + CheckBoxIndent(full, style, widget));
+            QStyledItemDelegate::paint(painter, shifted, index);
+        } else {
+            QStyledItemDelegate::paint(painter, option, index);
+        }
         if (!gridLines)
             return;
         painter->save();
@@ -44,6 +59,18 @@ public:
     }
 
     bool gridLines = false;
+
+private:
+    // How far a check box moves a cell's text to the right.
+    static int CheckBoxIndent(const QStyleOptionViewItem& option, const QStyle* style, const QWidget* widget)
+    {
+        QStyleOptionViewItem without = option;
+        without.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        QStyleOptionViewItem with = without;
+        with.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &with, widget).left() -
+               style->subElementRect(QStyle::SE_ItemViewItemText, &without, widget).left();
+    }
 };
 
 const ListViewContent* ContentOf(HWND list)
@@ -501,12 +528,22 @@ void ListViewWidget::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    if (!index.isValid())
+    const HWND list = List();
+    if (!index.isValid()) {
+        ListViewUserClick(list, -1, 0, ClientPoint(pos));
         return;
-    if (CheckBoxRect(index.row()).contains(pos))
-        ListViewUserToggle(List(), index.row());
-    else
-        ListViewUserSelect(List(), index.row());
+    }
+    // As the system's list: a click on a check box is reported before it
+    // toggles, one on an item after it is selected.
+    if (CheckBoxRect(index.row()).contains(pos)) {
+        ListViewUserClick(list, index.row(), index.column(), ClientPoint(pos));
+        if (IsWindow(list))
+            ListViewUserToggle(list, index.row());
+    } else {
+        ListViewUserSelect(list, index.row());
+        if (IsWindow(list))
+            ListViewUserClick(list, index.row(), index.column(), ClientPoint(pos));
+    }
 }
 
 void ListViewWidget::mouseReleaseEvent(QMouseEvent* event)
