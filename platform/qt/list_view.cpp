@@ -267,6 +267,9 @@ ListViewWidget::ListViewWidget(QWidget* parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setTextElideMode(Qt::ElideRight);
+    // The list scrolls where the keyboard or the program (EnsureVisible)
+    // asks, not wherever the focus is set.
+    setAutoScroll(false);
     setItemDelegate(new ListViewDelegate(this));
     header()->setSectionsClickable(true);
     header()->setSectionsMovable(false);
