@@ -107,6 +107,7 @@ namespace platform::qt
 void EnsureStarted()
 {
     EnsureEventFilter();
+    EnsureAccessibility();
     EnsureGermanToolkitTexts();
 }
 

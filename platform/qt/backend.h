@@ -63,9 +63,13 @@ HWND RegisterWindow(QWidget* widget, HWND parent, int id, DWORD style, DWORD exS
 // Forgets the widget of a released window.
 void ForgetWidget(const QObject* widget);
 void EnsureEventFilter();
-// The backend's start, once per application object: its event filter, and
-// Qt's German texts for the toolkit's own dialogs and buttons. The program's
-// start calls it, and so does the first window made.
+// Installs, once, what gives the layer's own controls their accessible
+// interfaces (platform/qt/list_accessible.h).
+void EnsureAccessibility();
+// The backend's start, once per application object: its event filter, the
+// accessible interfaces of its own controls, and Qt's German texts for the
+// toolkit's own dialogs and buttons. The program's start calls it, and so
+// does the first window made.
 void EnsureStarted();
 
 using platform::SendNotification;

@@ -213,17 +213,55 @@ void OrderControls(const platform::DialogTemplate& tpl, const std::vector<QWidge
     }
 }
 
-// A label names the control it belongs to, for screen readers too.
+bool IsTextStatic(const platform::DialogItem& item)
+{
+    return QString::fromLatin1(item.className).compare(QLatin1String("static"), Qt::CaseInsensitive) == 0 &&
+           (item.style & SS_TYPEMASK) != SS_ICON;
+}
+
+// Controls without a text of their own, which take their name from a label.
+bool IsField(const platform::DialogItem& item)
+{
+    const QString cls = QString::fromLatin1(item.className).toLower();
+    return cls == QLatin1String("edit") || cls == QLatin1String("combobox") || cls == QLatin1String("syslistview32");
+}
+
+// A label's text as read out: "&" marks the mnemonic, "&&" stands for "&".
+QString WithoutMnemonic(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && ++i == text.size())
+            break;
+        out += text[i];
+    }
+    return out;
+}
+
+// A label names the field it belongs to, for screen readers too: the one the
+// template pairs it with, else, as on Windows, the field right after it in the
+// template. The name is the label's text without the mnemonic's "&"; buttons
+// and check boxes keep their own text.
 void ConnectLabels(const platform::DialogTemplate& tpl, const std::vector<QWidget*>& widgets)
 {
-    for (const auto& [labelIndex, controlId] : tpl.labels) {
-        auto* label = qobject_cast<QLabel*>(widgets.at(std::size_t(labelIndex)));
+    std::vector<std::pair<std::size_t, std::size_t>> pairs; // label, field
+    std::vector<bool> paired(tpl.items.size(), false);
+    for (const auto& [labelIndex, controlId] : tpl.labels)
         for (std::size_t i = 0; i < tpl.items.size(); ++i)
-            if (tpl.items[i].id == controlId && label) {
-                label->setBuddy(widgets[i]);
-                widgets[i]->setAccessibleName(label->text());
+            if (tpl.items[i].id == controlId) {
+                pairs.emplace_back(std::size_t(labelIndex), i);
+                paired.at(std::size_t(labelIndex)) = paired[i] = true;
             }
-    }
+    for (std::size_t i = 0; i + 1 < tpl.items.size(); ++i)
+        if (!paired[i] && !paired[i + 1] && IsTextStatic(tpl.items[i]) && IsField(tpl.items[i + 1])) {
+            pairs.emplace_back(i, i + 1);
+            paired[i] = paired[i + 1] = true;
+        }
+    for (const auto& [labelIndex, fieldIndex] : pairs)
+        if (auto* label = qobject_cast<QLabel*>(widgets.at(labelIndex))) {
+            label->setBuddy(widgets.at(fieldIndex));
+            widgets[fieldIndex]->setAccessibleName(WithoutMnemonic(label->text()));
+        }
 }
 
 void FillLists(const platform::DialogTemplate& tpl, HWND dialog)
