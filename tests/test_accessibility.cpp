@@ -236,7 +236,7 @@ protected:
 
     QAccessibleInterface* Table() { return Accessible(widget); }
     QAccessibleInterface* Cell(int row, int column) { return Table()->tableInterface()->cellAt(row, column); }
-    void Toggle(int row) { Cell(row, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); }
+    void Toggle(int row) { Cell(row, 0)->actionInterface()->doAction(QStringLiteral("toggle")); }
 
     ListHost host;
     QWidget* widget = nullptr;
@@ -306,9 +306,9 @@ TEST_F(ListAccessibility, FirstCellsOfRowsWithACheckBoxAreCheckableAndRowsWithou
         bool checkable, checked, disabled;
         QStringList actions;
     } cases[] = {
-        {0, 0, true, true, false, {QAccessibleActionInterface::toggleAction()}},
+        {0, 0, true, true, false, {QStringLiteral("toggle")}},
         {0, 1, false, false, false, {}},
-        {1, 0, true, false, false, {QAccessibleActionInterface::toggleAction()}},
+        {1, 0, true, false, false, {QStringLiteral("toggle")}},
         {2, 0, false, false, true, {}},
         {2, 2, false, false, true, {}},
     };

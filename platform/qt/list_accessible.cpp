@@ -202,20 +202,30 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    // QAccessibleActionInterface
+    // QAccessibleActionInterface. The check cell's action is called
+    // "toggle", in lower case, as the check cells of other toolkits' tables
+    // call it: Qt 6.4's bridge drops the checkable state, and screen readers
+    // then know a check cell by that action name alone. Qt's own spelling is
+    // taken too.
+    static QString ToggleName() { return QStringLiteral("toggle"); }
+    static bool IsToggle(const QString& name) { return name == ToggleName() || name == toggleAction(); }
     QStringList actionNames() const override
     {
         const QModelIndex index = Index();
-        return Checkable(index) && !Disabled(index) ? QStringList{toggleAction()} : QStringList{};
+        return Checkable(index) && !Disabled(index) ? QStringList{ToggleName()} : QStringList{};
     }
     QStringList keyBindingsForAction(const QString& name) const override
     {
-        return name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
+        return IsToggle(name) ? QStringList{QStringLiteral("Space")} : QStringList{};
+    }
+    QString localizedActionName(const QString& name) const override
+    {
+        return IsToggle(name) ? QStringLiteral("Umschalten") : QAccessibleActionInterface::localizedActionName(name);
     }
     void doAction(const QString& name) override
     {
         const QModelIndex index = Index();
-        if (name != toggleAction() || !Checkable(index) || Disabled(index))
+        if (!IsToggle(name) || !Checkable(index) || Disabled(index))
             return;
         // As a click on the box would: the model may refuse, and the check
         // then stays as it is.
