@@ -208,6 +208,21 @@ inline constexpr int COLOR_WINDOWTEXT = 8;
 // Show commands.
 inline constexpr int SW_HIDE = 0;
 
+// A window that the user can resize: its frame style, WM_SIZE after each
+// change of its size (wParam SIZE_RESTORED, lParam the client width and
+// height), and WM_GETMINMAXINFO, where it names the smallest size it takes.
+inline constexpr DWORD WS_THICKFRAME = 0x00040000u;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
+inline constexpr WPARAM SIZE_RESTORED = 0;
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 // A message as it comes out of the queue.
 struct MSG {
     HWND hwnd = nullptr;

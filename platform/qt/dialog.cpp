@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -133,8 +134,9 @@ namespace platform::qt
 namespace
 {
 
-// The dialog's own window: a fixed-size top-level window (or one owned by
-// `ownerWidget`, placed relative to it) in the dialog font.
+// The dialog's own window: a top-level window (or one owned by
+// `ownerWidget`, placed relative to it) in the dialog font, of fixed size
+// unless its template gives it a sizing frame.
 QWidget* MakeDialogFrame(const platform::DialogTemplate& tpl, QWidget* ownerWidget)
 {
     auto* top = new QWidget(ownerWidget, ownerWidget ? Qt::Dialog : Qt::Window);
@@ -147,7 +149,10 @@ QWidget* MakeDialogFrame(const platform::DialogTemplate& tpl, QWidget* ownerWidg
     top->setFont(DialogFont());
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     const QRect size = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy);
-    top->setFixedSize(size.width(), size.height());
+    if (tpl.style & WS_THICKFRAME)
+        top->resize(size.width(), size.height());
+    else
+        top->setFixedSize(size.width(), size.height());
     if (ownerWidget) {
         QRect d = DialogUnitsToPixels(tpl.x, tpl.y, 0, 0);
         top->move(ownerWidget->mapToGlobal(QPoint(0, 0)) + d.topLeft());
@@ -294,6 +299,16 @@ void ShowDialog(HWND dialog, HWND focus)
     QApplication::setActiveWindow(w);
     if (QWidget* f = WidgetOf(focus))
         f->setFocus(Qt::TabFocusReason);
+}
+
+void SetMinimumTrackSize(HWND window, int cx, int cy)
+{
+    QWidget* w = WidgetOf(window);
+    if (!w || !w->isWindow())
+        return;
+    // The size asked for is the frame's; the toolkit's minimum is the client's.
+    const QSize frame = w->frameGeometry().size() - w->size();
+    w->setMinimumSize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
 }
 
 bool CanTakeTabFocus(HWND control)
