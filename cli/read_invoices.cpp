@@ -1,5 +1,7 @@
 #include "cli/read_invoices.h"
 
+#include <optional>
+
 #include "cli/csv_invoices.h"
 #include "cli/evaluate.h"
 #include "cli/progress.h"
@@ -7,19 +9,24 @@
 namespace skonto
 {
 
-std::vector<FileError> ReadInvoices(const std::vector<std::string>& operands, bool recursive,
-                                    const std::function<bool(const std::string&, const einvoice::Invoice&)>& add)
+std::vector<FileError> ReadInvoiceFiles(const std::vector<std::string>& operands, bool recursive, const AddInvoice& add,
+                                        const ReadEvents& events)
 {
     const FileList list = CollectFiles(operands, recursive);
-    Progress progress(list.files.size());
+    if (events.started)
+        events.started(list.files.size());
     std::vector<FileError> errors;
+    auto say = [&](const std::string& line) {
+        if (events.message)
+            events.message(line);
+    };
     auto fail = [&](const std::string& file, const std::string& message) {
-        progress.Message("skonto: " + message);
+        say(message);
         errors.push_back({file, message});
     };
     auto take = [&](const std::string& file, const einvoice::Invoice& invoice) {
         for (const std::string& w : invoice.warnings)
-            progress.Message("skonto: Hinweis zu '" + file + "': " + w);
+            say("Hinweis zu '" + file + "': " + w);
         if (!HasPrintableAmounts(invoice) || !add(file, invoice))
             fail(file, "Die Datei '" + file + "' nennt einen Betrag außerhalb des Bereichs, in dem gerechnet wird.");
     };
@@ -39,9 +46,20 @@ std::vector<FileError> ReadInvoices(const std::vector<std::string>& operands, bo
         } else {
             fail(f.path, r.error->message);
         }
-        progress.Step(i + 1);
+        if (events.fileDone)
+            events.fileDone(i + 1);
     }
     return errors;
+}
+
+std::vector<FileError> ReadInvoices(const std::vector<std::string>& operands, bool recursive, const AddInvoice& add)
+{
+    std::optional<Progress> progress;
+    ReadEvents events;
+    events.started = [&](std::size_t files) { progress.emplace(files); };
+    events.message = [&](const std::string& line) { progress->Message("skonto: " + line); };
+    events.fileDone = [&](std::size_t done) { progress->Step(done); };
+    return ReadInvoiceFiles(operands, recursive, add, events);
 }
 
 } // namespace skonto

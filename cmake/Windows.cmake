@@ -219,6 +219,8 @@ add_library(zalvimo_win32_shell STATIC
   platform/filedialog.cpp
   platform/ole.cpp
   platform/open_file_dialog.cpp
+  platform/save_file_dialog.cpp
+  platform/folder_dialog.cpp
   platform/web_address.cpp
   platform/win32/cmdline.cpp
   platform/win32/console.cpp

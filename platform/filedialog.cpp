@@ -20,7 +20,8 @@ std::vector<std::string> Split(std::string_view text, char sep)
 }
 } // namespace
 
-CFileDialog::CFileDialog(BOOL, LPCSTR, LPCSTR, DWORD flags, LPCSTR filter, CWnd* parent) : m_ofn{}, m_filter(filter)
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCSTR defExt, LPCSTR fileName, DWORD flags, LPCSTR filter, CWnd* parent)
+    : m_ofn{}, m_open(openFileDialog), m_defExt(defExt), m_fileName(fileName), m_filter(filter)
 {
     m_ofn.hwndOwner = parent ? parent->m_hWnd : nullptr;
     m_ofn.Flags = flags;
@@ -28,12 +29,44 @@ CFileDialog::CFileDialog(BOOL, LPCSTR, LPCSTR, DWORD flags, LPCSTR filter, CWnd*
 
 intptr_t CFileDialog::DoModal()
 {
-    platform::OpenFileRequest request;
+    platform::FileDialogRequest request;
+    request.kind = m_open ? platform::FileDialogKind::Open : platform::FileDialogKind::Save;
     request.owner = m_ofn.hwndOwner;
     request.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
     request.filters = platform::ParseFileFilter(m_filter);
+    request.folder = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
+    if (!m_open) {
+        request.fileName = m_fileName.GetString();
+        request.defaultExtension = m_defExt.GetString();
+        // A point written before the extension is not part of it.
+        if (!request.defaultExtension.empty() && request.defaultExtension.front() == '.')
+            request.defaultExtension.erase(0, 1);
+        request.overwritePrompt = (m_ofn.Flags & OFN_OVERWRITEPROMPT) != 0;
+    }
     std::string path;
-    if (!platform::ShowOpenFileDialog(request, path) || path.empty())
+    const bool chosen =
+        m_open ? platform::ShowOpenFileDialog(request, path) : platform::ShowSaveFileDialog(request, path);
+    if (!chosen || path.empty())
+        return IDCANCEL;
+    m_path = CString(std::move(path));
+    return IDOK;
+}
+
+CFolderPickerDialog::CFolderPickerDialog(LPCSTR folder, DWORD flags, CWnd* parent) : m_ofn{}, m_folder(folder)
+{
+    m_ofn.hwndOwner = parent ? parent->m_hWnd : nullptr;
+    m_ofn.Flags = flags;
+}
+
+intptr_t CFolderPickerDialog::DoModal()
+{
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::Folder;
+    request.owner = m_ofn.hwndOwner;
+    request.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
+    request.folder = m_folder.GetString();
+    std::string path;
+    if (!platform::ShowFolderDialog(request, path) || path.empty())
         return IDCANCEL;
     m_path = CString(std::move(path));
     return IDOK;

@@ -3,7 +3,7 @@
 // version in its place.
 #include "platform/filedialog.h"
 
-bool platform::ShowOpenFileDialog(const OpenFileRequest& request, std::string& path)
+bool platform::ShowOpenFileDialog(const FileDialogRequest& request, std::string& path)
 {
     return ShowToolkitOpenFileDialog(request, path);
 }

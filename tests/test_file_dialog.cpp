@@ -40,9 +40,9 @@ TEST(FileDialog, FilterTextBecomesLabelsAndPatterns)
 
 TEST(FileDialog, DoModalAsksTheServiceAndReportsTheChoice)
 {
-    platform::OpenFileRequest seen;
+    platform::FileDialogRequest seen;
     std::string answer;
-    auto previous = platform::SetFileDialogService([&](const platform::OpenFileRequest& r, std::string& path) {
+    auto previous = platform::SetFileDialogService([&](const platform::FileDialogRequest& r, std::string& path) {
         seen = r;
         path = answer;
         return !answer.empty();
@@ -52,6 +52,7 @@ TEST(FileDialog, DoModalAsksTheServiceAndReportsTheChoice)
     cancelled.m_ofn.lpstrTitle = "E-Rechnung öffnen";
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_EQ(cancelled.GetPathName(), "");
+    EXPECT_EQ(seen.kind, platform::FileDialogKind::Open);
     EXPECT_EQ(seen.title, "E-Rechnung öffnen");
     ASSERT_EQ(seen.filters.size(), 1u);
     EXPECT_EQ(seen.filters[0].patterns, std::vector<std::string>{"*.xml"});
@@ -62,6 +63,51 @@ TEST(FileDialog, DoModalAsksTheServiceAndReportsTheChoice)
     EXPECT_EQ(chosen.GetPathName(), "/home/anna/Rechnungen/r 1.xml");
     EXPECT_TRUE(seen.title.empty());
     platform::SetFileDialogService(previous);
+}
+
+// The save dialog and the folder dialog ask the same service, each with its
+// own kind of request.
+TEST(FileDialog, SaveAndFolderRequestsCarryWhatTheDialogsNeed)
+{
+    std::vector<platform::FileDialogRequest> seen;
+    std::string answer;
+    auto previous = platform::SetFileDialogService([&](const platform::FileDialogRequest& r, std::string& path) {
+        seen.push_back(r);
+        path = answer;
+        return !answer.empty();
+    });
+
+    CFileDialog save(FALSE, ".xml", "Zahllauf-2026-12-17.xml", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                     "SEPA-Dateien (*.xml)|*.xml||");
+    save.m_ofn.lpstrInitialDir = "/home/anna/Bank";
+    EXPECT_EQ(save.DoModal(), IDCANCEL);
+    answer = "/home/anna/Bank/Zahllauf-2026-12-17.xml";
+    CFileDialog quiet(FALSE, "xml", "z.xml", OFN_HIDEREADONLY, nullptr);
+    EXPECT_EQ(quiet.DoModal(), IDOK);
+    EXPECT_EQ(quiet.GetPathName(), answer);
+    answer = "/home/anna/Rechnungen";
+    CFolderPickerDialog folder("/home/anna");
+    EXPECT_EQ(folder.DoModal(), IDOK);
+    EXPECT_EQ(folder.GetPathName(), "/home/anna/Rechnungen");
+    answer.clear();
+    CFolderPickerDialog cancelled;
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.GetPathName(), "");
+    platform::SetFileDialogService(previous);
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(seen[0].fileName, "Zahllauf-2026-12-17.xml");
+    EXPECT_EQ(seen[0].defaultExtension, "xml");
+    EXPECT_EQ(seen[0].folder, "/home/anna/Bank");
+    EXPECT_TRUE(seen[0].overwritePrompt);
+    ASSERT_EQ(seen[0].filters.size(), 1u);
+    EXPECT_EQ(seen[0].filters[0].patterns, std::vector<std::string>{"*.xml"});
+    EXPECT_FALSE(seen[1].overwritePrompt);
+    EXPECT_EQ(seen[2].kind, platform::FileDialogKind::Folder);
+    EXPECT_EQ(seen[2].folder, "/home/anna");
+    EXPECT_EQ(seen[3].kind, platform::FileDialogKind::Folder);
+    EXPECT_EQ(seen[3].folder, "");
 }
 
 } // namespace

@@ -128,7 +128,7 @@ protected:
     {
         DialogFixture::SetUp();
         previousFileDialog =
-            platform::SetFileDialogService([this](const platform::OpenFileRequest& r, std::string& path) {
+            platform::SetFileDialogService([this](const platform::FileDialogRequest& r, std::string& path) {
                 fileRequests.push_back(r);
                 path = fileDialogAnswer;
                 return !path.empty();
@@ -195,7 +195,7 @@ protected:
         EXPECT_EQ(Caption(), kUblCaption);
     }
 
-    std::vector<platform::OpenFileRequest> fileRequests;
+    std::vector<platform::FileDialogRequest> fileRequests;
     std::string fileDialogAnswer;
     platform::FileDialogService previousFileDialog;
 };

@@ -1,4 +1,5 @@
-// The open-file dialog on Qt: QFileDialog, modal to the owner window.
+// The file dialogs on Qt: QFileDialog for opening a file, saving one and
+// choosing a folder, modal to the owner window.
 #include <QFileDialog>
 #include <QStringList>
 
@@ -8,10 +9,13 @@
 namespace platform
 {
 
-bool ShowToolkitOpenFileDialog(const OpenFileRequest& request, std::string& path)
+namespace
 {
-    QStringList filters;
-    for (const FileFilter& f : request.filters) {
+
+QStringList NameFilters(const std::vector<FileFilter>& filters)
+{
+    QStringList out;
+    for (const FileFilter& f : filters) {
         // Qt reads the patterns from the parentheses at the end of the label.
         QString label = QString::fromUtf8(f.label).trimmed();
         if (label.endsWith(QLatin1Char(')')))
@@ -20,17 +24,55 @@ bool ShowToolkitOpenFileDialog(const OpenFileRequest& request, std::string& path
         QStringList patterns;
         for (const std::string& p : f.patterns)
             patterns << (p == "*.*" ? QStringLiteral("*") : QString::fromStdString(p));
-        filters << label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        out << label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    QFileDialog dialog(qt::WidgetOf(request.owner), QString::fromUtf8(request.title));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
+    return out;
+}
+
+// Runs `dialog` modally; the first chosen path, as UTF-8.
+bool Run(QFileDialog& dialog, const FileDialogRequest& request, std::string& path)
+{
+    if (!request.folder.empty())
+        dialog.setDirectory(QString::fromUtf8(request.folder));
+    if (!request.fileName.empty())
+        dialog.selectFile(QString::fromUtf8(request.fileName)); // in that folder
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().constFirst().toStdString();
-    return true;
+    return !path.empty();
+}
+
+} // namespace
+
+bool ShowToolkitOpenFileDialog(const FileDialogRequest& request, std::string& path)
+{
+    QFileDialog dialog(qt::WidgetOf(request.owner), QString::fromUtf8(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(NameFilters(request.filters));
+    return Run(dialog, request, path);
+}
+
+bool ShowToolkitSaveFileDialog(const FileDialogRequest& request, std::string& path)
+{
+    QFileDialog dialog(qt::WidgetOf(request.owner), QString::fromUtf8(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(NameFilters(request.filters));
+    dialog.setDefaultSuffix(QString::fromUtf8(request.defaultExtension));
+    // The dialog's own question before it names an existing file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    return Run(dialog, request, path);
+}
+
+bool ShowToolkitFolderDialog(const FileDialogRequest& request, std::string& path)
+{
+    QFileDialog dialog(qt::WidgetOf(request.owner), QString::fromUtf8(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return Run(dialog, request, path);
 }
 
 } // namespace platform

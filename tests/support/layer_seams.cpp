@@ -177,10 +177,22 @@ DROPEFFECT platform::system::RunDrag(const CachedBlocks& blocks, DROPEFFECT allo
     return service ? service(DragRequestOf(blocks, allowed)) : win32::RunSystemDrag(blocks, allowed);
 }
 
-bool platform::ShowOpenFileDialog(const OpenFileRequest& request, std::string& path)
+bool platform::ShowOpenFileDialog(const FileDialogRequest& request, std::string& path)
 {
     const auto& service = test::TestSlots().fileDialog;
     return service ? service(request, path) : ShowToolkitOpenFileDialog(request, path);
+}
+
+bool platform::ShowSaveFileDialog(const FileDialogRequest& request, std::string& path)
+{
+    const auto& service = test::TestSlots().fileDialog;
+    return service ? service(request, path) : ShowToolkitSaveFileDialog(request, path);
+}
+
+bool platform::ShowFolderDialog(const FileDialogRequest& request, std::string& path)
+{
+    const auto& service = test::TestSlots().fileDialog;
+    return service ? service(request, path) : ShowToolkitFolderDialog(request, path);
 }
 
 std::wstring platform::win32::SettingsFolder()

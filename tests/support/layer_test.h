@@ -36,9 +36,10 @@ BeepService SetBeepService(BeepService service);
 using DragService = std::function<DROPEFFECT(const DragRequest&)>;
 DragService SetDragService(DragService service);
 
-// ---- the open dialog (platform/filedialog.h): the service answers instead
-// of the dialog, true with `path` set for a chosen file.
-using FileDialogService = std::function<bool(const OpenFileRequest& request, std::string& path)>;
+// ---- the file dialogs (platform/filedialog.h): the service answers instead
+// of the open, save and folder dialogs (request.kind tells which), true with
+// `path` set for a chosen file or folder.
+using FileDialogService = std::function<bool(const FileDialogRequest& request, std::string& path)>;
 FileDialogService SetFileDialogService(FileDialogService service);
 
 } // namespace platform

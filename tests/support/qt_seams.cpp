@@ -37,10 +37,22 @@ DROPEFFECT platform::system::RunDrag(const CachedBlocks& blocks, DROPEFFECT allo
     return service ? service(request) : toolkit::RunDrag(request);
 }
 
-bool platform::ShowOpenFileDialog(const OpenFileRequest& request, std::string& path)
+bool platform::ShowOpenFileDialog(const FileDialogRequest& request, std::string& path)
 {
     const auto& service = test::TestSlots().fileDialog;
     return service ? service(request, path) : ShowToolkitOpenFileDialog(request, path);
+}
+
+bool platform::ShowSaveFileDialog(const FileDialogRequest& request, std::string& path)
+{
+    const auto& service = test::TestSlots().fileDialog;
+    return service ? service(request, path) : ShowToolkitSaveFileDialog(request, path);
+}
+
+bool platform::ShowFolderDialog(const FileDialogRequest& request, std::string& path)
+{
+    const auto& service = test::TestSlots().fileDialog;
+    return service ? service(request, path) : ShowToolkitFolderDialog(request, path);
 }
 
 void ParseCommandLine(CCommandLineInfo& info)
