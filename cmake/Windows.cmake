@@ -156,11 +156,13 @@ if(ZALVIMO_TESTS)
     test_pay_plan)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
-  add_executable(test_dialog_behaviour tests/test_dialog_behaviour.cpp tests/support/driver_win32.cpp)
-  target_link_libraries(test_dialog_behaviour PRIVATE ${_seams} zalvimo_app GTest::gtest_main)
-  target_include_directories(test_dialog_behaviour PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  gtest_discover_tests(test_dialog_behaviour DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
+  foreach(_n test_dialog_behaviour test_list_control)
+    add_executable(${_n} tests/${_n}.cpp tests/support/driver_win32.cpp)
+    target_link_libraries(${_n} PRIVATE ${_seams} zalvimo_app GTest::gtest_main)
+    target_include_directories(${_n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
+  endforeach()
 
   # The layer's binding to the system's windows, controls and GDI, and its
   # message boxes (tests/win32/): real windows, one test at a time on the display.

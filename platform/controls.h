@@ -3,6 +3,9 @@
 // subclass can see it; the toolkit widget behind the handle answers in its
 // default processing.
 
+#include <string>
+#include <utility>
+
 #include "platform/wnd.h"
 
 class CEdit : public CWnd
@@ -36,6 +39,130 @@ public:
 
 class CStatic : public CWnd
 {
+};
+
+// The list control in report view: columns, items with sub-item texts and
+// data, item states (selection, focus, the check box as state image 1 or 2,
+// none with 0). Every member sends the list's own message, so the same code
+// drives the system's SysListView32 on Windows and the layer's list on Linux.
+// Texts are UTF-8.
+class CListCtrl : public CWnd
+{
+public:
+    DWORD SetExtendedStyle(DWORD style) { return DWORD(Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(style))); }
+    DWORD GetExtendedStyle() const { return DWORD(Send(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+
+    // A width of -1 leaves the column its default width.
+    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1)
+    {
+        LVCOLUMNA c{};
+        c.mask = LVCF_TEXT | LVCF_FMT;
+        c.fmt = format;
+        c.pszText = const_cast<char*>(heading ? heading : "");
+        if (width != -1) {
+            c.mask |= LVCF_WIDTH;
+            c.cx = width;
+        }
+        return int(Send(LVM_INSERTCOLUMNA, WPARAM(col), LPARAM(&c)));
+    }
+    // `cx` may be LVSCW_AUTOSIZE (the texts) or LVSCW_AUTOSIZE_USEHEADER
+    // (the texts and the heading).
+    BOOL SetColumnWidth(int col, int cx) { return BOOL(Send(LVM_SETCOLUMNWIDTH, WPARAM(col), MAKELPARAM(cx, 0))); }
+    int GetColumnWidth(int col) const { return int(Send(LVM_GETCOLUMNWIDTH, WPARAM(col))); }
+
+    int InsertItem(int item, const char* text)
+    {
+        LVITEMA it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = item;
+        it.pszText = const_cast<char*>(text ? text : "");
+        return int(Send(LVM_INSERTITEMA, 0, LPARAM(&it)));
+    }
+    BOOL DeleteItem(int item) { return BOOL(Send(LVM_DELETEITEM, WPARAM(item))); }
+    BOOL DeleteAllItems() { return BOOL(Send(LVM_DELETEALLITEMS)); }
+    int GetItemCount() const { return int(Send(LVM_GETITEMCOUNT)); }
+    int GetSelectedCount() const { return int(Send(LVM_GETSELECTEDCOUNT)); }
+
+    BOOL SetItemText(int item, int subItem, const char* text)
+    {
+        LVITEMA it{};
+        it.iSubItem = subItem;
+        it.pszText = const_cast<char*>(text ? text : "");
+        return BOOL(Send(LVM_SETITEMTEXTA, WPARAM(item), LPARAM(&it)));
+    }
+    CString GetItemText(int item, int subItem) const
+    {
+        // Asked again with a larger buffer while the text fills it.
+        std::string buffer(256, '\0');
+        for (;;) {
+            LVITEMA it{};
+            it.iSubItem = subItem;
+            it.pszText = buffer.data();
+            it.cchTextMax = int(buffer.size());
+            const int n = int(Send(LVM_GETITEMTEXTA, WPARAM(item), LPARAM(&it)));
+            if (n < 0 || std::size_t(n) + 4 < buffer.size()) {
+                buffer.resize(n < 0 ? 0 : std::size_t(n));
+                return CString(std::move(buffer));
+            }
+            buffer.assign(buffer.size() * 2, '\0');
+        }
+    }
+
+    BOOL SetItemData(int item, DWORD_PTR data)
+    {
+        LVITEMA it{};
+        it.mask = LVIF_PARAM;
+        it.iItem = item;
+        it.lParam = LPARAM(data);
+        return BOOL(Send(LVM_SETITEMA, 0, LPARAM(&it)));
+    }
+    DWORD_PTR GetItemData(int item) const
+    {
+        LVITEMA it{};
+        it.mask = LVIF_PARAM;
+        it.iItem = item;
+        return Send(LVM_GETITEMA, 0, LPARAM(&it)) ? DWORD_PTR(it.lParam) : 0;
+    }
+
+    BOOL SetItemState(int item, UINT state, UINT mask)
+    {
+        LVITEMA it{};
+        it.state = state;
+        it.stateMask = mask;
+        return BOOL(Send(LVM_SETITEMSTATE, WPARAM(item), LPARAM(&it)));
+    }
+    UINT GetItemState(int item, UINT mask) const { return UINT(Send(LVM_GETITEMSTATE, WPARAM(item), LPARAM(mask))); }
+
+    // The check box: state image 2 checked, 1 unchecked. A row without a
+    // check box (state image 0) reads as unchecked.
+    BOOL SetCheck(int item, BOOL check = TRUE)
+    {
+        return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+    }
+    BOOL GetCheck(int item) const { return (GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) == 2 ? TRUE : FALSE; }
+
+    // The next item after `start` (-1: from the first) with the states the
+    // LVNI_* flags ask for; -1 when there is none.
+    int GetNextItem(int start, int flags) const
+    {
+        return int(Send(LVM_GETNEXTITEM, WPARAM(start), MAKELPARAM(flags, 0)));
+    }
+
+    // Orders the items by `compare`, which gets two items' data and `data`.
+    BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data)
+    {
+        return BOOL(Send(LVM_SORTITEMS, WPARAM(data), reinterpret_cast<LPARAM>(compare)));
+    }
+    BOOL EnsureVisible(int item, BOOL partialOK)
+    {
+        return BOOL(Send(LVM_ENSUREVISIBLE, WPARAM(item), LPARAM(partialOK)));
+    }
+
+private:
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
+        return const_cast<CListCtrl*>(this)->SendMessage(message, wParam, lParam);
+    }
 };
 
 // A toolbar-less tooltip window. Tools are rectangles of a window; the tip

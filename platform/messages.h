@@ -79,17 +79,170 @@ inline constexpr UINT EN_UPDATE = 0x0400;
 inline constexpr UINT CBN_SELCHANGE = 1;
 
 // WM_NOTIFY codes of common controls.
+inline constexpr int NM_CLICK = -2;
 inline constexpr int NM_DBLCLK = -3;
 inline constexpr int NM_RCLICK = -5;
 inline constexpr int NM_RDBLCLK = -6;
 inline constexpr int NM_SETFOCUS = -7;
 inline constexpr int NM_KILLFOCUS = -8;
+inline constexpr int NM_CUSTOMDRAW = -12;
 
 struct NMHDR {
     HWND hwndFrom;
     UINT_PTR idFrom;
     int code;
 };
+
+// The list control (class "SysListView32") in report view.
+inline constexpr DWORD LVS_REPORT = 0x0001u;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004u;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008u;
+inline constexpr DWORD LVS_TYPEMASK = 0x0003u;
+inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001u;
+inline constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004u;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020u;
+inline constexpr DWORD LVS_EX_DOUBLEBUFFER = 0x00010000u;
+
+// Item states: focus and selection, and the state image (the check box:
+// 0 none, 1 unchecked, 2 checked) in bits 12 to 15.
+inline constexpr UINT LVIS_FOCUSED = 0x0001u;
+inline constexpr UINT LVIS_SELECTED = 0x0002u;
+inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000u;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i)
+{
+    return i << 12;
+}
+
+// Which members of LVITEMA / LVCOLUMNA count.
+inline constexpr UINT LVIF_TEXT = 0x0001u;
+inline constexpr UINT LVIF_PARAM = 0x0004u;
+inline constexpr UINT LVIF_STATE = 0x0008u;
+inline constexpr UINT LVCF_FMT = 0x0001u;
+inline constexpr UINT LVCF_WIDTH = 0x0002u;
+inline constexpr UINT LVCF_TEXT = 0x0004u;
+inline constexpr UINT LVCF_SUBITEM = 0x0008u;
+inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr int LVCFMT_RIGHT = 0x0001;
+inline constexpr int LVCFMT_CENTER = 0x0002;
+inline constexpr int LVCFMT_JUSTIFYMASK = 0x0003;
+
+// LVM_GETNEXTITEM flags, LVM_SETCOLUMNWIDTH widths, LVM_GETITEMRECT parts.
+inline constexpr int LVNI_ALL = 0x0000;
+inline constexpr int LVNI_FOCUSED = 0x0001;
+inline constexpr int LVNI_SELECTED = 0x0002;
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+inline constexpr int LVIR_BOUNDS = 0;
+inline constexpr int LVIR_LABEL = 2;
+
+// The list's messages (the text-carrying ones in their UTF-8 form).
+inline constexpr UINT LVM_FIRST = 0x1000;
+inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
+inline constexpr UINT LVM_GETITEMA = LVM_FIRST + 5;
+inline constexpr UINT LVM_SETITEMA = LVM_FIRST + 6;
+inline constexpr UINT LVM_INSERTITEMA = LVM_FIRST + 7;
+inline constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
+inline constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
+inline constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
+inline constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
+inline constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+inline constexpr UINT LVM_GETCOLUMNA = LVM_FIRST + 25;
+inline constexpr UINT LVM_SETCOLUMNA = LVM_FIRST + 26;
+inline constexpr UINT LVM_INSERTCOLUMNA = LVM_FIRST + 27;
+inline constexpr UINT LVM_DELETECOLUMN = LVM_FIRST + 28;
+inline constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
+inline constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;
+inline constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
+inline constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
+inline constexpr UINT LVM_GETITEMTEXTA = LVM_FIRST + 45;
+inline constexpr UINT LVM_SETITEMTEXTA = LVM_FIRST + 46;
+inline constexpr UINT LVM_SORTITEMS = LVM_FIRST + 48;
+inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
+inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
+inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
+inline constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
+
+// The list's notifications (WM_NOTIFY).
+inline constexpr int LVN_FIRST = -100;
+inline constexpr int LVN_ITEMCHANGING = LVN_FIRST - 0;
+inline constexpr int LVN_ITEMCHANGED = LVN_FIRST - 1;
+inline constexpr int LVN_COLUMNCLICK = LVN_FIRST - 8;
+
+struct LVITEMA {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+    int iIndent;
+};
+
+struct LVCOLUMNA {
+    UINT mask;
+    int fmt;
+    int cx;
+    LPSTR pszText;
+    int cchTextMax;
+    int iSubItem;
+    int iImage;
+    int iOrder;
+};
+
+// LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_COLUMNCLICK.
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+};
+
+// NM_CLICK and NM_DBLCLK of a list.
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+    UINT uKeyFlags;
+};
+
+// NM_CUSTOMDRAW (sent by the system's list on Windows; never on Linux).
+inline constexpr DWORD CDDS_PREPAINT = 0x00000001u;
+inline constexpr DWORD CDDS_ITEM = 0x00010000u;
+inline constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+inline constexpr LRESULT CDRF_DODEFAULT = 0x00000000;
+inline constexpr LRESULT CDRF_NEWFONT = 0x00000002;
+inline constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x00000020;
+
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};
+
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 
 // Control messages.
 inline constexpr UINT BM_GETCHECK = 0x00F0;
@@ -178,6 +331,10 @@ inline constexpr UINT VK_CONTROL = 0x11;
 inline constexpr UINT VK_MENU = 0x12;
 inline constexpr UINT VK_ESCAPE = 0x1B;
 inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_PRIOR = 0x21;
+inline constexpr UINT VK_NEXT = 0x22;
+inline constexpr UINT VK_END = 0x23;
+inline constexpr UINT VK_HOME = 0x24;
 inline constexpr UINT VK_LEFT = 0x25;
 inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;

@@ -38,9 +38,14 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
 using COLORREF = DWORD;
 using LPCSTR = const char*;
 using LPSTR = char*;
+
+// The calling convention of functions the system calls back (a list's
+// compare function): the platform's own here.
+#define CALLBACK
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;

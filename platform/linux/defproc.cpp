@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/linux/list_view.h"
 #include "platform/linux/toolkit.h"
 #include "platform/textcodec.h"
 #include "platform/linux/window_tree.h"
@@ -149,6 +150,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ICONERASEBKGND:
         return 1;
     default:
+        if (rec->kind == platform::WindowKind::ListView && message >= LVM_FIRST && message < LVM_FIRST + 0x100)
+            return platform::ListViewMessage(hwnd, message, wParam, lParam);
         return ControlMessage(hwnd, message, wParam, lParam);
     }
 }

@@ -108,6 +108,31 @@ HWND CreateToolTipWindow(HWND owner);
 void ShowToolTip(HWND tool, const RECT& area, POINT screenPos, const CString& text);
 void HideToolTip();
 
+// The list control (class "SysListView32"): the window system keeps its
+// content (platform/linux/list_view.h) and tells the toolkit after each
+// change what changed, so the view updates just that: `count` columns or
+// items inserted at `first` (already in the content), `count` removed that
+// were at `first`, one column's heading, format or width, one item's texts,
+// data or state (`first`), or the extended style (everything looks anew).
+enum class ListViewChange {
+    ColumnsInserted,
+    ColumnsRemoved,
+    ColumnChanged,
+    ItemsInserted,
+    ItemsRemoved,
+    ItemChanged,
+    StyleChanged
+};
+void ListViewChanged(HWND list, ListViewChange change, int first, int count);
+// The items were sorted: the item now at row i was at row previousRow[i].
+void ListViewReordered(HWND list, const std::vector<int>& previousRow);
+// Scrolls the list until `item` is in view (`partialOK`: partly in view is enough).
+void ListViewEnsureVisible(HWND list, int item, bool partialOK);
+// The width in pixels that shows every text of `column` whole, with the
+// check box in the first column; with `heading` its heading too, and for
+// the last column at least the rest of the list's width.
+int ListViewFitWidth(HWND list, int column, bool heading);
+
 } // namespace platform::toolkit
 
 namespace platform
@@ -142,5 +167,26 @@ void ShowSystemMenu(HWND hwnd, POINT screenPos);
 // A control reports `code` (WM_COMMAND): to itself first as OCM_COMMAND, and
 // to its parent unless it handled it. Program-made changes report nothing.
 void SendNotification(HWND hwnd, UINT code);
+
+// The list control, for the toolkit that shows it: its content (null for a
+// window that is no list), and the user's actions on it. Each sends the
+// parent the list's notifications as Windows does: state changes go through
+// LVN_ITEMCHANGING (the parent may refuse them) and LVN_ITEMCHANGED.
+struct ListViewContent;
+const ListViewContent* ListViewContentOf(HWND list);
+// A click on an item or a move of the keyboard to it: it alone is selected
+// and focused. False when the parent refused.
+bool ListViewUserSelect(HWND list, int item);
+// The item's check box set (state image 2) or cleared (1); toggled by a
+// click on it or Space. False when the item has no check box or the parent
+// refused.
+bool ListViewUserSetCheck(HWND list, int item, bool checked);
+bool ListViewUserToggle(HWND list, int item);
+// A click on a column's header (LVN_COLUMNCLICK); a double click at `client`
+// on `column` of `item` (-1: off the items) (NM_DBLCLK).
+void ListViewUserColumnClick(HWND list, int column);
+void ListViewUserDoubleClick(HWND list, int item, int column, POINT client);
+// The user dragged a column's width to `width` pixels.
+void ListViewUserResizedColumn(HWND list, int column, int width);
 
 } // namespace platform

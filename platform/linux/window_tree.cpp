@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/linux/handle_table.h"
+#include "platform/linux/list_view.h"
 #include "platform/linux/toolkit.h"
 #include "platform/wnd.h"
 

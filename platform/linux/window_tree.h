@@ -20,8 +20,9 @@ namespace platform
 {
 
 struct NativeWindow; // defined by the backend
+struct ListViewContent;
 
-enum class WindowKind { Window, Edit, ComboBox, PushButton, CheckBox, GroupBox, StaticText, Icon, ToolTip };
+enum class WindowKind { Window, Edit, ComboBox, PushButton, CheckBox, GroupBox, StaticText, Icon, ToolTip, ListView };
 
 struct WindowRecord {
     WindowRecord();
@@ -53,7 +54,8 @@ struct WindowRecord {
     DWORD trackFlags = 0;
     bool suppressNotify = false; // a program-made change raises no notification
     bool destroying = false;
-    NativeWindow* native = nullptr; // the backend's part, owned by the backend
+    std::unique_ptr<ListViewContent> listView; // a list control's content (platform/linux/list_view.h)
+    NativeWindow* native = nullptr;            // the backend's part, owned by the backend
 };
 
 // Enters a new window below `parent` (null for a top-level window) and

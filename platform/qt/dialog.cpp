@@ -17,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/qt/backend.h"
+#include "platform/qt/list_view.h"
 
 using namespace platform::qt;
 
@@ -45,6 +46,13 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
         auto* c = new QComboBox(parent);
         c->setEditable(false);
         return c;
+    }
+    if (cls == QLatin1String("syslistview32")) {
+        kind = WidgetKind::ListView;
+        auto* list = new platform::ListViewWidget(parent);
+        if (!(item.style & WS_BORDER) && !(item.exStyle & WS_EX_CLIENTEDGE))
+            list->setFrameShape(QFrame::NoFrame);
+        return list;
     }
     if (cls == QLatin1String("button")) {
         switch (item.style & BS_TYPEMASK) {
@@ -182,12 +190,14 @@ QWidget* AddControl(const platform::DialogItem& item, QWidget* top, HWND dialog)
             w->resize(needed, w->height());
     }
     if (kind == WidgetKind::Edit || kind == WidgetKind::ComboBox || kind == WidgetKind::PushButton ||
-        kind == WidgetKind::CheckBox)
+        kind == WidgetKind::CheckBox || kind == WidgetKind::ListView)
         w->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     w->setVisible(item.style & WS_VISIBLE);
     if (item.style & WS_DISABLED)
         w->setEnabled(false);
     HWND child = RegisterWindow(w, dialog, item.id, item.style | WS_CHILD, item.exStyle, kind);
+    if (kind == WidgetKind::ListView)
+        static_cast<platform::ListViewWidget*>(w)->Attach(child);
     ConnectNotifications(child);
     return w;
 }

@@ -6,9 +6,11 @@
 // OCM_COMMAND, so a control class can handle its own clicks.
 #include "platform/wnd.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app.h"
@@ -106,6 +108,149 @@ bool ComboItemText(HWND hwnd, WPARAM index, std::wstring* wide)
     return got != CB_ERR;
 }
 
+// The list's messages that carry an LVITEMA or LVCOLUMNA with UTF-8 text:
+// the system's list gets their wide form, and texts it hands back come back
+// as UTF-8 cut to the caller's buffer (never inside a character).
+UINT WideListMessage(UINT message)
+{
+    switch (message) {
+    case LVM_INSERTITEMA:
+        return LVM_INSERTITEMW;
+    case LVM_SETITEMA:
+        return LVM_SETITEMW;
+    case LVM_GETITEMA:
+        return LVM_GETITEMW;
+    case LVM_SETITEMTEXTA:
+        return LVM_SETITEMTEXTW;
+    case LVM_GETITEMTEXTA:
+        return LVM_GETITEMTEXTW;
+    case LVM_INSERTCOLUMNA:
+        return LVM_INSERTCOLUMNW;
+    case LVM_SETCOLUMNA:
+        return LVM_SETCOLUMNW;
+    case LVM_GETCOLUMNA:
+        return LVM_GETCOLUMNW;
+    default:
+        return 0;
+    }
+}
+
+int CopyUtf8Out(const std::string& text, char* out, int max)
+{
+    if (!out || max <= 0)
+        return 0;
+    std::size_t n = std::min(text.size(), std::size_t(max - 1));
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    text.copy(out, n);
+    out[n] = '\0';
+    return int(n);
+}
+
+// A wide text the list writes into a buffer, read with a buffer that grows
+// until the text fits. `send` fills the buffer it is given and returns where
+// the text ended up (the list may point to a text of its own instead).
+template <class Send> std::string ReadListText(Send send)
+{
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        buffer.assign(buffer.size(), L'\0');
+        const wchar_t* text = send(buffer.data(), int(buffer.size()));
+        const std::wstring_view wide = text ? std::wstring_view(text) : std::wstring_view();
+        if (text != buffer.data() || wide.size() + 1 < buffer.size())
+            return Narrow(wide);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+LRESULT SendListItem(HWND hwnd, UINT message, WPARAM wParam, LVITEMA* a)
+{
+    const UINT wideMessage = WideListMessage(message);
+    LVITEMW w{};
+    w.mask = a->mask;
+    w.iItem = a->iItem;
+    w.iSubItem = a->iSubItem;
+    w.state = a->state;
+    w.stateMask = a->stateMask;
+    w.iImage = a->iImage;
+    w.lParam = a->lParam;
+    w.iIndent = a->iIndent;
+    const bool textOnly = message == LVM_SETITEMTEXTA || message == LVM_GETITEMTEXTA;
+    const bool withText = textOnly || (a->mask & LVIF_TEXT);
+    LRESULT result = 0;
+    if (message == LVM_GETITEMA || message == LVM_GETITEMTEXTA) {
+        std::string text;
+        if (withText) {
+            text = ReadListText([&](wchar_t* buffer, int size) -> const wchar_t* {
+                w.pszText = buffer;
+                w.cchTextMax = size;
+                result = ::SendMessageW(hwnd, wideMessage, wParam, reinterpret_cast<LPARAM>(&w));
+                return w.pszText;
+            });
+        } else {
+            result = ::SendMessageW(hwnd, wideMessage, wParam, reinterpret_cast<LPARAM>(&w));
+        }
+        if (message == LVM_GETITEMA) {
+            a->state = w.state;
+            a->lParam = w.lParam;
+            a->iImage = w.iImage;
+            a->iIndent = w.iIndent;
+        }
+        if (withText) {
+            const int n = CopyUtf8Out(text, a->pszText, a->cchTextMax);
+            if (message == LVM_GETITEMTEXTA)
+                result = n;
+        }
+        return result;
+    }
+    std::wstring wide;
+    if (withText) {
+        wide = Widen(a->pszText);
+        w.pszText = wide.data();
+    }
+    return ::SendMessageW(hwnd, wideMessage, wParam, reinterpret_cast<LPARAM>(&w));
+}
+
+LRESULT SendListColumn(HWND hwnd, UINT message, WPARAM wParam, LVCOLUMNA* a)
+{
+    const UINT wideMessage = WideListMessage(message);
+    LVCOLUMNW w{};
+    w.mask = a->mask;
+    w.fmt = a->fmt;
+    w.cx = a->cx;
+    w.iSubItem = a->iSubItem;
+    w.iImage = a->iImage;
+    w.iOrder = a->iOrder;
+    if (message == LVM_GETCOLUMNA) {
+        LRESULT result = 0;
+        std::string text;
+        if (a->mask & LVCF_TEXT)
+            text = ReadListText([&](wchar_t* buffer, int size) -> const wchar_t* {
+                w.pszText = buffer;
+                w.cchTextMax = size;
+                result = ::SendMessageW(hwnd, wideMessage, wParam, reinterpret_cast<LPARAM>(&w));
+                return w.pszText;
+            });
+        else
+            result = ::SendMessageW(hwnd, wideMessage, wParam, reinterpret_cast<LPARAM>(&w));
+        a->fmt = w.fmt;
+        a->cx = w.cx;
+        a->iSubItem = w.iSubItem;
+        a->iImage = w.iImage;
+        a->iOrder = w.iOrder;
+        if (a->mask & LVCF_TEXT)
+            CopyUtf8Out(text, a->pszText, a->cchTextMax);
+        return result;
+    }
+    std::wstring wide;
+    if (a->mask & LVCF_TEXT) {
+        wide = Widen(a->pszText);
+        w.pszText = wide.data();
+    }
+    return ::SendMessageW(hwnd, wideMessage, wParam, reinterpret_cast<LPARAM>(&w));
+}
+
 } // namespace
 
 namespace platform::win32
@@ -184,6 +329,11 @@ LRESULT CallPrevious(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendTextAware(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (WideListMessage(message) && lParam) {
+        if (message == LVM_INSERTCOLUMNA || message == LVM_SETCOLUMNA || message == LVM_GETCOLUMNA)
+            return SendListColumn(hwnd, message, wParam, reinterpret_cast<LVCOLUMNA*>(lParam));
+        return SendListItem(hwnd, message, wParam, reinterpret_cast<LVITEMA*>(lParam));
+    }
     if (SendsText(message)) {
         const std::wstring wide = Widen(reinterpret_cast<const char*>(lParam));
         return ::SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));

@@ -42,6 +42,14 @@ public:
     virtual void Click(HWND control) = 0;
     // The pointer comes from outside onto `window`, at `client` coordinates.
     virtual void MoveMouse(HWND window, POINT client) = 0;
+    // The list control (class "SysListView32"), its item scrolled into view
+    // first: a left click on the text of a cell, on the item's check box
+    // (where the other items have theirs when it has none), a double click
+    // on the item's text, and a click on a column's header.
+    virtual void ClickListItem(HWND list, int item, int column) = 0;
+    virtual void ClickListCheckBox(HWND list, int item) = 0;
+    virtual void DoubleClickListItem(HWND list, int item) = 0;
+    virtual void ClickListHeader(HWND list, int column) = 0;
     // Delivers the window timer's WM_TIMER now, as the message loop would.
     virtual void FireTimer(HWND hwnd, UINT_PTR id) = 0;
     // Runs `step` from the message loop as soon as the loop runs (inside a

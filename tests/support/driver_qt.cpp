@@ -2,6 +2,7 @@
 // test events on the widgets behind the layer's handles.
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/messages.h"
+#include "platform/qt/list_view.h"
 #include "support/dialog_driver.h"
 #include "support/layer_test.h"
 #include "support/opened_urls.h"
@@ -37,9 +39,26 @@ Qt::Key QtKey(UINT vk, bool shift)
         return Qt::Key_Right;
     case VK_SPACE:
         return Qt::Key_Space;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_PRIOR:
+        return Qt::Key_PageUp;
+    case VK_NEXT:
+        return Qt::Key_PageDown;
     default:
         return Qt::Key_unknown;
     }
+}
+
+// The list's view with `item` scrolled into it; null for no list.
+platform::ListViewWidget* RevealedList(HWND list, int item)
+{
+    auto* w = qobject_cast<platform::ListViewWidget*>(platform::test::WidgetOfHandle(list));
+    if (w && item >= 0 && item < w->Model()->rowCount())
+        w->scrollTo(w->Model()->index(item, 0));
+    return w;
 }
 
 class QtDriver : public DialogDriver
@@ -117,6 +136,44 @@ public:
     {
         if (QWidget* w = platform::test::WidgetOfHandle(window))
             QTest::mouseMove(w, QPoint(client.x, client.y));
+        Pump();
+    }
+
+    void ClickListItem(HWND list, int item, int column) override
+    {
+        if (platform::ListViewWidget* w = RevealedList(list, item))
+            QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, w->TextRect(item, column).center());
+        Pump();
+    }
+
+    void ClickListCheckBox(HWND list, int item) override
+    {
+        platform::ListViewWidget* w = RevealedList(list, item);
+        if (!w)
+            return;
+        QRect box = w->CheckBoxRect(item);
+        const int top = w->visualRect(w->Model()->index(item, 0)).top();
+        for (int other = 0; box.isEmpty() && other < w->Model()->rowCount(); ++other)
+            if (const QRect b = w->CheckBoxRect(other); !b.isEmpty())
+                box = b.translated(0, top - w->visualRect(w->Model()->index(other, 0)).top());
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        Pump();
+    }
+
+    void DoubleClickListItem(HWND list, int item) override
+    {
+        if (platform::ListViewWidget* w = RevealedList(list, item))
+            QTest::mouseDClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, w->TextRect(item, 0).center());
+        Pump();
+    }
+
+    void ClickListHeader(HWND list, int column) override
+    {
+        if (platform::ListViewWidget* w = RevealedList(list, -1)) {
+            QHeaderView* h = w->header();
+            const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
         Pump();
     }
 

@@ -63,7 +63,7 @@ public:
     {
         INITCOMMONCONTROLSEX icc{};
         icc.dwSize = sizeof(icc);
-        icc.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
+        icc.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES;
         ::InitCommonControlsEx(&icc);
         ::OleInitialize(nullptr);
     }
@@ -167,6 +167,64 @@ public:
         MovePointer(screen);
     }
 
+    void ClickListItem(HWND list, int item, int column) override
+    {
+        ::SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(item), FALSE);
+        RECT rc{};
+        rc.top = column;
+        rc.left = LVIR_LABEL;
+        ::SendMessageW(list, LVM_GETSUBITEMRECT, WPARAM(item), LPARAM(&rc));
+        ClickAt(list, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, 1);
+    }
+
+    void ClickListCheckBox(HWND list, int item) override
+    {
+        ::SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(item), FALSE);
+        const RECT bounds = ItemBounds(list, item);
+        // Where the list's hit test finds the check box; on a row without
+        // one, where the first row has its own.
+        int x = bounds.left + 8;
+        const int rows = int(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int row : {item, 0}) {
+            if (row >= rows)
+                continue;
+            const RECT r = ItemBounds(list, row);
+            int first = -1, last = -1;
+            for (int px = r.left; px < r.left + 64; ++px) {
+                LVHITTESTINFO hit{};
+                hit.pt = POINT{px, (r.top + r.bottom) / 2};
+                ::SendMessageW(list, LVM_HITTEST, 0, LPARAM(&hit));
+                if (hit.iItem == row && (hit.flags & LVHT_ONITEMSTATEICON)) {
+                    first = first < 0 ? px : first;
+                    last = px;
+                }
+            }
+            if (first >= 0) {
+                x = (first + last) / 2;
+                break;
+            }
+        }
+        ClickAt(list, POINT{x, (bounds.top + bounds.bottom) / 2}, 1);
+    }
+
+    void DoubleClickListItem(HWND list, int item) override
+    {
+        ::SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(item), FALSE);
+        RECT rc{};
+        rc.top = 0;
+        rc.left = LVIR_LABEL;
+        ::SendMessageW(list, LVM_GETSUBITEMRECT, WPARAM(item), LPARAM(&rc));
+        ClickAt(list, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, 2);
+    }
+
+    void ClickListHeader(HWND list, int column) override
+    {
+        HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+        RECT rc{};
+        ::SendMessageW(header, HDM_GETITEMRECT, WPARAM(column), LPARAM(&rc));
+        ClickAt(header, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, 1);
+    }
+
     void FireTimer(HWND hwnd, UINT_PTR id) override
     {
         MSG msg{hwnd, WM_TIMER, WPARAM(id), 0, ::GetTickCount(), {}};
@@ -185,6 +243,37 @@ public:
     const char* Name() const override { return "Win32"; }
 
 private:
+    static RECT ItemBounds(HWND list, int item)
+    {
+        RECT rc{};
+        rc.left = LVIR_BOUNDS;
+        ::SendMessageW(list, LVM_GETITEMRECT, WPARAM(item), LPARAM(&rc));
+        return rc;
+    }
+
+    // Left clicks at a point of `window`'s client area: one click with the
+    // queue run after each half, or a double click as one burst of input,
+    // so the system sees both clicks within its double-click time.
+    void ClickAt(HWND window, POINT client, int clicks)
+    {
+        ::ClientToScreen(window, &client);
+        MovePointer(client);
+        INPUT in[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            in[i].type = INPUT_MOUSE;
+            in[i].mi.dwFlags = (i % 2) ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+        }
+        if (clicks == 2) {
+            ::SendInput(4, in, sizeof(INPUT));
+            Pump();
+            return;
+        }
+        ::SendInput(1, &in[0], sizeof(INPUT));
+        Pump();
+        ::SendInput(1, &in[1], sizeof(INPUT));
+        Pump();
+    }
+
     void MovePointer(POINT screen)
     {
         // Moved as a device would, in absolute screen units.
