@@ -36,10 +36,10 @@ struct Column {
     int share;
 };
 constexpr Column kColumns[] = {
-    {"Lieferant", LVCFMT_LEFT, 20},    {"Rechnung", LVCFMT_LEFT, 11},
-    {"Frist", LVCFMT_LEFT, 10},        {"Ausführung spätestens", LVCFMT_LEFT, 14},
-    {"Betrag", LVCFMT_RIGHT, 11},      {"Skonto", LVCFMT_RIGHT, 9},
-    {"Überweisung", LVCFMT_RIGHT, 11}, {"Hinweis", LVCFMT_LEFT, 14},
+    {"Lieferant", LVCFMT_LEFT, 19},    {"Rechnung", LVCFMT_LEFT, 10},
+    {"Frist", LVCFMT_LEFT, 9},         {"Ausführung spätestens", LVCFMT_LEFT, 15},
+    {"Betrag", LVCFMT_RIGHT, 9},       {"Skonto", LVCFMT_RIGHT, 7},
+    {"Überweisung", LVCFMT_RIGHT, 10}, {"Hinweis", LVCFMT_LEFT, 21},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -242,7 +242,8 @@ void CPaymentDlg::SetUpList()
     m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     CRect rc;
     m_list.GetClientRect(&rc);
-    const int width = std::max(200, rc.Width() - 24);
+    // The shares of the width a vertical scroll bar leaves.
+    const int width = std::max(200, int(rc.Width()) - 22);
     for (int i = 0; i < kColumnCount; ++i)
         m_list.InsertColumn(i, kColumns[i].heading, kColumns[i].format, width * kColumns[i].share / 100);
 }
