@@ -154,7 +154,8 @@ if(ZALVIMO_TESTS)
     test_skonto_csv
     test_skonto_outlook
     test_pay_calendar
-    test_pay_plan)
+    test_pay_plan
+    test_pay_proposal)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   foreach(_n test_dialog_behaviour test_list_control)

@@ -181,15 +181,19 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
         row.discount = p.discount;
         row.transfer = p.amount;
 
-        if (const auto it = m_choices.find(extra.key); it != m_choices.end() && row.checkable) {
-            // A confirmation holds only as long as the journal has not gained
-            // the invoice since; for every other row the choice is the user's.
-            if (!row.needsConfirmation)
-                row.checked = it->second.checked;
-            else
-                row.checked = it->second.checked && it->second.journalCount == extra.journalCount;
-        }
         row.plan = std::move(p);
+
+        if (const auto it = m_choices.find(extra.key); it != m_choices.end() && row.checkable) {
+            // A confirmation holds only while the journal has not gained the
+            // invoice and the question is the one answered; for every other
+            // row the choice is the user's.
+            const Choice& c = it->second;
+            if (!row.needsConfirmation)
+                row.checked = c.checked;
+            else
+                row.checked = c.checked && c.confirmed && c.journalCount == extra.journalCount &&
+                              c.confirmation == ConfirmationText(i);
+        }
     }
 }
 
@@ -201,7 +205,9 @@ Proposal::Toggle Proposal::SetChecked(std::size_t index, bool checked, bool conf
     if (checked && !row.checked && row.needsConfirmation && !confirmed)
         return Toggle::NeedsConfirmation;
     row.checked = checked;
-    m_choices[m_extra[index].key] = Choice{checked, m_extra[index].journalCount};
+    const bool confirmedNow = checked && row.needsConfirmation;
+    m_choices[m_extra[index].key] =
+        Choice{checked, confirmedNow, m_extra[index].journalCount, confirmedNow ? ConfirmationText(index) : ""};
     return Toggle::Done;
 }
 

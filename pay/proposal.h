@@ -68,9 +68,13 @@ public:
     const RunSettings& Settings() const { return m_settings; }
 
 private:
+    // A check the user set or took away. A confirmed check holds only for
+    // what was confirmed: the same question, the journal as it was.
     struct Choice {
         bool checked = false;
+        bool confirmed = false;
         std::size_t journalCount = 0; // the invoice's journal rows when the user chose
+        std::string confirmation;     // the question answered
     };
     struct Extra {
         std::string key;                    // file and invoice

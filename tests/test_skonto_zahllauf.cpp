@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/read_invoices.h"
 #include "support/pay_fixture.h"
 #include "support/skonto_run.h"
 #include "support/temp_dir.h"
@@ -300,3 +301,23 @@ TEST_F(Zahllauf, RechnungenWritesTheDeadlinesAsCalendar)
 }
 
 } // namespace
+
+// The window's reading of a folder: the same invoices and errors as the
+// command's, and not a line on the console.
+TEST_F(Zahllauf, QuietReadingReturnsTheErrorsAndWritesNothing)
+{
+    WriteText(Folder() + "/kaputt.xml", "<Invoice");
+    std::vector<std::string> numbers;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const std::vector<skonto::FileError> errors =
+        skonto::ReadInvoiceFiles({Folder()}, false, [&](const std::string&, const einvoice::Invoice& invoice) {
+            numbers.push_back(invoice.number);
+            return true;
+        });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].file.find("kaputt.xml"), std::string::npos);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"RE-2026-0815", "GS-17", "4711", "A-99", "L-1"}));
+}

@@ -19,16 +19,11 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#else
+#ifndef _WIN32
 #include <QApplication>
-#include <spawn.h>
-#include <sys/wait.h>
-extern char** environ;
 #endif
 
-#include "../skonto/invoice_gen.h"
+#include "../skonto/bench_common.h"
 #include "app/payment_dlg.h"
 #include "app/quorvel_app.h"
 #include "platform/app.h"
@@ -62,31 +57,12 @@ double RunCommand(const std::string& exe, const std::vector<std::string>& args)
 {
     std::vector<std::string> all{exe};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-#ifdef _WIN32
-    std::fflush(nullptr);
-    const intptr_t rc = _spawnv(_P_WAIT, exe.c_str(), argv.data());
-#else
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0x1 /* O_WRONLY */, 0);
-    int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc == 0 && waitpid(pid, &status, 0) == pid)
-        rc = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-#endif
-    const double ms = Ms(Clock::now() - start);
-    if (rc != 0) {
-        std::fprintf(stderr, "%s failed (%d)\n", exe.c_str(), int(rc));
+    const bench::CommandRun run = bench::Run(all);
+    if (run.exit != 0) {
+        std::fprintf(stderr, "%s failed (%d)\n", exe.c_str(), run.exit);
         std::exit(2);
     }
-    return ms;
+    return run.seconds * 1000;
 }
 
 struct Window {

@@ -56,8 +56,6 @@ bool ShowToolkitOpenFileDialog(const FileDialogRequest& request, std::string& pa
     return !path.empty();
 }
 
-} // namespace platform
-
 bool ShowToolkitSaveFileDialog(const FileDialogRequest& request, std::string& path)
 {
     const std::wstring filter = win32::OpenFileFilter(request.filters);
@@ -196,3 +194,5 @@ bool ShowToolkitFolderDialog(const FileDialogRequest& request, std::string& path
     }
     return PickWithBrowseDialog(request, path);
 }
+
+} // namespace platform

@@ -1,0 +1,405 @@
+// The payment proposal the window shows: which rows are checked and which
+// can be, the hint per row, confirmations, re-planning against a newer
+// journal, the totals; and saving a run for the command and for the window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pay/files.h"
+#include "pay/proposal.h"
+#include "pay/save_run.h"
+#include "support/pay_fixture.h"
+#include "support/temp_dir.h"
+
+using namespace pay;
+using namespace payfix;
+
+namespace
+{
+
+using Invoices = std::vector<std::pair<std::string, einvoice::Invoice>>;
+
+// E = Thursday 26 March 2026, N = 2 April 2026.
+RunSettings Settings()
+{
+    RunSettings s;
+    s.execution = D("2026-03-26");
+    s.nextRun = D("2026-04-02");
+    return s;
+}
+
+const char* kJournalHeader = "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN\n";
+// Knows the fixture invoices' IBAN, so their rows carry no "neue IBAN".
+const char* kKnownIban = "2026-03-01;Andere GmbH;;X-1;10.00;DE89370400440532013000\n";
+
+Journal JournalOf(const std::string& rows)
+{
+    Journal j;
+    std::string error;
+    EXPECT_TRUE(j.Parse(kJournalHeader + rows, "test", error)) << error;
+    return j;
+}
+
+Journal LoadJournal(const std::string& path)
+{
+    Journal j;
+    std::string error;
+    EXPECT_TRUE(j.Load(path, error)) << error;
+    return j;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    ReadWholeFile(path, text, true);
+    return text;
+}
+
+// The three e-invoices of the README's worked example: Müller and Schmidt
+// with Skonto now, Kaiser later (latest execution 09.04.2026).
+Invoices FixtureFolder()
+{
+    Invoices out;
+    for (const char* name : {"mueller.xml", "schmidt.xml", "kaiser.xml"}) {
+        const std::string file = std::string(ZALVIMO_FIXTURES) + "/zahllauf/" + name;
+        const einvoice::ReadResult r = einvoice::ReadInvoiceFile(file);
+        EXPECT_TRUE(r.invoice) << file;
+        if (r.invoice)
+            out.emplace_back(file, *r.invoice);
+    }
+    return out;
+}
+
+std::size_t RowOf(const Proposal& p, const std::string& number)
+{
+    for (std::size_t i = 0; i < p.Rows().size(); ++i)
+        if (p.Rows()[i].number == number)
+            return i;
+    ADD_FAILURE() << "no row " << number;
+    return 0;
+}
+
+} // namespace
+
+TEST(Proposal, ChecksAndHintsPerSituation)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(einvoice::Invoice&)> setup;
+        std::string journal; // rows besides kKnownIban
+        bool checkable, confirm, checked;
+        std::string hint;
+        const char* latest; // "" none; "sofort" immediately
+    } cases[] = {
+        {"Skonto now", [](auto& i) { WithTerm(i, "2026-03-30", "2"); }, "", true, false, true, "Skonto 2,00 %",
+         "2026-03-27"},
+        {"due now", [](auto& i) { i.dueDate = D("2026-03-31"); }, "", true, false, true, "fällig", "2026-03-30"},
+        {"overdue", [](auto& i) { i.dueDate = D("2026-03-02"); }, "", true, false, true, "überfällig", "sofort"},
+        {"no date: due at once", [](auto&) {}, "", true, false, true, "sofort fällig", "sofort"},
+        {"later", [](auto& i) { i.dueDate = D("2026-04-30"); }, "", true, false, false, "später", "2026-04-29"},
+        {"new IBAN beside a payment",
+         [](auto& i) {
+             i.accounts = {{"DE75512108001245126199", "", "", true}}, i.dueDate = D("2026-03-31");
+         },
+         "", true, false, true, "fällig, neue IBAN", "2026-03-30"},
+        {"credit note", [](auto& i) { i.amountDue = Dec("-50.00"); }, "", false, false, false, "Gutschrift", "sofort"},
+        {"direct debit", [](auto& i) { i.paymentMeansCode = "59"; }, "", false, false, false, "Lastschrift", "sofort"},
+        {"cash", [](auto& i) { i.paymentMeansCode = "10"; }, "", false, false, false, "keine Überweisung", "sofort"},
+        {"other currency", [](auto& i) { i.currency = "CHF"; }, "", false, false, false, "andere Währung", "sofort"},
+        {"no IBAN", [](auto& i) { i.accounts.clear(); }, "", false, false, false, "IBAN fehlt", "sofort"},
+        {"invalid IBAN",
+         [](auto& i) {
+             i.accounts = {{"DE00370400440532013000", "", "", false}};
+         },
+         "", false, false, false, "IBAN ungültig", "sofort"},
+        {"incomplete", [](auto& i) { i.number.clear(); }, "", false, false, false, "unvollständig", ""},
+        {"nothing due", [](auto& i) { i.amountDue = Dec("0.00"); }, "", false, false, false, "nichts zu zahlen",
+         "sofort"},
+        {"paid before", [](auto&) {}, "2026-03-12;Müller GmbH;;R-1;1000.00;DE89370400440532013000\n", true, true, false,
+         "bereits überwiesen am 12.03.2026", "sofort"},
+        {"IBAN changed", [](auto&) {}, "2026-03-12;Müller GmbH;;R-0;10.00;DE02120300000000202051\n", true, true, false,
+         "IBAN geändert: bisher DE02120300000000202051", "sofort"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("R-1", "1000.00");
+        c.setup(inv);
+        Proposal p;
+        p.Plan({{"r.xml", inv}}, Settings(), JournalOf(kKnownIban + c.journal));
+        const ProposalRow& row = p.Rows().at(0);
+        EXPECT_EQ(row.checkable, c.checkable);
+        EXPECT_EQ(row.needsConfirmation, c.confirm);
+        EXPECT_EQ(row.checked, c.checked);
+        EXPECT_EQ(row.hint, c.hint);
+        EXPECT_EQ(row.immediately, std::string(c.latest) == "sofort");
+        if (std::string(c.latest).starts_with("20"))
+            EXPECT_EQ(row.latestExecution, D(c.latest));
+        else
+            EXPECT_FALSE(row.latestExecution);
+        EXPECT_EQ(p.ConfirmationText(0).empty(), !c.confirm);
+    }
+
+    // The second of two equal invoices.
+    Proposal twice;
+    twice.Plan({{"a.xml", Invoice("R-1", "10.00")}, {"b.xml", Invoice("R-1", "10.00")}}, Settings(), {});
+    EXPECT_EQ(twice.Rows()[1].hint, "doppelt");
+    EXPECT_FALSE(twice.Rows()[1].checkable);
+    EXPECT_EQ(twice.SetChecked(1, true, true), Proposal::Toggle::NotCheckable);
+    EXPECT_EQ(twice.SetChecked(2, true, true), Proposal::Toggle::NotCheckable);
+}
+
+TEST(Proposal, ColumnsOfTheFixtureFolder)
+{
+    Proposal p;
+    p.Plan(FixtureFolder(), Settings(), {});
+    ASSERT_EQ(p.Rows().size(), 3u);
+    const ProposalRow& kaiser = p.Rows()[RowOf(p, "K-2026-0042")];
+    EXPECT_EQ(kaiser.supplier, "Kaiser Holz GmbH");
+    EXPECT_EQ(kaiser.deadline, D("2026-04-10"));
+    EXPECT_EQ(kaiser.latestExecution, D("2026-04-09"));
+    EXPECT_EQ(kaiser.amount, Dec("1190.00"));
+    EXPECT_EQ(kaiser.discount, Dec("23.80"));
+    EXPECT_EQ(kaiser.transfer, Dec("1166.20"));
+    EXPECT_EQ(kaiser.hint, "später, neue IBAN");
+    EXPECT_EQ(p.Rows()[RowOf(p, "RE-2026-0815")].hint, "Skonto 2,00 %, neue IBAN");
+
+    const RunTotals t = p.Totals();
+    EXPECT_EQ(t.transfers, 2u);
+    EXPECT_EQ(t.amount, Dec("3696.62"));
+    EXPECT_EQ(t.discount, Dec("87.58"));
+}
+
+TEST(Proposal, LaterRowCheckedIsPaidNowWithTheTermOfTheExecutionDate)
+{
+    einvoice::Invoice withTerm = Invoice("L-1", "1000.00");
+    WithTerm(withTerm, "2026-04-14", "2").dueDate = D("2026-04-30");
+    einvoice::Invoice inFull = Invoice("L-2", "500.00");
+    inFull.dueDate = D("2026-04-30");
+    Proposal p;
+    p.Plan({{"a.xml", withTerm}, {"b.xml", inFull}}, Settings(), {});
+    EXPECT_TRUE(p.Checked().empty());
+    EXPECT_EQ(p.SetChecked(0, true), Proposal::Toggle::Done);
+    EXPECT_EQ(p.SetChecked(1, true), Proposal::Toggle::Done);
+    const std::vector<PlannedInvoice> paid = p.Checked();
+    ASSERT_EQ(paid.size(), 2u);
+    EXPECT_EQ(paid[0].decision, Decision::Now);
+    EXPECT_EQ(paid[0].nowReason, NowReason::Skonto);
+    EXPECT_EQ(paid[0].amount, Dec("980.00"));
+    EXPECT_EQ(paid[1].decision, Decision::Now);
+    EXPECT_EQ(paid[1].nowReason, NowReason::Due);
+    EXPECT_EQ(paid[1].amount, Dec("500.00"));
+    const RunTotals t = p.Totals();
+    EXPECT_EQ(t.transfers, 2u);
+    EXPECT_EQ(t.amount, Dec("1480.00"));
+    EXPECT_EQ(t.discount, Dec("20.00"));
+
+    EXPECT_EQ(p.SetChecked(0, false), Proposal::Toggle::Done);
+    EXPECT_EQ(p.SetChecked(1, false), Proposal::Toggle::Done);
+    EXPECT_EQ(p.Totals().transfers, 0u);
+    EXPECT_EQ(p.Totals().amount, Dec("0.00"));
+}
+
+TEST(Proposal, PaidBeforeAndChangedIbanOnlyAfterConfirmation)
+{
+    const Journal journal = JournalOf("2026-03-12;Müller GmbH;;R-1;1000.00;DE89370400440532013000\n"
+                                      "2026-03-19;Schmidt KG;;S-0;10.00;DE02120300000000202051\n"
+                                      "2026-03-19;Weber AG;;W-1;20.00;DE02120300000000202051\n");
+    einvoice::Invoice weber = Invoice("W-1", "300.00", "Weber AG");
+    Proposal p;
+    p.Plan({{"m.xml", Invoice("R-1", "1000.00")}, {"s.xml", Invoice("S-1", "200.00", "Schmidt KG")}, {"w.xml", weber}},
+           Settings(), journal);
+
+    const struct Case {
+        std::size_t row;
+        std::vector<std::string> inText;
+    } cases[] = {
+        {0, {"R-1", "Müller GmbH", "12.03.2026"}},
+        {1, {"DE02120300000000202051", "DE89370400440532013000"}},
+        // Paid before and to another IBAN: one question names both.
+        {2, {"19.03.2026", "DE02120300000000202051", "DE89370400440532013000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(p.SetChecked(c.row, true), Proposal::Toggle::NeedsConfirmation);
+        EXPECT_FALSE(p.Rows()[c.row].checked);
+        const std::string text = p.ConfirmationText(c.row);
+        for (const std::string& s : c.inText)
+            EXPECT_NE(text.find(s), std::string::npos) << s << " in " << text;
+        EXPECT_EQ(p.SetChecked(c.row, true, true), Proposal::Toggle::Done);
+        EXPECT_TRUE(p.Rows()[c.row].checked);
+    }
+    const std::vector<PlannedInvoice> paid = p.Checked();
+    ASSERT_EQ(paid.size(), 3u);
+    for (const PlannedInvoice& inv : paid) {
+        EXPECT_EQ(inv.decision, Decision::Now);
+        EXPECT_EQ(inv.iban, "DE89370400440532013000");
+    }
+    EXPECT_EQ(p.Totals().amount, Dec("1500.00"));
+    // Unchecked again, it asks again.
+    EXPECT_EQ(p.SetChecked(0, false), Proposal::Toggle::Done);
+    EXPECT_EQ(p.SetChecked(0, true), Proposal::Toggle::NeedsConfirmation);
+
+    // A check set before the journal knew of another IBAN does not let the
+    // change through when the list is planned anew.
+    Proposal fresh;
+    fresh.Plan({{"n.xml", Invoice("N-1", "10.00", "Neu KG")}}, Settings(), journal);
+    fresh.SetChecked(0, false);
+    fresh.SetChecked(0, true);
+    fresh.Replan(Settings(), JournalOf("2026-03-25;Neu KG;;N-0;5.00;DE02120300000000202051\n"));
+    EXPECT_TRUE(fresh.Rows()[0].needsConfirmation);
+    EXPECT_FALSE(fresh.Rows()[0].checked);
+}
+
+// Re-planning keeps the user's checks; after a save the journal wins.
+TEST(Proposal, ReplanKeepsChecksUntilTheJournalHasTheInvoice)
+{
+    TempDir dir;
+    const std::string journalPath = dir.Path("zahllaeufe.csv");
+    Invoices invoices = FixtureFolder();
+    einvoice::Invoice paidBefore = Invoice("R-9", "100.00", "Alt GmbH");
+    paidBefore.dueDate = D("2026-03-31");
+    invoices.emplace_back("alt.xml", paidBefore);
+    std::ofstream(journalPath, std::ios::binary)
+        << kJournalHeader << "2026-03-12;Alt GmbH;;R-9;100.00;DE89370400440532013000\n";
+
+    Proposal p;
+    p.Plan(invoices, Settings(), LoadJournal(journalPath));
+    const std::size_t mueller = RowOf(p, "RE-2026-0815"), schmidt = RowOf(p, "2026-133"),
+                      kaiser = RowOf(p, "K-2026-0042"), alt = RowOf(p, "R-9");
+    ASSERT_EQ(p.SetChecked(mueller, false), Proposal::Toggle::Done);
+    ASSERT_EQ(p.SetChecked(kaiser, true), Proposal::Toggle::Done);
+    ASSERT_EQ(p.SetChecked(alt, true, true), Proposal::Toggle::Done);
+
+    // Another state and credit rate: the same invoices, the user's checks.
+    RunSettings other = Settings();
+    other.state = State::BY;
+    other.creditRate = 5.0;
+    p.Replan(other, LoadJournal(journalPath));
+    const auto checks = [&] {
+        return std::vector<bool>{p.Rows()[mueller].checked, p.Rows()[schmidt].checked, p.Rows()[kaiser].checked,
+                                 p.Rows()[alt].checked};
+    };
+    EXPECT_EQ(checks(), (std::vector<bool>{false, true, true, true}));
+
+    SaveRequest request;
+    request.file = dir.Path("lauf.xml");
+    request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
+    request.execution = other.execution;
+    request.createdAt = "2026-03-26T09:00:00";
+    request.journal = journalPath;
+    ASSERT_EQ(SaveRun(request, p.Checked()).status, SaveStatus::Saved);
+
+    p.Replan(other, LoadJournal(journalPath));
+    EXPECT_EQ(checks(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(p.Rows()[kaiser].hint, "bereits überwiesen am 26.03.2026");
+    EXPECT_EQ(p.Rows()[alt].hint, "bereits überwiesen am 26.03.2026");
+    EXPECT_EQ(p.Rows()[mueller].hint, "Skonto 2,00 %"); // its IBAN is known now
+    EXPECT_EQ(p.Totals().transfers, 0u);
+}
+
+TEST(SaveRun, NewFileOrReplacingAndTheJournalAlongside)
+{
+    einvoice::Invoice later = Invoice("R-2", "250.00", "Schmidt KG");
+    later.dueDate = D("2026-04-30");
+    Proposal p;
+    p.Plan({{"a.xml", Invoice("R-1", "1234.56")}, {"b.xml", later}}, Settings(), {});
+    p.SetChecked(1, true);
+    const std::vector<PlannedInvoice> paid = p.Checked();
+
+    const struct Case {
+        const char* name;
+        bool replace;
+        bool existing;      // the file is there before
+        bool journalBroken; // its folder cannot be made
+        SaveStatus status;
+        const char* inMessage;
+    } cases[] = {
+        {"new file", false, false, false, SaveStatus::Saved,
+         "Die Datei 'Zahllauf.xml' enthält 2 Überweisungen über 1.484,56 EUR."},
+        {"never replaced by the command", false, true, false, SaveStatus::Exists, "nie überschrieben"},
+        {"replaced by the window", true, true, false, SaveStatus::Saved, "enthält 2 Überweisungen"},
+        {"journal fails: the new file goes", false, false, true, SaveStatus::Failed, "entfernt"},
+        {"journal fails: the old file stays", true, true, true, SaveStatus::Failed, "keine SEPA-Datei"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.Path("Zahllauf.xml");
+        if (c.existing)
+            std::ofstream(file, std::ios::binary) << "alt";
+        if (c.journalBroken)
+            std::ofstream(dir.Path("daten"), std::ios::binary) << "";
+        SaveRequest request;
+        request.file = file;
+        request.replace = c.replace;
+        request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
+        request.execution = D("2026-03-26");
+        request.createdAt = "2026-03-26T09:00:00";
+        request.journal = dir.Path("daten") + "/zalvimo/zahllaeufe.csv";
+        const SaveOutcome out = SaveRun(request, paid);
+        EXPECT_EQ(out.status, c.status);
+        EXPECT_NE(out.message.find(c.inMessage), std::string::npos) << out.message;
+        const bool saved = c.status == SaveStatus::Saved;
+        EXPECT_EQ(std::filesystem::exists(file), saved || c.existing);
+        if (c.existing && !saved) {
+            EXPECT_EQ(ReadText(file), "alt");
+        }
+        if (!c.journalBroken) {
+            EXPECT_EQ(ReadText(request.journal).empty(), !saved);
+        }
+        if (saved) {
+            EXPECT_EQ(out.transfers, 2u);
+            EXPECT_NE(ReadText(file).find("<CtrlSum>1484.56</CtrlSum>"), std::string::npos);
+            EXPECT_NE(ReadText(request.journal).find("2026-03-26;Schmidt KG;;R-2;250.00;"), std::string::npos);
+#ifdef ZALVIMO_XSD_DIR
+            EXPECT_EQ(SchemaErrors(file, "09"), "");
+#endif
+        }
+        // No temporary file is left beside the file.
+        for (const auto& e : std::filesystem::directory_iterator(dir.Dir()))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+    }
+}
+
+TEST(SaveRun, AFailedReplacementPutsTheJournalBack)
+{
+    TempDir dir;
+    const std::string journal = dir.Path("zahllaeufe.csv");
+    const std::string before = std::string(kJournalHeader) + kKnownIban;
+    std::ofstream(journal, std::ios::binary) << before;
+    std::filesystem::create_directory(dir.Path("ordner.xml")); // a folder is never replaced by a file
+    SaveRequest request;
+    request.file = dir.Path("ordner.xml");
+    request.replace = true;
+    request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
+    request.execution = D("2026-03-26");
+    request.createdAt = "2026-03-26T09:00:00";
+    request.journal = journal;
+    Proposal p;
+    p.Plan({{"a.xml", Invoice("R-1", "10.00")}}, Settings(), {});
+    EXPECT_EQ(SaveRun(request, p.Checked()).status, SaveStatus::Failed);
+    EXPECT_EQ(ReadText(journal), before);
+
+    p.SetChecked(0, false);
+    EXPECT_EQ(SaveRun(request, p.Checked()).status, SaveStatus::Nothing);
+}
+
+TEST(States, SixteenByNameWithTheirCodes)
+{
+    const std::vector<State>& all = AllStates();
+    ASSERT_EQ(all.size(), 16u);
+    for (std::size_t i = 1; i < all.size(); ++i)
+        EXPECT_LT(StateName(all[i - 1]), StateName(all[i]));
+    for (State s : all)
+        EXPECT_EQ(StateFromCode(StateCode(s)), s);
+    EXPECT_EQ(StateName(State::BY), "Bayern");
+    EXPECT_EQ(StateName(State::BW), "Baden-Württemberg");
+    EXPECT_EQ(StateName(State::TH), "Thüringen");
+    EXPECT_EQ(StateName(State::None), "–");
+    EXPECT_EQ(StateCode(State::None), "");
+}
