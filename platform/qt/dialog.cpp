@@ -109,6 +109,16 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
     return l;
 }
 
+// The size asked for is the frame's; the toolkit's minimum is the client's,
+// so it is set again once the window is shown and its frame known.
+void ApplyMinimumTrackSize(QWidget* w)
+{
+    const QSize track = w->property("zalvimoMinTrack").toSize();
+    if (!track.isValid())
+        return;
+    const QSize frame = w->frameGeometry().size() - w->size();
+    w->setMinimumSize(std::max(0, track.width() - frame.width()), std::max(0, track.height() - frame.height()));
+}
 void ConnectNotifications(HWND h)
 {
     QWidget* w = Nat(h)->widget;
@@ -301,6 +311,7 @@ void ShowDialog(HWND dialog, HWND focus)
     if (!w)
         return;
     w->show();
+    ApplyMinimumTrackSize(w);
     if (w->property("zalvimoCentreOnShow").toBool()) {
         w->setProperty("zalvimoCentreOnShow", false);
         CWnd::FromHandle(dialog)->CenterWindow();
@@ -316,9 +327,8 @@ void SetMinimumTrackSize(HWND window, int cx, int cy)
     QWidget* w = WidgetOf(window);
     if (!w || !w->isWindow())
         return;
-    // The size asked for is the frame's; the toolkit's minimum is the client's.
-    const QSize frame = w->frameGeometry().size() - w->size();
-    w->setMinimumSize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
+    w->setProperty("zalvimoMinTrack", QSize(cx, cy));
+    ApplyMinimumTrackSize(w);
 }
 
 bool CanTakeTabFocus(HWND control)
