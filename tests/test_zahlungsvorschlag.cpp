@@ -307,6 +307,22 @@ TEST_F(PaymentWindow, SavingWritesAValidFileAndTheRowsCountAsPaid)
     EXPECT_EQ(Text(IDC_PAY_SUM), "1 Überweisung: 2.542,32 EUR, Skonto 51,88 EUR");
 }
 
+// A journal that cannot be read must not let a payment out twice: the window
+// says so once (not on every re-plan) and saves nothing.
+TEST_F(PaymentWindow, ADamagedJournalIsToldOnceAndStopsSaving)
+{
+    std::ofstream(dataDir.Path("zahllaeufe.csv"), std::ios::binary)
+        << "Ausführung;Lieferant;USt-IdNr.;Rechnung;Betrag;IBAN\nkein Datum;x;;1;abc;DE00\n";
+    Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_EQ(Text(IDC_PAY_SUM), kTwoNow);
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+    driver->Type(Item(IDC_PAY_EXECUTION), "27.03.2026");
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+}
+
 TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
 {
     Start();
