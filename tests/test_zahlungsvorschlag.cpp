@@ -107,7 +107,9 @@ protected:
     }
 
     // Runs `step` on the modal dialog of class T once it has the focus (the
-    // loop that shows it runs after the step was scheduled).
+    // loop that shows it runs after the step was scheduled). Start that
+    // loop directly (SendMessage), not through the driver's input, whose
+    // pump would run the retries out before the dialog comes.
     template <class T> void WhenShown(std::function<void(T&)> step, int tries = 100)
     {
         driver->RunSoon([this, step, tries] {
@@ -231,6 +233,8 @@ TEST_F(PaymentWindow, HeaderClicksSortAndReverse)
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"Kaiser Holz GmbH", "Müller Bürobedarf GmbH", "Neumann Werkzeuge AG",
                                                    "Schmidt & Söhne KG"}));
+    // A click elsewhere first, so that the second is no double click.
+    driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "N-2026-0007", "RE-2026-0815", "K-2026-0042"}));
     driver->ClickListHeader(pay->m_list.m_hWnd, 4); // by amount, smallest first
@@ -301,6 +305,7 @@ TEST_F(PaymentWindow, SavingWritesAValidFileAndTheRowsCountAsPaid)
     EXPECT_NE(boxes[0].text.find("26.03.2026"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(Check("RE-2026-0815"), 1u);
     answer = IDYES;
+    driver->ClickListItem(pay->m_list.m_hWnd, ItemOf("2026-133"), 1); // no double click
     driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("RE-2026-0815"));
     driver->Pump();
     EXPECT_EQ(Check("RE-2026-0815"), 2u);
@@ -337,7 +342,9 @@ TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
         okAfter = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
         driver->Click(ok);
     });
-    driver->Click(Item(IDC_PAY_SAVE));
+    // The button's command as a click sends it: the step above waits inside
+    // the dialog's loop (a real click's input pump would spend its tries).
+    pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_SAVE, BN_CLICKED), LPARAM(Item(IDC_PAY_SAVE)));
     EXPECT_FALSE(okBefore);
     EXPECT_TRUE(okAfter);
     EXPECT_NE(SettingsText().find(std::string("IBAN=") + kPayerIban), std::string::npos) << SettingsText();
