@@ -93,16 +93,16 @@ public:
         if (message == WM_NOTIFY) {
             const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
             if (hdr->idFrom == UINT_PTR(IDC_LIST) && hdr->hwndFrom == list.m_hWnd) {
-                Seen s{hdr->code, -1, 0, 0, 0, 0};
-                if (hdr->code == LVN_ITEMCHANGING || hdr->code == LVN_ITEMCHANGED || hdr->code == LVN_COLUMNCLICK) {
+                const int code = int(hdr->code);
+                Seen s{code, -1, 0, 0, 0, 0};
+                if (code == int(LVN_ITEMCHANGING) || code == int(LVN_ITEMCHANGED) || code == int(LVN_COLUMNCLICK)) {
                     const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
-                    s = {hdr->code,   nm->iItem, nm->iSubItem, ImageOf(nm->uOldState), ImageOf(nm->uNewState),
-                         nm->uChanged};
-                    if (hdr->code == LVN_ITEMCHANGING && refuse && refuse(*nm)) {
+                    s = {code, nm->iItem, nm->iSubItem, ImageOf(nm->uOldState), ImageOf(nm->uNewState), nm->uChanged};
+                    if (code == int(LVN_ITEMCHANGING) && refuse && refuse(*nm)) {
                         seen.push_back(s);
                         return TRUE;
                     }
-                } else if (hdr->code == NM_DBLCLK) {
+                } else if (code == int(NM_CLICK) || code == int(NM_DBLCLK)) {
                     const auto* nm = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
                     s.item = nm->iItem;
                     s.subItem = nm->iSubItem;
@@ -120,17 +120,17 @@ public:
     {
         std::vector<std::string> out;
         for (const Seen& s : seen)
-            if ((s.code == LVN_ITEMCHANGING || s.code == LVN_ITEMCHANGED) && s.oldImage != s.newImage)
-                out.push_back(std::string(s.code == LVN_ITEMCHANGING ? "changing " : "changed ") +
+            if ((s.code == int(LVN_ITEMCHANGING) || s.code == int(LVN_ITEMCHANGED)) && s.oldImage != s.newImage)
+                out.push_back(std::string(s.code == int(LVN_ITEMCHANGING) ? "changing " : "changed ") +
                               std::to_string(s.item) + " " + std::to_string(s.oldImage) + ">" +
                               std::to_string(s.newImage));
         return out;
     }
-    std::vector<Seen> Of(int code) const
+    std::vector<Seen> Of(UINT code) const
     {
         std::vector<Seen> out;
         for (const Seen& s : seen)
-            if (s.code == code)
+            if (s.code == int(code))
                 out.push_back(s);
         return out;
     }
@@ -232,6 +232,14 @@ TEST_F(ListControl, ContentAndStatesReadBackThroughTheListsMessages)
     }
     EXPECT_EQ(Images(), (std::vector<UINT>{2, 1, 0, 1}));
     EXPECT_EQ(list.GetColumnWidth(1), 90);
+    // Sized to the texts; the last column with its heading fills the list.
+    list.SetColumnWidth(0, 10);
+    list.SetColumnWidth(0, LVSCW_AUTOSIZE);
+    EXPECT_GT(list.GetColumnWidth(0), 60);
+    list.SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+    RECT client{};
+    list.GetClientRect(&client);
+    EXPECT_GE(list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2), client.right - 8);
     EXPECT_TRUE(list.GetExtendedStyle() & LVS_EX_CHECKBOXES);
 
     // A text longer than the first buffer comes back whole, umlauts intact.
@@ -257,6 +265,11 @@ TEST_F(ListControl, ContentAndStatesReadBackThroughTheListsMessages)
     EXPECT_EQ(list.GetNextItem(3, LVNI_SELECTED), -1);
     EXPECT_EQ(Focused(), 3);
     EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), 0u);
+
+    // A new item in a list with check boxes has an unchecked one.
+    EXPECT_EQ(list.InsertItem(kRowCount, "Neu"), kRowCount);
+    EXPECT_EQ(ImageOf(list.GetItemState(kRowCount, LVIS_STATEIMAGEMASK)), 1u);
+    EXPECT_EQ(list.GetItemText(kRowCount, 2).str(), "");
 
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(list.GetItemCount(), 0);
@@ -311,7 +324,10 @@ TEST_F(ListControl, ARefusedChangeKeepsTheCheck)
 TEST_F(ListControl, ARowWithoutCheckBoxIsSelectableButNeverToggled)
 {
     driver->ClickListCheckBox(dlg.list.m_hWnd, 2);
-    driver->ClickListItem(dlg.list.m_hWnd, 2, 0);
+    driver->ClickListItem(dlg.list.m_hWnd, 2, 1);
+    ASSERT_FALSE(dlg.Of(NM_CLICK).empty());
+    EXPECT_EQ(dlg.Of(NM_CLICK).back().item, 2);
+    EXPECT_EQ(dlg.Of(NM_CLICK).back().subItem, 1);
     EXPECT_EQ(Selected(), 2);
     EXPECT_EQ(Focused(), 2);
     driver->Key(VK_SPACE);
@@ -369,6 +385,11 @@ TEST_F(ListControl, KeysMoveTheSelectionEnterIsTheDialogsAndTabLeaves)
         EXPECT_EQ(dlg.list.GetNextItem(m.row, LVNI_SELECTED), -1);
     }
     EXPECT_EQ(Images(), (std::vector<UINT>{2, 1, 0, 1}));
+    // Space selects the focused item as it toggles it.
+    dlg.list.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+    driver->Key(VK_SPACE);
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(Images(), (std::vector<UINT>{2, 2, 0, 1}));
 
     driver->Key(VK_RETURN);
     EXPECT_EQ(dlg.oks, 1);

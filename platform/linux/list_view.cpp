@@ -5,6 +5,7 @@
 #include "platform/linux/list_view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -164,7 +165,7 @@ LRESULT InsertColumn(HWND list, ListViewContent& c, int at, const LVCOLUMNA* col
     if (!now || pos >= now->columns.size())
         return LRESULT(pos);
     now->columns[pos].width =
-        (col->mask & LVCF_WIDTH) ? std::max(0, col->cx) : toolkit::ListViewFitWidth(list, int(pos), true);
+        (col->mask & LVCF_WIDTH) ? std::max(0, col->cx) : toolkit::ListViewFitWidth(list, int(pos), true, false);
     toolkit::ListViewChanged(list, ListViewChange::ColumnChanged, int(pos), 1);
     return LRESULT(pos);
 }
@@ -297,7 +298,7 @@ LRESULT SetColumnWidth(HWND list, ListViewContent& c, int col, int cx)
         return FALSE;
     int width = cx;
     if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
-        width = toolkit::ListViewFitWidth(list, col, cx == LVSCW_AUTOSIZE_USEHEADER);
+        width = toolkit::ListViewFitWidth(list, col, cx == LVSCW_AUTOSIZE_USEHEADER, cx == LVSCW_AUTOSIZE_USEHEADER);
     ListViewContent* now = ContentOf(list);
     if (!now || std::size_t(col) >= now->columns.size())
         return FALSE;
@@ -481,13 +482,26 @@ void ListViewUserColumnClick(HWND list, int column)
     Notify(list, LVN_COLUMNCLICK, nm);
 }
 
-void ListViewUserDoubleClick(HWND list, int item, int column, POINT client)
+namespace
+{
+void NotifyClick(HWND list, int code, int item, int column, POINT client)
 {
     NMITEMACTIVATE nm{};
     nm.iItem = ItemOf(list, item) ? item : -1;
     nm.iSubItem = nm.iItem >= 0 ? column : 0;
     nm.ptAction = client;
-    Notify(list, NM_DBLCLK, nm);
+    Notify(list, code, nm);
+}
+} // namespace
+
+void ListViewUserClick(HWND list, int item, int column, POINT client)
+{
+    NotifyClick(list, NM_CLICK, item, column, client);
+}
+
+void ListViewUserDoubleClick(HWND list, int item, int column, POINT client)
+{
+    NotifyClick(list, NM_DBLCLK, item, column, client);
 }
 
 void ListViewUserResizedColumn(HWND list, int column, int width)

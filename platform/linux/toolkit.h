@@ -129,9 +129,9 @@ void ListViewReordered(HWND list, const std::vector<int>& previousRow);
 // Scrolls the list until `item` is in view (`partialOK`: partly in view is enough).
 void ListViewEnsureVisible(HWND list, int item, bool partialOK);
 // The width in pixels that shows every text of `column` whole, with the
-// check box in the first column; with `heading` its heading too, and for
-// the last column at least the rest of the list's width.
-int ListViewFitWidth(HWND list, int column, bool heading);
+// check box in the first column; with `heading` its heading too, and with
+// `fillLast` the last column at least fills the rest of the list's width.
+int ListViewFitWidth(HWND list, int column, bool heading, bool fillLast);
 
 } // namespace platform::toolkit
 
@@ -182,9 +182,11 @@ bool ListViewUserSelect(HWND list, int item);
 // refused.
 bool ListViewUserSetCheck(HWND list, int item, bool checked);
 bool ListViewUserToggle(HWND list, int item);
-// A click on a column's header (LVN_COLUMNCLICK); a double click at `client`
-// on `column` of `item` (-1: off the items) (NM_DBLCLK).
+// A click on a column's header (LVN_COLUMNCLICK); a click and a double
+// click at `client` on `column` of `item` (-1: off the items) (NM_CLICK,
+// NM_DBLCLK).
 void ListViewUserColumnClick(HWND list, int column);
+void ListViewUserClick(HWND list, int item, int column, POINT client);
 void ListViewUserDoubleClick(HWND list, int item, int column, POINT client);
 // The user dragged a column's width to `width` pixels.
 void ListViewUserResizedColumn(HWND list, int column, int width);

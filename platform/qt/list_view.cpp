@@ -3,6 +3,7 @@
 // list in platform/linux/toolkit.h.
 #include "platform/qt/list_view.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,7 +34,21 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() == 0 && index.data(kListRowDisabledRole).toBool()) {
+            // A row without a check box keeps its text where the others
+            // have theirs: the row's background across the cell, the rest
+            // past the check box's place.
+            QStyleOptionViewItem full = option;
+            initStyleOption(&full, index);
+            const QWidget* widget = option.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &full, painter, widget);
+            QStyleOptionViewItem shifted = option;
+            shifted.rect.setLeft(option.rect.left() + CheckBoxIndent(full, style, widget));
+            QStyledItemDelegate::paint(painter, shifted, index);
+        } else {
+            QStyledItemDelegate::paint(painter, option, index);
+        }
         if (!gridLines)
             return;
         painter->save();
@@ -44,6 +59,18 @@ public:
     }
 
     bool gridLines = false;
+
+private:
+    // How far a check box moves a cell's text to the right.
+    static int CheckBoxIndent(const QStyleOptionViewItem& option, const QStyle* style, const QWidget* widget)
+    {
+        QStyleOptionViewItem without = option;
+        without.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        QStyleOptionViewItem with = without;
+        with.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &with, widget).left() -
+               style->subElementRect(QStyle::SE_ItemViewItemText, &without, widget).left();
+    }
 };
 
 const ListViewContent* ContentOf(HWND list)
@@ -240,6 +267,9 @@ ListViewWidget::ListViewWidget(QWidget* parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setTextElideMode(Qt::ElideRight);
+    // The list scrolls where the keyboard or the program (EnsureVisible)
+    // asks, not wherever the focus is set.
+    setAutoScroll(false);
     setItemDelegate(new ListViewDelegate(this));
     header()->setSectionsClickable(true);
     header()->setSectionsMovable(false);
@@ -410,7 +440,7 @@ QRect ListViewWidget::TextRect(int row, int column) const
     return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
 }
 
-int ListViewWidget::FitWidth(int column, bool heading) const
+int ListViewWidget::FitWidth(int column, bool heading, bool fillLast) const
 {
     const ListViewContent* c = ContentOf(List());
     if (!c || column < 0 || std::size_t(column) >= c->columns.size())
@@ -432,7 +462,7 @@ int ListViewWidget::FitWidth(int column, bool heading) const
         const QFontMetrics hfm(header()->font());
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
         width = std::max(width, hfm.horizontalAdvance(QString::fromUtf8(c->columns[col].heading)) + 4 * margin);
-        if (col + 1 == c->columns.size()) {
+        if (fillLast && col + 1 == c->columns.size()) {
             int others = 0;
             for (std::size_t i = 0; i + 1 < c->columns.size(); ++i)
                 others += c->columns[i].width;
@@ -468,7 +498,8 @@ void ListViewWidget::keyPressEvent(QKeyEvent* event)
         target = focused < 0 ? 0 : focused + RowsPerPage();
         break;
     case Qt::Key_Space:
-        if (focused >= 0)
+        // The focused item is selected, and its check box toggled.
+        if (focused >= 0 && ListViewUserSelect(list, focused))
             ListViewUserToggle(list, focused);
         event->accept();
         return;
@@ -500,12 +531,22 @@ void ListViewWidget::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    if (!index.isValid())
+    const HWND list = List();
+    if (!index.isValid()) {
+        ListViewUserClick(list, -1, 0, ClientPoint(pos));
         return;
-    if (CheckBoxRect(index.row()).contains(pos))
-        ListViewUserToggle(List(), index.row());
-    else
-        ListViewUserSelect(List(), index.row());
+    }
+    // As the system's list: a click on a check box is reported before it
+    // toggles, one on an item after it is selected.
+    if (CheckBoxRect(index.row()).contains(pos)) {
+        ListViewUserClick(list, index.row(), index.column(), ClientPoint(pos));
+        if (IsWindow(list))
+            ListViewUserToggle(list, index.row());
+    } else {
+        ListViewUserSelect(list, index.row());
+        if (IsWindow(list))
+            ListViewUserClick(list, index.row(), index.column(), ClientPoint(pos));
+    }
 }
 
 void ListViewWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -563,10 +604,10 @@ void ListViewEnsureVisible(HWND list, int item, bool)
         w->scrollTo(w->Model()->index(item, 0), QAbstractItemView::EnsureVisible);
 }
 
-int ListViewFitWidth(HWND list, int column, bool heading)
+int ListViewFitWidth(HWND list, int column, bool heading, bool fillLast)
 {
     platform::ListViewWidget* w = ListWidget(list);
-    return w ? w->FitWidth(column, heading) : 0;
+    return w ? w->FitWidth(column, heading, fillLast) : 0;
 }
 
 } // namespace platform::toolkit

@@ -79,8 +79,9 @@ public:
     // The window system's reports.
     void ContentChanged(platform::toolkit::ListViewChange change, int first, int count);
     void Reordered(const std::vector<int>& previousRow);
-    // The width that shows the column's texts (and heading) whole.
-    int FitWidth(int column, bool heading) const;
+    // The width that shows the column's texts (and heading) whole; the
+    // last column filling the rest of the list with `fillLast`.
+    int FitWidth(int column, bool heading, bool fillLast) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -256,6 +256,13 @@ private:
     // so the system sees both clicks within its double-click time.
     void ClickAt(HWND window, POINT client, int clicks)
     {
+        // A click within the double-click time of the last one would be
+        // taken for the second half of a double click: wait it out.
+        if (m_lastClick) {
+            const DWORD since = ::GetTickCount() - m_lastClick;
+            if (since <= ::GetDoubleClickTime())
+                ::Sleep(::GetDoubleClickTime() - since + 50);
+        }
         ::ClientToScreen(window, &client);
         MovePointer(client);
         INPUT in[4] = {};
@@ -266,12 +273,14 @@ private:
         if (clicks == 2) {
             ::SendInput(4, in, sizeof(INPUT));
             Pump();
-            return;
+        } else {
+            ::SendInput(1, &in[0], sizeof(INPUT));
+            Pump();
+            ::SendInput(1, &in[1], sizeof(INPUT));
+            Pump();
         }
-        ::SendInput(1, &in[0], sizeof(INPUT));
-        Pump();
-        ::SendInput(1, &in[1], sizeof(INPUT));
-        Pump();
+        // The queue is empty: the clicks' messages are stamped by now.
+        m_lastClick = ::GetTickCount();
     }
 
     void MovePointer(POINT screen)
@@ -288,6 +297,7 @@ private:
     }
 
     OpenedUrls m_opened;
+    DWORD m_lastClick = 0; // when ClickAt last clicked
 };
 
 } // namespace
