@@ -2,8 +2,18 @@
 // the replaceable service (the toolkit's own dialog is never shown here).
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#endif
+
 #include "platform/filedialog.h"
 #include "support/layer_test.h"
+#include "support/temp_dir.h"
 
 namespace
 {
@@ -109,5 +119,83 @@ TEST(FileDialog, SaveAndFolderRequestsCarryWhatTheDialogsNeed)
     EXPECT_EQ(seen[3].kind, platform::FileDialogKind::Folder);
     EXPECT_EQ(seen[3].folder, "");
 }
+
+#ifndef _WIN32
+// Qt's own dialogs as the backend sets them up, driven from a timer inside
+// their modal loop.
+QFileDialog* OpenFileDialog()
+{
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+TEST(FileDialog, QtSaveDialogAddsTheExtensionAndAsksBeforeReplacing)
+{
+    TempDir dir;
+    std::ofstream(dir.Path("alt.xml")) << "alt";
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::Save;
+    request.folder = dir.Dir();
+    request.fileName = "Zahllauf-2026-12-17.xml";
+    request.defaultExtension = "xml";
+    request.overwritePrompt = true;
+    request.filters = {{"SEPA-Dateien (*.xml)", {"*.xml"}}};
+
+    // A name typed without its extension gets it.
+    QString suggested;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* d = OpenFileDialog();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        suggested = d->selectedFiles().value(0);
+        d->selectFile("lauf");
+        static_cast<QDialog*>(d)->accept(); // as the dialog's own button does
+    });
+    std::string path;
+    EXPECT_TRUE(platform::ShowToolkitSaveFileDialog(request, path));
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(dir.Path("lauf.xml")));
+    EXPECT_EQ(std::filesystem::path(suggested.toStdString()),
+              std::filesystem::path(dir.Path("Zahllauf-2026-12-17.xml")));
+
+    // An existing file: the dialog asks, and "No" keeps it open.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* d = OpenFileDialog();
+        ASSERT_TRUE(d);
+        d->selectFile("alt.xml");
+        QTimer::singleShot(0, [&, d] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = true;
+                box->reject();
+            }
+            QTimer::singleShot(0, d, [d] { d->reject(); });
+        });
+        static_cast<QDialog*>(d)->accept(); // as the dialog's own button does
+    });
+    path.clear();
+    EXPECT_FALSE(platform::ShowToolkitSaveFileDialog(request, path));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(path, "");
+}
+
+TEST(FileDialog, QtFolderDialogChoosesFolders)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path("Rechnungen"));
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::Folder;
+    request.folder = dir.Dir();
+    QTimer::singleShot(0, [&] {
+        QFileDialog* d = OpenFileDialog();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(d->testOption(QFileDialog::ShowDirsOnly));
+        d->selectFile("Rechnungen");
+        static_cast<QDialog*>(d)->accept(); // as the dialog's own button does
+    });
+    std::string path;
+    EXPECT_TRUE(platform::ShowToolkitFolderDialog(request, path));
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(dir.Path("Rechnungen")));
+}
+#endif
 
 } // namespace
