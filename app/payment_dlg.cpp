@@ -420,17 +420,21 @@ void CPaymentDlg::FillList()
 {
     ProgramChange program(m_program);
     const auto& rows = m_proposal.Rows();
+    // Drawn once when all rows are in and sorted.
+    m_list.SendMessage(WM_SETREDRAW, FALSE);
     m_list.DeleteAllItems();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const int item = m_list.InsertItem(int(row), rows[row].supplier.c_str());
         m_list.SetItemData(item, DWORD_PTR(row));
-        ShowRow(item, row);
+        ShowRow(item, row, true);
     }
     SortList();
+    m_list.SendMessage(WM_SETREDRAW, TRUE);
+    m_list.Invalidate();
     UpdateSum();
 }
 
-void CPaymentDlg::ShowRow(int item, std::size_t row)
+void CPaymentDlg::ShowRow(int item, std::size_t row, bool fresh)
 {
     const pay::ProposalRow& r = m_proposal.Rows()[row];
     const std::string texts[kColumnCount] = {
@@ -443,8 +447,10 @@ void CPaymentDlg::ShowRow(int item, std::size_t row)
         r.checkable ? Amount(r.transfer) : std::string(),
         r.hint,
     };
-    for (int col = 0; col < kColumnCount; ++col)
-        if (m_list.GetItemText(item, col).str() != texts[col])
+    // A fresh item has its first text and no others; a shown one changes
+    // only where its text does.
+    for (int col = fresh ? 1 : 0; col < kColumnCount; ++col)
+        if (fresh ? !texts[col].empty() : m_list.GetItemText(item, col).str() != texts[col])
             m_list.SetItemText(item, col, texts[col].c_str());
     const UINT image = INDEXTOSTATEIMAGEMASK(StateImage(r));
     if (m_list.GetItemState(item, LVIS_STATEIMAGEMASK) != image)

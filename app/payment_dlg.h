@@ -104,7 +104,7 @@ private:
     std::optional<pay::RunSettings> SettingsFromFields() const;
     void Replan();
     void FillList();
-    void ShowRow(int item, std::size_t row);
+    void ShowRow(int item, std::size_t row, bool fresh = false);
     void SortList();
     void UpdateSum();
     void OpenRow(int item);
