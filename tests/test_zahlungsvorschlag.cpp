@@ -398,9 +398,11 @@ TEST_F(PaymentWindow, EnterOnTheListOpensTheFocusedRow)
     EXPECT_TRUE(pay->IsWindowVisible());
 }
 
-TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSizeIsKept)
+TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSettingsAreKept)
 {
+    WriteSettings("[ZAHLLAUF]\r\nBUNDESLAND=BY\r\n");
     Start();
+    EXPECT_EQ(Text(IDC_PAY_STATE), "Bayern"); // the settings keep the code
     CRect window, list, sum, close;
     pay->GetWindowRect(&window);
     pay->m_list.GetWindowRect(&list);
@@ -425,6 +427,8 @@ TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSizeIsKept)
     EXPECT_NE(SettingsText().find("BREITE=" + std::to_string(window.Width() + 100)), std::string::npos)
         << SettingsText();
     EXPECT_NE(SettingsText().find("HOEHE=" + std::to_string(window.Height() + 60)), std::string::npos);
+    EXPECT_NE(SettingsText().find("BUNDESLAND=BY"), std::string::npos);
+    EXPECT_NE(SettingsText().find("VORLAUF=1"), std::string::npos);
 }
 
 } // namespace
