@@ -7,6 +7,7 @@
 
 #include "app/about_dlg.h"
 #include "app/invoice_fill.h"
+#include "app/payment_dlg.h"
 #include "app/number_field.h"
 #include "build_settings.h"
 #include "calc/discount.h"
@@ -164,11 +165,14 @@ void CQuorvelDlg::AppendSystemMenuItems()
     if (!sysMenu)
         return;
     const CString open = LoadText(IDS_OPEN_INVOICE);
+    const CString payment = LoadText(IDS_PAYMENT_RUN);
     const CString about = LoadText(IDS_ABOUTBOX);
-    if (!open.IsEmpty() || !about.IsEmpty())
+    if (!open.IsEmpty() || !payment.IsEmpty() || !about.IsEmpty())
         sysMenu->AppendMenu(MF_SEPARATOR);
     if (!open.IsEmpty())
         sysMenu->AppendMenu(MF_STRING, IDM_OPEN_INVOICE, open);
+    if (!payment.IsEmpty())
+        sysMenu->AppendMenu(MF_STRING, IDM_PAYMENT_RUN, payment);
     if (!about.IsEmpty())
         sysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
 }
@@ -240,7 +244,11 @@ void CQuorvelDlg::OpenInvoiceFile(const std::string& path)
         AfxMessageBox(read.error ? read.error->message.c_str() : "", MB_ICONEXCLAMATION);
         return;
     }
-    const einvoice::Invoice& invoice = *read.invoice;
+    ShowInvoice(path, *read.invoice);
+}
+
+void CQuorvelDlg::ShowInvoice(const std::string& path, const einvoice::Invoice& invoice)
+{
     if (invoice.IsCreditNote()) {
         // Money owed to the buyer: nothing to compute a payment from.
         AfxMessageBox(einvoice::CreditNoteMessage(path).c_str(), MB_ICONINFORMATION);
@@ -289,11 +297,25 @@ void CQuorvelDlg::OnOpenInvoice()
 
 void CQuorvelDlg::OnDropFiles(HDROP drop)
 {
-    // Several files: the first one counts.
-    const std::vector<std::string> names = platform::DroppedFileNames(drop);
+    // One file fills the inputs; a folder or several files are a payment run.
+    std::vector<std::string> names = platform::DroppedFileNames(drop);
     DragFinish(drop);
-    if (!names.empty() && !names.front().empty())
+    std::erase(names, std::string());
+    if (names.size() > 1 || (names.size() == 1 && IsFolderPath(names.front())))
+        OpenPaymentRun(names);
+    else if (names.size() == 1)
         OpenInvoiceFile(names.front());
+}
+
+void CQuorvelDlg::OpenPaymentRun(const std::vector<std::string>& sources)
+{
+    CPaymentDlg payment(this);
+    payment.m_sources = sources;
+    m_editZkk.GetWindowText(payment.m_strCredit);
+    payment.m_onOpenInvoice = [this](const std::string& file, const einvoice::Invoice& invoice) {
+        ShowInvoice(file, invoice);
+    };
+    payment.DoModal();
 }
 
 LRESULT CQuorvelDlg::OnOpenAtStart(WPARAM, LPARAM)
@@ -307,7 +329,9 @@ LRESULT CQuorvelDlg::OnOpenAtStart(WPARAM, LPARAM)
     }
     const std::string path = m_strFileToOpen.str();
     m_strFileToOpen.Empty();
-    if (!path.empty())
+    if (IsFolderPath(path))
+        OpenPaymentRun({path});
+    else if (!path.empty())
         OpenInvoiceFile(path);
     return 0;
 }
@@ -365,6 +389,9 @@ void CQuorvelDlg::OnSysCommand(UINT id, LPARAM lParam)
     }
     case IDM_OPEN_INVOICE:
         OnOpenInvoice();
+        break;
+    case IDM_PAYMENT_RUN:
+        OpenPaymentRun({});
         break;
     default:
         Default();

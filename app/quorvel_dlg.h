@@ -8,11 +8,15 @@
 // dropped onto the dialog, named on the command line or chosen through the
 // system menu's "E-Rechnung öffnen…"; the caption names the invoice while its
 // values stand and returns to "Skonto-Berechnung" once the user edits one.
+// A folder or several e-invoices (dropped, or a folder named on the command
+// line) and the system menu's "Zahlungsvorschlag…" open the payment window.
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "banner/banner_scheduler.h"
+#include "einvoice/invoice.h"
 #include "image/pic_static.h"
 #include "linkctrl/prax_link_ctrl.h"
 #include "platform/controls.h"
@@ -44,6 +48,11 @@ public:
     // the inputs from it; a file that is no invoice is reported in a message
     // box and changes nothing. Every way of opening ends here.
     void OpenInvoiceFile(const std::string& path);
+    // Fills the inputs from an invoice already read from `path`.
+    void ShowInvoice(const std::string& path, const einvoice::Invoice& invoice);
+    // Opens the payment window on folders and e-invoices (none: the folder
+    // of its last run).
+    void OpenPaymentRun(const std::vector<std::string>& sources);
     // Asks for an e-invoice with the file dialog and opens it.
     void OnOpenInvoice();
 

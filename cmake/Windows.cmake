@@ -93,8 +93,9 @@ target_link_libraries(zalvimo_pic PUBLIC zalvimo_banner zalvimo_win32)
 file(GLOB _app_src CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(zalvimo_app STATIC ${_app_src})
-target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_pic zalvimo_linkctrl zalvimo_res
-                      zalvimo_win32 zalvimo_win32_shell)
+# The payment window reads folders and plans with the command's own library.
+target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_pay zalvimo_cli zalvimo_pic
+                      zalvimo_linkctrl zalvimo_res zalvimo_win32 zalvimo_win32_shell)
 
 add_executable(Zalvimo WIN32 app/main.cpp)
 zalvimo_add_windows_resources(Zalvimo)
@@ -164,6 +165,17 @@ if(ZALVIMO_TESTS)
     gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
   endforeach()
+  # The payment window, the same way. The transfer file it saves is kept in
+  # dialog-sepa/ for scripts/windows, which checks it against the schema with
+  # the Linux side's xmllint after the run.
+  add_executable(test_zahlungsvorschlag tests/test_zahlungsvorschlag.cpp tests/support/driver_win32.cpp)
+  target_link_libraries(test_zahlungsvorschlag PRIVATE ${_seams} zalvimo_app GTest::gtest_main)
+  target_include_directories(test_zahlungsvorschlag PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(test_zahlungsvorschlag PRIVATE
+    ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
+    ZALVIMO_SEPA_KEEP_DIR="${ZALVIMO_WINE_ROOT}${CMAKE_BINARY_DIR}/dialog-sepa")
+  gtest_discover_tests(test_zahlungsvorschlag DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
   # The layer's binding to the system's windows, controls and GDI, and its
   # message boxes (tests/win32/): real windows, one test at a time on the display.
@@ -246,6 +258,13 @@ add_subdirectory(cli)
 # The floor of the start-up benchmark: a minimal Win32 dialog built the same way.
 if(ZALVIMO_BENCH)
   add_subdirectory(bench/win32)
+endif()
+# The payment window over generated e-invoices against skonto.exe, on the
+# system's windows (scripts/windows bench runs it under Wine).
+if(ZALVIMO_BENCH AND ZALVIMO_TESTS)
+  add_executable(run_payment_bench bench/payment/run_payment_bench.cpp tests/support/driver_win32.cpp)
+  target_include_directories(run_payment_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(run_payment_bench PRIVATE ${_seams} zalvimo_app)
 endif()
 
 # Zalvimo.exe as a user starts it (tests/win32/test_program_start.cpp): a GUI

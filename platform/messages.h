@@ -15,6 +15,9 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_ENABLE = 0x000A;
+// Turns a window's drawing off and on around many changes; the Linux window
+// system takes it and draws once per turn of the event loop anyway.
+inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_GETTEXT = 0x000D;
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
@@ -364,6 +367,21 @@ inline constexpr int COLOR_WINDOWTEXT = 8;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;
+
+// A window that the user can resize: its frame style, WM_SIZE after each
+// change of its size (wParam SIZE_RESTORED, lParam the client width and
+// height), and WM_GETMINMAXINFO, where it names the smallest size it takes.
+inline constexpr DWORD WS_THICKFRAME = 0x00040000u;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
+inline constexpr WPARAM SIZE_RESTORED = 0;
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
 
 // A message as it comes out of the queue.
 struct MSG {

@@ -1,4 +1,5 @@
-// Dialog templates 102 (the main dialog) and 100 (About), and the string table.
+// Dialog templates 102 (the main dialog), 100 (About), 130 (the payment
+// window) and 131 (its payer dialog), and the string table.
 #include <string>
 
 #include "build_settings.h"
@@ -127,6 +128,79 @@ platform::DialogTemplate AboutDialog()
     };
 }
 
+// The payment window: resizable; the list takes what the window grows by
+// (CPaymentDlg moves the controls below and right of it along).
+platform::DialogTemplate PaymentDialog()
+{
+    constexpr DWORD kButton = kVis | BS_PUSHBUTTON | WS_TABSTOP;
+    return {
+        IDD_PAYMENT,
+        "Zahlungsvorschlag",
+        0,
+        0,
+        560,
+        300,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_SETFONT,
+        0,
+        "MS Sans Serif",
+        8,
+        {
+            /* 0 */ {IDC_STATIC, "Static", "Ordner:", 7, 9, 40, 9, kText, 0},
+            /* 1 */ {IDC_PAY_FOLDER, "Edit", "", 52, 7, 332, 14, kOutput | WS_TABSTOP, 0},
+            /* 2 */ {IDC_PAY_CHOOSE, "Button", "Ordner wählen…", 390, 7, 70, 14, kButton, 0},
+            /* 3 */
+            {IDC_PAY_RECURSIVE, "Button", "mit Unterordnern", 468, 9, 85, 10, kVis | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+            /* 4 */ {IDC_STATIC, "Static", "Ausführung am:", 7, 29, 55, 9, kText, 0},
+            /* 5 */ {IDC_PAY_EXECUTION, "Edit", "", 64, 27, 50, 14, kEdit, 0},
+            /* 6 */ {IDC_STATIC, "Static", "Nächster Zahllauf am:", 124, 29, 76, 9, kText, 0},
+            /* 7 */ {IDC_PAY_NEXT, "Edit", "", 202, 27, 50, 14, kEdit, 0},
+            /* 8 */ {IDC_STATIC, "Static", "Kontokredit in %:", 262, 29, 62, 9, kText, 0},
+            /* 9 */ {IDC_PAY_CREDIT, "Edit", "", 326, 27, 34, 14, kEdit, 0},
+            /* 10 */ {IDC_STATIC, "Static", "Bundesland:", 410, 29, 44, 9, kText, 0},
+            /* 11 */
+            {IDC_PAY_STATE, "ComboBox", "", 456, 27, 97, 160, kVis | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+            /* 12 */
+            {IDC_PAY_LIST, "SysListView32", "", 7, 47, 546, 210,
+             kVis | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0},
+            /* 13 */ {IDC_PAY_SUM, "Static", "", 7, 262, 546, 9, kText | SS_NOPREFIX, 0},
+            /* 14 */ {IDC_PAY_PAYER, "Button", "Auftraggeber…", 7, 279, 70, 14, kButton, 0},
+            /* 15 */ {IDC_PAY_SAVE, "Button", "SEPA-Datei speichern…", 393, 279, 100, 14, kButton, 0},
+            /* 16 */ {IDCANCEL, "Button", "Schließen", 503, 279, 50, 14, kButton, 0},
+        },
+        {},
+        {{0, IDC_PAY_FOLDER}, {4, IDC_PAY_EXECUTION}, {6, IDC_PAY_NEXT}, {8, IDC_PAY_CREDIT}, {10, IDC_PAY_STATE}},
+    };
+}
+
+// The payer's account for the transfer file.
+platform::DialogTemplate PayerDialog()
+{
+    return {
+        IDD_PAYER,
+        "Auftraggeber",
+        0,
+        0,
+        230,
+        90,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        0,
+        "MS Sans Serif",
+        8,
+        {
+            /* 0 */ {IDC_STATIC, "Static", "Name:", 7, 9, 70, 9, kText, 0},
+            /* 1 */ {IDC_PAYER_NAME, "Edit", "", 80, 7, 143, 14, kEdit, 0},
+            /* 2 */ {IDC_STATIC, "Static", "IBAN:", 7, 27, 70, 9, kText, 0},
+            /* 3 */ {IDC_PAYER_IBAN, "Edit", "", 80, 25, 143, 14, kEdit, 0},
+            /* 4 */ {IDC_STATIC, "Static", "BIC (freiwillig):", 7, 45, 70, 9, kText, 0},
+            /* 5 */ {IDC_PAYER_BIC, "Edit", "", 80, 43, 70, 14, kEdit, 0},
+            /* 6 */ {IDOK, "Button", "OK", 118, 69, 50, 14, kVis | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+            /* 7 */ {IDCANCEL, "Button", "Abbrechen", 173, 69, 50, 14, kVis | BS_PUSHBUTTON | WS_TABSTOP, 0},
+        },
+        {},
+        {{0, IDC_PAYER_NAME}, {2, IDC_PAYER_IBAN}, {4, IDC_PAYER_BIC}},
+    };
+}
+
 } // namespace
 
 const platform::ResourceTable& ProgramResources()
@@ -140,6 +214,8 @@ const platform::ResourceTable& ProgramResources()
             {IDS_INVOICE_CAPTION, "%s – Rechnung %s"},
             {IDS_INVOICE_CAPTION_SKONTO, "%s – Rechnung %s, Skonto bis %s"},
             {IDS_INVOICE_FROM_WORDS, " (aus dem Rechnungstext)"},
+            {IDS_PAYMENT_RUN, "&Zahlungsvorschlag…"},
+            {IDS_SAVE_SEPA_FILTER, "SEPA-Dateien (*.xml)|*.xml|Alle Dateien (*.*)|*.*||"},
             // The layer's own texts.
             {platform::IDS_SYSMENU_RESTORE, "Wiederherstellen"},
             {platform::IDS_SYSMENU_MOVE, "Verschieben"},
@@ -147,7 +223,7 @@ const platform::ResourceTable& ProgramResources()
             {platform::IDS_SYSMENU_CLOSE, "Schließen\tAlt+F4"},
             {platform::IDS_MESSAGE_CAPTION, "Fehler"},
         },
-        {MainDialog(), AboutDialog()},
+        {MainDialog(), AboutDialog(), PaymentDialog(), PayerDialog()},
         {ProgramIcon()},
     };
     return table;

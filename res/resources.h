@@ -1,6 +1,6 @@
 #pragma once
 // The program's resources: control and resource ids, and the table that
-// holds dialog templates 102 and 100, the strings and icon 128 as data.
+// holds dialog templates 102, 100, 130 and 131, the strings and icon 128 as data.
 
 #include "platform/resources.h"
 
@@ -13,6 +13,7 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 // System-menu command ids are multiples of 16: the system keeps the low four
 // bits of WM_SYSCOMMAND for itself and the dialog masks them.
 inline constexpr unsigned IDM_OPEN_INVOICE = 0x0020;
+inline constexpr unsigned IDM_PAYMENT_RUN = 0x0030;
 
 // Strings of opening an e-invoice.
 inline constexpr int IDS_OPEN_INVOICE = 110;           // the system-menu item
@@ -21,6 +22,12 @@ inline constexpr int IDS_OPEN_INVOICE_FILTER = 112;    // its filter
 inline constexpr int IDS_INVOICE_CAPTION = 113;        // caption, invoice number
 inline constexpr int IDS_INVOICE_CAPTION_SKONTO = 114; // caption, number, Skonto deadline
 inline constexpr int IDS_INVOICE_FROM_WORDS = 115;     // the caption's end for a term read from words
+inline constexpr int IDS_PAYMENT_RUN = 116;            // the system-menu item of the payment window
+inline constexpr int IDS_SAVE_SEPA_FILTER = 117;       // the save dialog's filter
+
+// The payment window "Zahlungsvorschlag" and the payer dialog "Auftraggeber".
+inline constexpr int IDD_PAYMENT = 130;
+inline constexpr int IDD_PAYER = 131;
 
 // Controls of the main dialog.
 inline constexpr int IDC_LINK_HOMEPAGE = 1000;
@@ -41,6 +48,24 @@ inline constexpr int IDC_NETTO_END = 1018;
 inline constexpr int IDC_MWST_BETRAG = 1019;
 inline constexpr int IDC_BANNER = 1021;
 inline constexpr int IDC_LINK_MAKER = 2001;
+
+// Controls of the payment window.
+inline constexpr int IDC_PAY_FOLDER = 1100;
+inline constexpr int IDC_PAY_CHOOSE = 1101;
+inline constexpr int IDC_PAY_RECURSIVE = 1102;
+inline constexpr int IDC_PAY_EXECUTION = 1103;
+inline constexpr int IDC_PAY_NEXT = 1104;
+inline constexpr int IDC_PAY_CREDIT = 1105;
+inline constexpr int IDC_PAY_STATE = 1106;
+inline constexpr int IDC_PAY_LIST = 1107;
+inline constexpr int IDC_PAY_SUM = 1108;
+inline constexpr int IDC_PAY_PAYER = 1109;
+inline constexpr int IDC_PAY_SAVE = 1110;
+
+// Controls of the payer dialog.
+inline constexpr int IDC_PAYER_NAME = 1120;
+inline constexpr int IDC_PAYER_IBAN = 1121;
+inline constexpr int IDC_PAYER_BIC = 1122;
 
 // The whole table; registered once at start.
 const platform::ResourceTable& ProgramResources();

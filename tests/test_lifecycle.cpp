@@ -217,9 +217,10 @@ TEST_F(Lifecycle, SystemMenuEndsWithTheAboutItemAndTheDialogIsCentred)
     CMenu* menu = dlg->GetSystemMenu(FALSE);
     ASSERT_NE(menu, nullptr);
     const int n = menu->GetMenuItemCount();
-    ASSERT_GE(n, 3);
-    EXPECT_EQ(menu->GetMenuItemID(n - 3), 0u); // separator
-    EXPECT_EQ(menu->GetMenuItemID(n - 2), IDM_OPEN_INVOICE);
+    ASSERT_GE(n, 4);
+    EXPECT_EQ(menu->GetMenuItemID(n - 4), 0u); // separator
+    EXPECT_EQ(menu->GetMenuItemID(n - 3), IDM_OPEN_INVOICE);
+    EXPECT_EQ(menu->GetMenuItemID(n - 2), IDM_PAYMENT_RUN);
     EXPECT_EQ(menu->GetMenuString(n - 1), "Inf&o über Zalvimo...");
     EXPECT_EQ(menu->GetMenuItemID(n - 1), IDM_ABOUTBOX);
 

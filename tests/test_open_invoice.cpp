@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/payment_dlg.h"
 #include "calc/credit_line.h"
 #include "einvoice/invoice.h"
 #include "platform/filedialog.h"
@@ -214,7 +215,7 @@ TEST_F(OpenInvoice, DroppingAFileOnTheDialogOrAFieldOpensIt)
         SCOPED_TRACE(target);
         Type(IDC_BRUTTO, "5");
         QMimeData files;
-        files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)), QUrl::fromLocalFile("/tmp/zweite.xml")});
+        files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
         EXPECT_TRUE(DragAndDrop(target ? Item(target) : Window(), files));
         ExpectUblFilled();
         EXPECT_EQ(Get(IDC_ZKK).str(), "12");
@@ -224,6 +225,49 @@ TEST_F(OpenInvoice, DroppingAFileOnTheDialogOrAFieldOpensIt)
     web.setUrls({QUrl("https://example.org/rechnung.xml")});
     EXPECT_FALSE(DragAndDrop(Window(), web));
     EXPECT_TRUE(boxes.empty());
+}
+
+// A folder, or more than one file at once, is a payment run: the window
+// "Zahlungsvorschlag" opens on it, and the inputs stay as they are.
+TEST_F(OpenInvoice, DroppingAFolderOrSeveralInvoicesOpensThePaymentWindow)
+{
+    const std::string folder = ZALVIMO_FIXTURES "/zahlungsvorschlag";
+    const struct {
+        const char* name;
+        std::vector<std::string> paths;
+        int rows;
+    } cases[] = {
+        {"a folder", {folder}, 4},
+        {"two invoices", {folder + "/mueller.xml", folder + "/kaiser.xml"}, 2},
+    };
+    Start();
+    Type(IDC_BRUTTO, "5");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rows = -1;
+        // Closes the window once it runs.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            HWND h = modal ? platform::test::HandleOfWidget(modal) : nullptr;
+            auto* window = h ? dynamic_cast<CPaymentDlg*>(CWnd::FromHandle(h)) : nullptr;
+            if (!window || !window->IsWindowVisible())
+                return;
+            closer.stop();
+            rows = window->m_list.GetItemCount();
+            window->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        closer.start(10);
+        ModalWatchdog watchdog("the payment window");
+        QMimeData files;
+        QList<QUrl> urls;
+        for (const std::string& p : c.paths)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+        files.setUrls(urls);
+        EXPECT_TRUE(DragAndDrop(Window(), files));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(Get(IDC_BRUTTO).str(), "5");
+    }
 }
 
 TEST_F(OpenInvoice, APdfWithTheInvoiceEmbeddedOpensLikeTheXml)
@@ -267,6 +311,41 @@ TEST_F(OpenInvoice, AFileOnTheCommandLineOpensAfterTheSettingsAreRestored)
     EXPECT_NE(saved.find("ZKK=12\n"), std::string::npos);
     EXPECT_NE(saved.find("BRUTTO=2.594,20\n"), std::string::npos);
     EXPECT_NE(saved.find("MWST=3\n"), std::string::npos);
+}
+
+TEST_F(OpenInvoice, AFolderOnTheCommandLineOpensThePaymentWindowOverTheDialog)
+{
+    WriteSettings("[MAIN]\nZKK=8,5\n");
+    platform::test::SetCommandLineOverride(std::vector<std::string>{ZALVIMO_FIXTURES "/zahlungsvorschlag"});
+    int rows = -1;
+    bool mainShown = false;
+    std::string credit;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        HWND h = modal ? platform::test::HandleOfWidget(modal) : nullptr;
+        auto* window = h ? dynamic_cast<CPaymentDlg*>(CWnd::FromHandle(h)) : nullptr;
+        if (window && window->IsWindowVisible()) {
+            rows = window->m_list.GetItemCount();
+            mainShown = app.m_pMainWnd && app.m_pMainWnd->IsWindowVisible();
+            CString text;
+            window->m_editCredit.GetWindowText(text);
+            credit = text.str();
+            window->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        } else if (rows >= 0 && app.m_pMainWnd) {
+            closer.stop();
+            app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+    });
+    closer.start(10);
+    {
+        ModalWatchdog watchdog("the dialog opened with a folder");
+        EXPECT_FALSE(app.InitInstance());
+    }
+    EXPECT_EQ(rows, 4);
+    EXPECT_TRUE(mainShown);
+    EXPECT_EQ(credit, "8,5");
+    EXPECT_NE(SettingsText().find("ORDNER="), std::string::npos) << SettingsText();
 }
 
 TEST_F(OpenInvoice, AWrongFileOnTheCommandLineIsReportedOverTheShownDialog)
@@ -313,10 +392,11 @@ TEST_F(OpenInvoice, SystemMenuItemIsReadByScreenReadersAndOpensTheFileDialog)
         ModalWatchdog watchdog("the system menu");
         QTest::keyClick(Item(IDC_BRUTTO), Qt::Key_Space, Qt::AltModifier);
     }
-    ASSERT_GE(items.size(), 3u);
+    ASSERT_GE(items.size(), 4u);
     const std::size_t n = items.size();
-    EXPECT_EQ(items[n - 3].first, QAccessible::Separator);
-    EXPECT_EQ(items[n - 2], std::make_pair(QAccessible::MenuItem, QString("E-Rechnung öffnen…")));
+    EXPECT_EQ(items[n - 4].first, QAccessible::Separator);
+    EXPECT_EQ(items[n - 3], std::make_pair(QAccessible::MenuItem, QString("E-Rechnung öffnen…")));
+    EXPECT_EQ(items[n - 2], std::make_pair(QAccessible::MenuItem, QString("Zahlungsvorschlag…")));
     EXPECT_EQ(items[n - 1], std::make_pair(QAccessible::MenuItem, QString("Info über Zalvimo...")));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return Caption() == kUblCaption; }, 3000));
@@ -332,18 +412,21 @@ TEST_F(OpenInvoice, SystemMenuItemIsReadByScreenReadersAndOpensTheFileDialog)
     EXPECT_EQ(window->text(QAccessible::Name).toStdString(), kUblCaption);
 }
 
-TEST_F(OpenInvoice, MenuEndsWithOpenAndAboutAndTheLowBitsOfTheCommandAreMasked)
+TEST_F(OpenInvoice, MenuEndsWithOpenPaymentRunAndAboutAndTheLowBitsOfTheCommandAreMasked)
 {
     Start();
     CMenu* menu = dlg->GetSystemMenu(FALSE);
     ASSERT_NE(menu, nullptr);
     const int n = menu->GetMenuItemCount();
-    ASSERT_GE(n, 3);
-    EXPECT_EQ(menu->GetMenuItemID(n - 3), 0u); // separator
-    EXPECT_EQ(menu->GetMenuString(n - 2), "&E-Rechnung öffnen…");
-    EXPECT_EQ(menu->GetMenuItemID(n - 2), IDM_OPEN_INVOICE);
+    ASSERT_GE(n, 4);
+    EXPECT_EQ(menu->GetMenuItemID(n - 4), 0u); // separator
+    EXPECT_EQ(menu->GetMenuString(n - 3), "&E-Rechnung öffnen…");
+    EXPECT_EQ(menu->GetMenuItemID(n - 3), IDM_OPEN_INVOICE);
+    EXPECT_EQ(menu->GetMenuString(n - 2), "&Zahlungsvorschlag…");
+    EXPECT_EQ(menu->GetMenuItemID(n - 2), IDM_PAYMENT_RUN);
     EXPECT_EQ(menu->GetMenuItemID(n - 1), IDM_ABOUTBOX);
     EXPECT_EQ(IDM_OPEN_INVOICE & 0xFu, 0u);
+    EXPECT_EQ(IDM_PAYMENT_RUN & 0xFu, 0u);
 
     struct Row {
         UINT command;

@@ -1,12 +1,14 @@
 // The window layer itself: message-map lookup, reflection of a control's
 // notification, the order of destruction, handles that are never reused,
 // posted messages and timers of windows that are gone, EN_CHANGE after
-// WM_SETTEXT, the UTF-8-safe text cut and the toolkit's own texts in German.
+// WM_SETTEXT, the UTF-8-safe text cut, the toolkit's own texts in German and
+// a dialog with a sizing frame.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QWidget>
 
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/resources.h"
 
 #include "support/layer_test.h"
+#include "support/qt_test.h"
 
 namespace
 {
@@ -28,29 +31,43 @@ constexpr int kFirstEdit = 10;
 constexpr int kButton = 11;
 constexpr int kSecondEdit = 12;
 constexpr UINT kProbe = WM_USER + 5;
+constexpr int kSizingTemplateId = 9602;
 
 const platform::ResourceTable& TestResources()
 {
     static const platform::ResourceTable table{
         {},
         {platform::DialogTemplate{
-            kTemplateId,
-            "Fenster",
-            0,
-            0,
-            160,
-            60,
-            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-            0,
-            "MS Sans Serif",
-            8,
-            {
-                {kFirstEdit, "Edit", "", 10, 10, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
-                {kButton, "Button", "Knopf", 80, 10, 50, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
-                {kSecondEdit, "Edit", "", 10, 30, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
-            },
-            {},
-            {}}},
+             kTemplateId,
+             "Fenster",
+             0,
+             0,
+             160,
+             60,
+             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+             0,
+             "MS Sans Serif",
+             8,
+             {
+                 {kFirstEdit, "Edit", "", 10, 10, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
+                 {kButton, "Button", "Knopf", 80, 10, 50, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0},
+                 {kSecondEdit, "Edit", "", 10, 30, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
+             },
+             {},
+             {}},
+         platform::DialogTemplate{kSizingTemplateId,
+                                  "Groß",
+                                  0,
+                                  0,
+                                  160,
+                                  60,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME,
+                                  0,
+                                  "MS Sans Serif",
+                                  8,
+                                  {{kFirstEdit, "Edit", "", 10, 10, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0}},
+                                  {},
+                                  {}}},
         {}};
     return table;
 }
@@ -242,6 +259,50 @@ TEST_F(WindowLayer, NotificationIsReflectedToTheControlBeforeTheParent)
         }
         host.DestroyWindow();
     }
+}
+
+// ---------------------------------------------------------------------------
+// A dialog with a sizing frame
+
+class Sizing : public CDialog
+{
+public:
+    Sizing() : CDialog(kSizingTemplateId) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZE)
+            sizes.push_back({LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam))});
+        if (message == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {300, 200};
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::pair<int, int>> sizes;
+};
+
+TEST_F(WindowLayer, ASizingFrameLetsTheUserResizeDownToTheSizeTheDialogNames)
+{
+    Sizing dialog;
+    ASSERT_TRUE(dialog.Create());
+    Pump();
+    QWidget* w = platform::test::WidgetOfHandle(dialog.m_hWnd);
+    ASSERT_NE(w, nullptr);
+    const QSize frame = w->frameGeometry().size() - w->size();
+    EXPECT_EQ(w->minimumSize(), QSize(300, 200) - frame);
+    EXPECT_NE(w->maximumSize(), w->minimumSize()); // not of fixed size
+    // The user drags the frame: the dialog hears of its new client size.
+    dialog.sizes.clear();
+    w->resize(640, 420);
+    Pump();
+    ASSERT_FALSE(dialog.sizes.empty());
+    EXPECT_EQ(dialog.sizes.back(), std::make_pair(640, 420));
+    RECT client{};
+    dialog.GetClientRect(&client);
+    EXPECT_EQ(client.right, 640);
+    // Never below the minimum.
+    w->resize(100, 50);
+    Pump();
+    EXPECT_EQ(w->size(), QSize(300, 200) - frame);
+    dialog.DestroyWindow();
 }
 
 // ---------------------------------------------------------------------------

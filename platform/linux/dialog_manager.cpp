@@ -102,6 +102,12 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                     first = c;
                     break;
                 }
+        if (GetStyle() & WS_THICKFRAME) {
+            // A resizable dialog may name its smallest size (frame included).
+            MINMAXINFO info{};
+            SendMessage(WM_GETMINMAXINFO, 0, LPARAM(&info));
+            platform::toolkit::SetMinimumTrackSize(m_hWnd, info.ptMinTrackSize.x, info.ptMinTrackSize.y);
+        }
         platform::toolkit::ShowDialog(m_hWnd, first);
         return 0;
     }

@@ -80,6 +80,8 @@ void RunModalLoop(HWND dialog);
 void EndModalLoop(HWND dialog);
 void ShowDialog(HWND dialog, HWND focus);
 bool CanTakeTabFocus(HWND control);
+// The smallest size (frame included) the user can give a resizable dialog.
+void SetMinimumTrackSize(HWND dialog, int cx, int cy);
 void FocusByTab(HWND control, bool backwards);
 void ClickButton(HWND button);
 

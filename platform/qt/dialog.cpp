@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -108,6 +109,16 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
     return l;
 }
 
+// The size asked for is the frame's; the toolkit's minimum is the client's,
+// so it is set again once the window is shown and its frame known.
+void ApplyMinimumTrackSize(QWidget* w)
+{
+    const QSize track = w->property("zalvimoMinTrack").toSize();
+    if (!track.isValid())
+        return;
+    const QSize frame = w->frameGeometry().size() - w->size();
+    w->setMinimumSize(std::max(0, track.width() - frame.width()), std::max(0, track.height() - frame.height()));
+}
 void ConnectNotifications(HWND h)
 {
     QWidget* w = Nat(h)->widget;
@@ -141,8 +152,9 @@ namespace platform::qt
 namespace
 {
 
-// The dialog's own window: a fixed-size top-level window (or one owned by
-// `ownerWidget`, placed relative to it) in the dialog font.
+// The dialog's own window: a top-level window (or one owned by
+// `ownerWidget`, placed relative to it) in the dialog font, of fixed size
+// unless its template gives it a sizing frame.
 QWidget* MakeDialogFrame(const platform::DialogTemplate& tpl, QWidget* ownerWidget)
 {
     auto* top = new QWidget(ownerWidget, ownerWidget ? Qt::Dialog : Qt::Window);
@@ -155,7 +167,10 @@ QWidget* MakeDialogFrame(const platform::DialogTemplate& tpl, QWidget* ownerWidg
     top->setFont(DialogFont());
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     const QRect size = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy);
-    top->setFixedSize(size.width(), size.height());
+    if (tpl.style & WS_THICKFRAME)
+        top->resize(size.width(), size.height());
+    else
+        top->setFixedSize(size.width(), size.height());
     if (ownerWidget) {
         QRect d = DialogUnitsToPixels(tpl.x, tpl.y, 0, 0);
         top->move(ownerWidget->mapToGlobal(QPoint(0, 0)) + d.topLeft());
@@ -334,6 +349,7 @@ void ShowDialog(HWND dialog, HWND focus)
     if (!w)
         return;
     w->show();
+    ApplyMinimumTrackSize(w);
     if (w->property("zalvimoCentreOnShow").toBool()) {
         w->setProperty("zalvimoCentreOnShow", false);
         CWnd::FromHandle(dialog)->CenterWindow();
@@ -342,6 +358,15 @@ void ShowDialog(HWND dialog, HWND focus)
     QApplication::setActiveWindow(w);
     if (QWidget* f = WidgetOf(focus))
         f->setFocus(Qt::TabFocusReason);
+}
+
+void SetMinimumTrackSize(HWND window, int cx, int cy)
+{
+    QWidget* w = WidgetOf(window);
+    if (!w || !w->isWindow())
+        return;
+    w->setProperty("zalvimoMinTrack", QSize(cx, cy));
+    ApplyMinimumTrackSize(w);
 }
 
 bool CanTakeTabFocus(HWND control)

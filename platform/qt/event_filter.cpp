@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include <cstdlib>
 
@@ -70,6 +71,7 @@ bool IsTranslated(QEvent::Type type)
     case QEvent::Close:
     case QEvent::Leave:
     case QEvent::EnabledChange:
+    case QEvent::Resize:
         return true;
     default:
         return false;
@@ -218,6 +220,17 @@ bool TranslateEnabledChange(HWND hwnd, QEvent* ev)
     return false;
 }
 
+// A resizable top-level window hears of each new size of its client area;
+// the toolkit goes on with the event (its layout of the frame).
+bool TranslateResize(HWND hwnd, QEvent* ev)
+{
+    if (Rec(hwnd)->kind != WidgetKind::Window || !(Rec(hwnd)->style & WS_THICKFRAME))
+        return false;
+    const QSize size = static_cast<QResizeEvent*>(ev)->size();
+    DispatchWithEvent(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()), ev);
+    return false;
+}
+
 class EventFilter final : public QObject
 {
 public:
@@ -255,6 +268,8 @@ public:
             return TranslateLeave(hwnd);
         case QEvent::EnabledChange:
             return TranslateEnabledChange(hwnd, ev);
+        case QEvent::Resize:
+            return TranslateResize(hwnd, ev);
         default:
             return false;
         }

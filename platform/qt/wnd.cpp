@@ -55,8 +55,15 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags)
     QWidget* w = WidgetOf(m_hWnd);
     if (!w)
         return FALSE;
-    if (!(flags & SWP_NOSIZE))
-        w->setFixedSize(cx, cy);
+    if (!(flags & SWP_NOSIZE)) {
+        if (w->isWindow() && (GetStyle() & WS_THICKFRAME)) {
+            // A resizable window: the size asked for is its frame's.
+            const QSize frame = w->frameGeometry().size() - w->size();
+            w->resize(std::max(1, cx - frame.width()), std::max(1, cy - frame.height()));
+        } else {
+            w->setFixedSize(cx, cy);
+        }
+    }
     if (!(flags & SWP_NOMOVE))
         w->move(x, y);
     return TRUE;

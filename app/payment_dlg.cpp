@@ -1,0 +1,722 @@
+#include "app/payment_dlg.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/payer_dlg.h"
+#include "calc/number_text.h"
+#include "cli/data_folder.h"
+#include "cli/file_name.h"
+#include "cli/read_invoices.h"
+#include "einvoice/iban.h"
+#include "pay/calendar.h"
+#include "pay/save_run.h"
+#include "pay/sepa.h"
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "platform/filedialog.h"
+#include "platform/gdi.h"
+#include "platform/regional.h"
+#include "res/resources.h"
+
+namespace
+{
+
+constexpr const char kSection[] = "ZAHLLAUF";
+// Posted by a click on the check box of a row that asks first.
+constexpr UINT kConfirmRow = WM_USER + 0x110;
+
+// The columns, in order, with their share of the list's width in percent.
+struct Column {
+    const char* heading;
+    int format;
+    int share;
+};
+constexpr Column kColumns[] = {
+    {"Lieferant", LVCFMT_LEFT, 19},    {"Rechnung", LVCFMT_LEFT, 10},
+    {"Frist", LVCFMT_LEFT, 9},         {"Ausführung spätestens", LVCFMT_LEFT, 15},
+    {"Betrag", LVCFMT_RIGHT, 9},       {"Skonto", LVCFMT_RIGHT, 7},
+    {"Überweisung", LVCFMT_RIGHT, 10}, {"Hinweis", LVCFMT_LEFT, 21},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+
+// As the dialog writes amounts: the user's decimal mark, thousands grouped.
+std::string Amount(const einvoice::Decimal& d)
+{
+    return FormatNumber(d.ToDouble(), 2, true, true, platform::DecimalMark());
+}
+
+std::string DateText(const std::optional<einvoice::Date>& d)
+{
+    return d ? d->German() : std::string();
+}
+
+einvoice::Date Today()
+{
+    const std::tm t = platform::LocalTime(std::time(nullptr));
+    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+std::string FieldText(const CWnd& field)
+{
+    CString text;
+    field.GetWindowText(text);
+    return text.str();
+}
+
+// Marks the program's own changes for the time it runs.
+class ProgramChange
+{
+public:
+    explicit ProgramChange(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~ProgramChange() { m_flag = m_old; }
+    ProgramChange(const ProgramChange&) = delete;
+    ProgramChange& operator=(const ProgramChange&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+UINT StateImage(const pay::ProposalRow& row)
+{
+    return row.checkable ? (row.checked ? 2u : 1u) : 0u;
+}
+
+// The order of two rows by a column; 0 when they are equal there.
+int CompareRows(const pay::ProposalRow& a, const pay::ProposalRow& b, int column)
+{
+    const auto cmp = [](const auto& x, const auto& y) { return x < y ? -1 : y < x ? 1 : 0; };
+    // Rows without a date come last.
+    const auto cmpDate = [&](const std::optional<einvoice::Date>& x, const std::optional<einvoice::Date>& y) {
+        if (x && y)
+            return cmp(*x, *y);
+        return x ? -1 : y ? 1 : 0;
+    };
+    switch (column) {
+    case 0:
+        return cmp(a.supplier, b.supplier);
+    case 1:
+        return cmp(a.number, b.number);
+    case 2:
+        return cmpDate(a.deadline, b.deadline);
+    case 3:
+        // "sofort" before every date.
+        if (a.immediately != b.immediately)
+            return a.immediately ? -1 : 1;
+        return cmpDate(a.latestExecution, b.latestExecution);
+    case 4:
+        return cmp(a.amount, b.amount);
+    case 5:
+        return cmp(a.discount, b.discount);
+    case 6:
+        return cmp(a.transfer, b.transfer);
+    default:
+        return cmp(a.hint, b.hint);
+    }
+}
+
+struct SortContext {
+    const std::vector<pay::ProposalRow>* rows;
+    int column;
+    bool ascending;
+};
+
+int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context)
+{
+    const auto* c = reinterpret_cast<const SortContext*>(context);
+    const std::size_t ra = std::size_t(a), rb = std::size_t(b);
+    int r = CompareRows((*c->rows)[ra], (*c->rows)[rb], c->column);
+    if (r == 0)
+        r = CompareRows((*c->rows)[ra], (*c->rows)[rb], 3);
+    if (r == 0)
+        r = ra < rb ? -1 : ra > rb ? 1 : 0;
+    return c->ascending ? r : -r;
+}
+
+} // namespace
+
+bool IsFolderPath(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(skonto::PathFromName(path), ec);
+}
+
+CPaymentDlg::CPaymentDlg(CWnd* parent) : CDialog(IDD_PAYMENT, parent) {}
+
+const MessageMap* CPaymentDlg::GetMessageMap() const
+{
+    static const MessageMap map(CDialog::GetMessageMap(),
+                                {
+                                    msgmap::OnDestroy(&CPaymentDlg::OnDestroy),
+                                    msgmap::Raw(WM_SIZE, &CPaymentDlg::OnSize),
+                                    msgmap::Raw(WM_GETMINMAXINFO, &CPaymentDlg::OnGetMinMaxInfo),
+                                    msgmap::Raw(kConfirmRow, &CPaymentDlg::OnConfirmRow),
+                                    msgmap::Command(IDC_PAY_CHOOSE, BN_CLICKED, &CPaymentDlg::OnChooseFolder),
+                                    msgmap::Command(IDC_PAY_RECURSIVE, BN_CLICKED, &CPaymentDlg::OnRecursive),
+                                    msgmap::Command(IDC_PAY_PAYER, BN_CLICKED, &CPaymentDlg::OnPayer),
+                                    msgmap::Command(IDC_PAY_SAVE, BN_CLICKED, &CPaymentDlg::OnSave),
+                                    msgmap::Command(IDC_PAY_EXECUTION, EN_CHANGE, &CPaymentDlg::OnDateChange),
+                                    msgmap::Command(IDC_PAY_NEXT, EN_CHANGE, &CPaymentDlg::OnNextChange),
+                                    msgmap::Command(IDC_PAY_CREDIT, EN_CHANGE, &CPaymentDlg::OnPlanInputChange),
+                                    msgmap::Command(IDC_PAY_STATE, CBN_SELCHANGE, &CPaymentDlg::OnPlanInputChange),
+                                    msgmap::Notify(IDC_PAY_LIST, LVN_ITEMCHANGING, &CPaymentDlg::OnItemChanging),
+                                    msgmap::Notify(IDC_PAY_LIST, LVN_ITEMCHANGED, &CPaymentDlg::OnItemChanged),
+                                    msgmap::Notify(IDC_PAY_LIST, LVN_COLUMNCLICK, &CPaymentDlg::OnColumnClick),
+                                    msgmap::Notify(IDC_PAY_LIST, NM_DBLCLK, &CPaymentDlg::OnDoubleClick),
+                                    msgmap::Notify(IDC_PAY_LIST, NM_CUSTOMDRAW, &CPaymentDlg::OnCustomDraw),
+                                });
+    return &map;
+}
+
+void CPaymentDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PAY_FOLDER, m_editFolder);
+    DDX_Control(dx, IDC_PAY_RECURSIVE, m_checkRecursive);
+    DDX_Control(dx, IDC_PAY_EXECUTION, m_editExecution);
+    DDX_Control(dx, IDC_PAY_NEXT, m_editNext);
+    DDX_Control(dx, IDC_PAY_CREDIT, m_editCredit);
+    DDX_Control(dx, IDC_PAY_STATE, m_comboState);
+    DDX_Control(dx, IDC_PAY_LIST, m_list);
+    DDX_Control(dx, IDC_PAY_SUM, m_staticSum);
+    DDX_Control(dx, IDC_PAY_SAVE, m_buttonSave);
+}
+
+BOOL CPaymentDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ProgramChange program(m_program);
+    SetUpLayout();
+    SetUpList();
+
+    m_comboState.AddString(pay::StateName(pay::State::None).c_str());
+    for (pay::State s : pay::AllStates())
+        m_comboState.AddString(pay::StateName(s).c_str());
+    RestoreSettings();
+
+    const einvoice::Date execution = m_execution.value_or(pay::NextBankDay(Today(), m_state));
+    m_editExecution.SetWindowText(execution.German().c_str());
+    m_editNext.SetWindowText(execution.PlusDays(7).German().c_str());
+    m_editCredit.SetWindowText(m_strCredit);
+    CenterWindow();
+
+    Load();
+    return TRUE;
+}
+
+void CPaymentDlg::SetUpLayout()
+{
+    CRect client;
+    GetClientRect(&client);
+    m_templateClient = CSize(client.Width(), client.Height());
+    CRect window;
+    GetWindowRect(&window);
+    m_minSize = CSize(window.Width(), window.Height());
+    // What moves or grows with the window: the list takes the extra room.
+    const struct {
+        int id;
+        bool moveX, moveY, growX, growY;
+    } anchors[] = {
+        {IDC_PAY_FOLDER, false, false, true, false},    {IDC_PAY_CHOOSE, true, false, false, false},
+        {IDC_PAY_RECURSIVE, true, false, false, false}, {IDC_PAY_LIST, false, false, true, true},
+        {IDC_PAY_SUM, false, true, true, false},        {IDC_PAY_PAYER, false, true, false, false},
+        {IDC_PAY_SAVE, true, true, false, false},       {IDCANCEL, true, true, false, false},
+    };
+    for (const auto& a : anchors) {
+        CWnd* item = GetDlgItem(a.id);
+        if (!item)
+            continue;
+        CRect rc;
+        item->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        m_anchors.push_back({a.id, a.moveX, a.moveY, a.growX, a.growY, rc});
+    }
+}
+
+void CPaymentDlg::SetUpList()
+{
+    m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    CRect rc;
+    m_list.GetClientRect(&rc);
+    // The shares of the width a vertical scroll bar leaves.
+    const int width = std::max(200, int(rc.Width()) - 22);
+    for (int i = 0; i < kColumnCount; ++i)
+        m_list.InsertColumn(i, kColumns[i].heading, kColumns[i].format, width * kColumns[i].share / 100);
+}
+
+LRESULT CPaymentDlg::OnSize(WPARAM, LPARAM lParam)
+{
+    const int cx = LOWORD(std::uintptr_t(lParam));
+    const int cy = HIWORD(std::uintptr_t(lParam));
+    if (m_anchors.empty() || cx == 0 || cy == 0)
+        return 0; // before the controls are bound, or minimized
+    const int dx = std::max(0, cx - int(m_templateClient.cx));
+    const int dy = std::max(0, cy - int(m_templateClient.cy));
+    for (const Anchor& a : m_anchors) {
+        CWnd* item = GetDlgItem(a.id);
+        if (!item)
+            continue;
+        const int x = a.rect.left + (a.moveX ? dx : 0);
+        const int y = a.rect.top + (a.moveY ? dy : 0);
+        const int w = a.rect.Width() + (a.growX ? dx : 0);
+        const int h = a.rect.Height() + (a.growY ? dy : 0);
+        item->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
+    }
+    Invalidate();
+    return 0;
+}
+
+LRESULT CPaymentDlg::OnGetMinMaxInfo(WPARAM, LPARAM lParam)
+{
+    // The template's client area with the frame the window has now.
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    if (!info || m_templateClient.cx <= 0)
+        return 0;
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    info->ptMinTrackSize = {m_templateClient.cx + window.Width() - client.Width(),
+                            m_templateClient.cy + window.Height() - client.Height()};
+    return 0;
+}
+
+void CPaymentDlg::RestoreSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    const std::optional<pay::State> state = pay::StateFromCode(app->GetProfileString(kSection, "BUNDESLAND", "").str());
+    m_state = state.value_or(pay::State::None);
+    int position = 0;
+    const auto& states = pay::AllStates();
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i] == m_state)
+            position = int(i) + 1;
+    m_comboState.SetCurSel(position);
+    m_leadDays = std::clamp(int(app->GetProfileInt(kSection, "VORLAUF", 1)), 0, 30);
+    if (m_sources.empty()) {
+        const CString folder = app->GetProfileString(kSection, "ORDNER", "");
+        if (!folder.IsEmpty())
+            m_sources.push_back(folder.str());
+    }
+    const int width = int(app->GetProfileInt(kSection, "BREITE", 0));
+    const int height = int(app->GetProfileInt(kSection, "HOEHE", 0));
+    if (width > 0 && height > 0)
+        SetWindowPos(nullptr, 0, 0, std::max(width, int(m_minSize.cx)), std::max(height, int(m_minSize.cy)),
+                     SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CPaymentDlg::SaveSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    if (m_sources.size() == 1 && IsFolderPath(m_sources.front()))
+        app->WriteProfileString(kSection, "ORDNER", m_sources.front().c_str());
+    app->WriteProfileString(kSection, "BUNDESLAND", pay::StateCode(m_state).c_str());
+    app->WriteProfileInt(kSection, "VORLAUF", m_leadDays);
+    if (!IsIconic()) {
+        CRect rc;
+        GetWindowRect(&rc);
+        app->WriteProfileInt(kSection, "BREITE", rc.Width());
+        app->WriteProfileInt(kSection, "HOEHE", rc.Height());
+    }
+}
+
+void CPaymentDlg::OnDestroy()
+{
+    SaveSettings();
+    Default();
+}
+
+bool CPaymentDlg::LoadJournal(pay::Journal& journal)
+{
+    const bool wasOk = m_journalOk;
+    std::string path = m_journalPath;
+    if (path.empty()) {
+        const std::optional<std::string> folder = skonto::UserDataFolder();
+        if (!folder)
+            return true; // no home: no earlier runs either
+        path = *folder + skonto::kFolderSeparator + pay::kJournalFileName;
+    }
+    std::string error;
+    if (journal.Load(path, error))
+        return true;
+    // Said once, not again on every keystroke of a re-plan; saving stays off.
+    if (wasOk)
+        MessageBox(error.c_str(), nullptr, MB_ICONEXCLAMATION);
+    return false;
+}
+
+std::optional<pay::RunSettings> CPaymentDlg::SettingsFromFields() const
+{
+    pay::RunSettings s;
+    const std::optional<einvoice::Date> execution = einvoice::Date::ParseGerman(FieldText(m_editExecution));
+    const std::optional<einvoice::Date> next = einvoice::Date::ParseGerman(FieldText(m_editNext));
+    if (!execution || !next || *next <= *execution)
+        return std::nullopt;
+    s.execution = *execution;
+    s.nextRun = *next;
+    const std::string credit = FieldText(m_editCredit);
+    // Read as the main dialog reads its fields; empty: no rate.
+    if (credit.find_first_not_of(" \t") != std::string::npos)
+        s.creditRate = std::max(0.0, ReadNumberText(credit, 2, false));
+    s.leadDays = m_leadDays;
+    s.state = m_state;
+    return s;
+}
+
+void CPaymentDlg::Load()
+{
+    std::string shown;
+    for (const std::string& s : m_sources)
+        shown += (shown.empty() ? "" : "; ") + s;
+    {
+        ProgramChange program(m_program);
+        m_editFolder.SetWindowText(shown.c_str());
+    }
+    std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
+    std::vector<skonto::FileError> errors;
+    if (!m_sources.empty())
+        errors = skonto::ReadInvoiceFiles(m_sources, m_checkRecursive.GetCheck() == BST_CHECKED,
+                                          [&](const std::string& file, const einvoice::Invoice& invoice) {
+                                              invoices.emplace_back(file, invoice);
+                                              return true;
+                                          });
+    pay::Journal journal;
+    m_journalOk = LoadJournal(journal);
+    const pay::RunSettings settings = SettingsFromFields().value_or(m_proposal.Settings());
+    m_proposal.Plan(std::move(invoices), settings, journal);
+    FillList();
+    if (!errors.empty()) {
+        std::string text = errors.size() == 1
+                               ? "Eine Datei konnte nicht gelesen werden:\n"
+                               : std::to_string(errors.size()) + " Dateien konnten nicht gelesen werden:\n";
+        constexpr std::size_t kShown = 10;
+        for (std::size_t i = 0; i < errors.size() && i < kShown; ++i)
+            text += "\n" + errors[i].file + ": " + errors[i].message;
+        if (errors.size() > kShown)
+            text += "\n…";
+        MessageBox(text.c_str(), nullptr, MB_ICONEXCLAMATION);
+    }
+}
+
+void CPaymentDlg::Replan()
+{
+    const std::optional<pay::RunSettings> settings = SettingsFromFields();
+    if (!settings)
+        return; // a date or the rate is being typed
+    pay::Journal journal;
+    m_journalOk = LoadJournal(journal);
+    m_proposal.Replan(*settings, journal);
+    FillList();
+}
+
+void CPaymentDlg::FillList()
+{
+    ProgramChange program(m_program);
+    const auto& rows = m_proposal.Rows();
+    // Drawn once when all rows are in and sorted.
+    m_list.SendMessage(WM_SETREDRAW, FALSE);
+    m_list.DeleteAllItems();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const int item = m_list.InsertItem(int(row), rows[row].supplier.c_str());
+        m_list.SetItemData(item, DWORD_PTR(row));
+        ShowRow(item, row, true);
+    }
+    SortList();
+    m_list.SendMessage(WM_SETREDRAW, TRUE);
+    m_list.Invalidate();
+    UpdateSum();
+}
+
+void CPaymentDlg::ShowRow(int item, std::size_t row, bool fresh)
+{
+    const pay::ProposalRow& r = m_proposal.Rows()[row];
+    const std::string texts[kColumnCount] = {
+        r.supplier,
+        r.number,
+        DateText(r.deadline),
+        r.immediately ? std::string("sofort") : DateText(r.latestExecution),
+        Amount(r.amount),
+        r.checkable && r.discount != einvoice::Decimal{} ? Amount(r.discount) : std::string(),
+        r.checkable ? Amount(r.transfer) : std::string(),
+        r.hint,
+    };
+    // A fresh item has its first text and no others; a shown one changes
+    // only where its text does.
+    for (int col = fresh ? 1 : 0; col < kColumnCount; ++col)
+        if (fresh ? !texts[col].empty() : m_list.GetItemText(item, col).str() != texts[col])
+            m_list.SetItemText(item, col, texts[col].c_str());
+    const UINT image = INDEXTOSTATEIMAGEMASK(StateImage(r));
+    if (m_list.GetItemState(item, LVIS_STATEIMAGEMASK) != image)
+        m_list.SetItemState(item, image, LVIS_STATEIMAGEMASK);
+}
+
+void CPaymentDlg::SortList()
+{
+    SortContext context{&m_proposal.Rows(), m_sortColumn, m_sortAscending};
+    m_list.SortItems(&CompareItems, DWORD_PTR(&context));
+}
+
+int CPaymentDlg::ItemOfRow(std::size_t row) const
+{
+    const int count = m_list.GetItemCount();
+    for (int item = 0; item < count; ++item)
+        if (m_list.GetItemData(item) == DWORD_PTR(row))
+            return item;
+    return -1;
+}
+
+void CPaymentDlg::UpdateSum()
+{
+    pay::RunTotals totals;
+    std::string text;
+    try {
+        totals = m_proposal.Totals();
+        text = std::to_string(totals.transfers) + (totals.transfers == 1 ? " Überweisung: " : " Überweisungen: ") +
+               Amount(totals.amount) + " EUR, Skonto " + Amount(totals.discount) + " EUR";
+    } catch (const std::overflow_error&) {
+        text = "Die Summe ist zu groß.";
+        totals.transfers = 0;
+    }
+    m_staticSum.SetWindowText(text.c_str());
+    m_buttonSave.EnableWindow(totals.transfers > 0 && m_journalOk);
+}
+
+void CPaymentDlg::OnItemChanging(NMHDR* nm, LRESULT* result)
+{
+    const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
+    *result = FALSE;
+    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+        return;
+    if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
+        return; // selection or focus
+    const std::size_t row = std::size_t(m_list.GetItemData(lv->iItem));
+    if (row >= m_proposal.Rows().size())
+        return;
+    const pay::ProposalRow& r = m_proposal.Rows()[row];
+    const bool check = (lv->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+    if (!r.checkable) {
+        *result = TRUE;
+        return;
+    }
+    if (check && r.needsConfirmation && !r.checked) {
+        // Asked once the list is done with the click.
+        *result = TRUE;
+        PostMessage(kConfirmRow, WPARAM(row));
+    }
+}
+
+void CPaymentDlg::OnItemChanged(NMHDR* nm, LRESULT* result)
+{
+    const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
+    *result = 0;
+    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+        return;
+    if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
+        return;
+    const std::size_t row = std::size_t(m_list.GetItemData(lv->iItem));
+    if (row >= m_proposal.Rows().size())
+        return;
+    const bool check = (lv->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+    m_proposal.SetChecked(row, check);
+    ProgramChange program(m_program);
+    ShowRow(lv->iItem, row); // the proposal has the last word
+    UpdateSum();
+}
+
+LRESULT CPaymentDlg::OnConfirmRow(WPARAM wParam, LPARAM)
+{
+    const std::size_t row = std::size_t(wParam);
+    if (row >= m_proposal.Rows().size())
+        return 0;
+    const std::string question = m_proposal.ConfirmationText(row);
+    if (MessageBox(question.c_str(), "Zahlungsvorschlag", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return 0;
+    m_proposal.SetChecked(row, true, true);
+    ProgramChange program(m_program);
+    if (const int item = ItemOfRow(row); item >= 0)
+        ShowRow(item, row);
+    UpdateSum();
+    return 0;
+}
+
+void CPaymentDlg::OnColumnClick(NMHDR* nm, LRESULT* result)
+{
+    const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
+    *result = 0;
+    if (lv->iSubItem < 0 || lv->iSubItem >= kColumnCount)
+        return;
+    if (lv->iSubItem == m_sortColumn)
+        m_sortAscending = !m_sortAscending;
+    else {
+        m_sortColumn = lv->iSubItem;
+        m_sortAscending = true;
+    }
+    SortList();
+}
+
+void CPaymentDlg::OnDoubleClick(NMHDR* nm, LRESULT* result)
+{
+    *result = 0;
+    OpenRow(reinterpret_cast<const NMITEMACTIVATE*>(nm)->iItem);
+}
+
+void CPaymentDlg::OnOK()
+{
+    if (::GetFocus() != m_list.m_hWnd)
+        return;
+    int item = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    if (item < 0)
+        item = m_list.GetNextItem(-1, LVNI_SELECTED);
+    OpenRow(item);
+}
+
+void CPaymentDlg::OpenRow(int item)
+{
+    if (item < 0 || item >= m_list.GetItemCount() || !m_onOpenInvoice)
+        return;
+    const std::size_t row = std::size_t(m_list.GetItemData(item));
+    if (row >= m_proposal.Rows().size())
+        return;
+    const pay::PlannedInvoice& plan = m_proposal.Rows()[row].plan;
+    m_onOpenInvoice(plan.file, plan.invoice);
+}
+
+void CPaymentDlg::OnCustomDraw(NMHDR* nm, LRESULT* result)
+{
+    // Windows draws the list itself: rows without a check box in grey text.
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+    *result = CDRF_DODEFAULT;
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *result = CDRF_NOTIFYITEMDRAW;
+        return;
+    }
+    if (cd->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
+        return;
+    const std::size_t row = std::size_t(cd->nmcd.lItemlParam);
+    if (row < m_proposal.Rows().size() && !m_proposal.Rows()[row].checkable)
+        cd->clrText = GetSysColor(COLOR_GRAYTEXT);
+}
+
+void CPaymentDlg::OnDateChange()
+{
+    if (m_program)
+        return;
+    if (!m_nextTyped) {
+        // The next run follows the execution date until the user sets it.
+        if (const auto execution = einvoice::Date::ParseGerman(FieldText(m_editExecution))) {
+            ProgramChange program(m_program);
+            m_editNext.SetWindowText(execution->PlusDays(7).German().c_str());
+        }
+    }
+    Replan();
+}
+
+void CPaymentDlg::OnNextChange()
+{
+    if (m_program)
+        return;
+    m_nextTyped = true;
+    Replan();
+}
+
+void CPaymentDlg::OnPlanInputChange()
+{
+    if (m_program)
+        return;
+    const int position = m_comboState.GetCurSel();
+    const auto& states = pay::AllStates();
+    m_state =
+        position > 0 && std::size_t(position) <= states.size() ? states[std::size_t(position) - 1] : pay::State::None;
+    Replan();
+}
+
+void CPaymentDlg::OnRecursive()
+{
+    Load();
+}
+
+void CPaymentDlg::OnChooseFolder()
+{
+    const std::string current = m_sources.size() == 1 && IsFolderPath(m_sources.front()) ? m_sources.front() : "";
+    CFolderPickerDialog picker(current.empty() ? nullptr : current.c_str(), 0, this);
+    if (picker.DoModal() != IDOK)
+        return;
+    m_sources = {picker.GetPathName().str()};
+    Load();
+}
+
+bool CPaymentDlg::AskPayer()
+{
+    CWinApp* app = AfxGetApp();
+    CPayerDlg payer(this);
+    if (app) {
+        payer.m_strName = app->GetProfileString(kSection, "NAME", "");
+        payer.m_strIban = app->GetProfileString(kSection, "IBAN", "");
+        payer.m_strBic = app->GetProfileString(kSection, "BIC", "");
+    }
+    if (payer.DoModal() != IDOK)
+        return false;
+    if (app) {
+        app->WriteProfileString(kSection, "NAME", payer.m_strName);
+        app->WriteProfileString(kSection, "IBAN", payer.m_strIban);
+        app->WriteProfileString(kSection, "BIC", payer.m_strBic);
+    }
+    return true;
+}
+
+void CPaymentDlg::OnPayer()
+{
+    AskPayer();
+}
+
+void CPaymentDlg::OnSave()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    const auto payerIban = [&] { return einvoice::NormalizeIban(app->GetProfileString(kSection, "IBAN", "").str()); };
+    if (!einvoice::IsValidIban(payerIban()) && !AskPayer())
+        return;
+    const std::optional<pay::RunSettings> settings = SettingsFromFields();
+    if (!settings) {
+        MessageBox("Bitte geben Sie gültige Daten für die Ausführung und den nächsten Zahllauf ein.", nullptr,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    const std::string suggested = "Zahllauf-" + settings->execution.Iso() + ".xml";
+    CString filter;
+    filter.LoadString(IDS_SAVE_SEPA_FILTER);
+    CFileDialog dialog(FALSE, "xml", suggested.c_str(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
+                       filter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+
+    pay::SaveRequest request;
+    request.file = dialog.GetPathName().str();
+    request.replace = true; // the save dialog asked
+    request.payer = {app->GetProfileString(kSection, "NAME", "").str(), payerIban(),
+                     app->GetProfileString(kSection, "BIC", "").str()};
+    request.execution = settings->execution;
+    request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
+    request.journal = m_journalPath;
+    if (request.journal.empty()) {
+        const std::optional<std::string> folder = skonto::UserDataFolder();
+        if (!folder) {
+            MessageBox("Kein Benutzerordner für das Journal der Zahlläufe bekannt.", nullptr, MB_ICONEXCLAMATION);
+            return;
+        }
+        request.journal = *folder + skonto::kFolderSeparator + pay::kJournalFileName;
+    }
+    const pay::SaveOutcome outcome = pay::SaveRun(request, m_proposal.Checked());
+    const bool saved = outcome.status == pay::SaveStatus::Saved;
+    MessageBox(outcome.message.c_str(), "Zahlungsvorschlag", saved ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    if (saved)
+        Replan(); // the journal now has them: "bereits überwiesen"
+}

@@ -1,0 +1,125 @@
+#pragma once
+// CPaymentDlg "Zahlungsvorschlag": the payment run over a folder of
+// e-invoices (or the files given), in a modal, resizable window.
+//
+// The window keeps one pay::Proposal and shows it in the list, one item per
+// proposal row (the item's data is the row's index, so sorting the items
+// never loses a row). Every change of the execution date, the next run, the
+// credit rate or the state plans the rows anew and keeps the user's checks;
+// a toggled check box goes to the proposal first, which may refuse it (rows
+// without a check box) or ask for a confirmation (an invoice paid before, a
+// changed IBAN). The sum line and the save button follow every change.
+// Settings: section [ZAHLLAUF] of the settings file (NAME, IBAN, BIC: the
+// payer; ORDNER, BUNDESLAND, VORLAUF, BREITE, HOEHE).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "einvoice/invoice.h"
+#include "pay/journal.h"
+#include "pay/proposal.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+
+// True when `path` (UTF-8) names a folder.
+bool IsFolderPath(const std::string& path);
+
+class CPaymentDlg : public CDialog
+{
+public:
+    explicit CPaymentDlg(CWnd* parent = nullptr);
+
+    const MessageMap* GetMessageMap() const override;
+    BOOL OnInitDialog() override;
+    // Enter: with the list in the focus, its focused row opens in the main
+    // dialog; elsewhere nothing (the window stays).
+    void OnOK() override;
+
+    // Set before DoModal. What to read: folders and e-invoices (none: the
+    // folder of the last run).
+    std::vector<std::string> m_sources;
+    // "Kontokredit in %:" as the main dialog has it.
+    CString m_strCredit;
+    // The execution date to start with; none: today, or the next bank day.
+    std::optional<einvoice::Date> m_execution;
+    // The journal of earlier runs; empty: the one in the user's data folder.
+    std::string m_journalPath;
+    // Called with a row's file and invoice when the user opens it (double
+    // click, Enter): the main dialog fills its inputs from it.
+    std::function<void(const std::string& file, const einvoice::Invoice& invoice)> m_onOpenInvoice;
+
+    // The rows as planned, in proposal order (what the list shows, sorted).
+    const pay::Proposal& Proposal() const { return m_proposal; }
+    // The list item showing proposal row `row`, or -1.
+    int ItemOfRow(std::size_t row) const;
+
+    CEdit m_editFolder;
+    CButton m_checkRecursive;
+    CEdit m_editExecution;
+    CEdit m_editNext;
+    CEdit m_editCredit;
+    CComboBox m_comboState;
+    CListCtrl m_list;
+    CStatic m_staticSum;
+    CButton m_buttonSave;
+
+    // Handlers, public so tests can reach them the way the message map does.
+    void OnChooseFolder();
+    void OnPayer();
+    void OnSave();
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnDestroy();
+    LRESULT OnSize(WPARAM, LPARAM);
+    LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
+    LRESULT OnConfirmRow(WPARAM, LPARAM);
+    void OnRecursive();
+    void OnDateChange();
+    void OnNextChange();
+    void OnPlanInputChange();
+    void OnItemChanging(NMHDR* nm, LRESULT* result);
+    void OnItemChanged(NMHDR* nm, LRESULT* result);
+    void OnColumnClick(NMHDR* nm, LRESULT* result);
+    void OnDoubleClick(NMHDR* nm, LRESULT* result);
+    void OnCustomDraw(NMHDR* nm, LRESULT* result);
+
+private:
+    struct Anchor {
+        int id;
+        bool moveX, moveY, growX, growY;
+        CRect rect; // at the template's size, client coordinates
+    };
+
+    void SetUpList();
+    void SetUpLayout();
+    void RestoreSettings();
+    void SaveSettings();
+    // Reads the sources and plans them anew (user checks are lost).
+    void Load();
+    bool LoadJournal(pay::Journal& journal);
+    // The planning inputs as the fields have them; none while one is not valid.
+    std::optional<pay::RunSettings> SettingsFromFields() const;
+    void Replan();
+    void FillList();
+    void ShowRow(int item, std::size_t row, bool fresh = false);
+    void SortList();
+    void UpdateSum();
+    void OpenRow(int item);
+    // Asks for the payer's account; false when the user cancelled.
+    bool AskPayer();
+
+    pay::Proposal m_proposal;
+    pay::State m_state = pay::State::None;
+    int m_leadDays = 1;
+    bool m_journalOk = true;
+    bool m_program = false;   // the program itself is changing the fields or the list
+    bool m_nextTyped = false; // the user typed the next run's date
+    int m_sortColumn = 3;     // "Ausführung spätestens"
+    bool m_sortAscending = true;
+    std::vector<Anchor> m_anchors;
+    CSize m_templateClient; // the client size the anchors were taken at
+    CSize m_minSize;        // the window at the template's size
+};

@@ -1,0 +1,434 @@
+// The window "Zahlungsvorschlag" and its dialog "Auftraggeber" as a user meets
+// them, written once against the backend-neutral driver and run on both
+// backends. The fixture folder holds the three invoices of the payment run's
+// worked example and one without an IBAN, planned for an execution on
+// Thursday 26 March 2026:
+//   Müller Bürobedarf GmbH  RE-2026-0815  Skonto 2 % until 30.03.  now
+//   Schmidt & Söhne KG      2026-133      Skonto 3 % until 01.04.  now
+//   Kaiser Holz GmbH        K-2026-0042   Skonto 2 % until 10.04.  later
+//   Neumann Werkzeuge AG    N-2026-0007   no IBAN                  never
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/payer_dlg.h"
+#include "app/payment_dlg.h"
+#include "app/quorvel_app.h"
+#include "app/quorvel_dlg.h"
+#include "banner/banner_scheduler.h"
+#include "platform/app.h"
+#include "platform/resources.h"
+#include "res/resources.h"
+#include "support/dialog_driver.h"
+#include "support/layer_test.h"
+#include "support/pay_fixture.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+const std::string kFolder = ZALVIMO_FIXTURES "/zahlungsvorschlag";
+const char kPayerIban[] = "DE44500105175407324931";
+
+struct Box {
+    std::string text;
+    UINT type;
+};
+
+class PaymentWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        driver = MakeDialogDriver();
+        platform::RegisterResources(&ProgramResources());
+#ifdef _WIN32
+        const std::string exe = programDir.Path("Zalvimo.exe");
+#else
+        const std::string exe = programDir.Path("Zalvimo");
+#endif
+        std::ofstream(exe, std::ios::binary) << "";
+        std::ofstream(programDir.Path("berechnung1.dat"), std::ios::binary) << "x";
+        driver->UseFolders(settingsDir.Dir(), exe);
+        app.m_pszAppName = CString();
+        app.InitNames();
+        previousBox = SetMessageBoxService([this](HWND, const CString& text, const CString&, UINT type) {
+            boxes.push_back({text.str(), type});
+            return answer;
+        });
+        previousFiles =
+            platform::SetFileDialogService([this](const platform::FileDialogRequest& request, std::string& path) {
+                fileDialogs.push_back(request);
+                path = savePath;
+                return !savePath.empty();
+            });
+    }
+
+    void TearDown() override
+    {
+        pay.reset();
+        main.reset();
+        app.m_pMainWnd = nullptr;
+        SetMessageBoxService(previousBox);
+        platform::SetFileDialogService(previousFiles);
+        driver->ResetFolders();
+        BannerList.RemoveAll();
+    }
+
+    void WriteSettings(const std::string& text)
+    {
+        std::ofstream(settingsDir.Path("Zalvimo.INI"), std::ios::binary) << text;
+    }
+    std::string SettingsText() const
+    {
+        std::ifstream in(settingsDir.Path("Zalvimo.INI"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The window on the fixtures, modeless, for an execution on 26.03.2026.
+    CPaymentDlg& Start()
+    {
+        pay = std::make_unique<CPaymentDlg>();
+        pay->m_sources = {kFolder};
+        pay->m_execution = payfix::D("2026-03-26");
+        pay->m_journalPath = dataDir.Path("zahllaeufe.csv");
+        pay->m_onOpenInvoice = [this](const std::string& file, const einvoice::Invoice& invoice) {
+            opened.push_back(file + " " + invoice.number);
+        };
+        pay->Create();
+        driver->Activate(pay->m_hWnd);
+        return *pay;
+    }
+
+    // Runs `step` on the modal dialog of class T once it has the focus (the
+    // loop that shows it runs after the step was scheduled). Start that
+    // loop directly (SendMessage), not through the driver's input, whose
+    // pump would run the retries out before the dialog comes.
+    template <class T> void WhenShown(std::function<void(T&)> step, int tries = 100)
+    {
+        driver->RunSoon([this, step, tries] {
+            HWND focus = ::GetFocus();
+            auto* dialog = focus ? dynamic_cast<T*>(CWnd::FromHandle(::GetParent(focus))) : nullptr;
+            if (dialog)
+                step(*dialog);
+            else if (tries > 0)
+                WhenShown<T>(step, tries - 1);
+            else
+                ADD_FAILURE() << "the dialog did not come";
+        });
+    }
+
+    HWND Item(int id) const
+    {
+        return pay->GetDlgItem(id)->m_hWnd;
+    }
+    std::string Text(int id) const
+    {
+        CString s;
+        pay->GetDlgItem(id)->GetWindowText(s);
+        return s.str();
+    }
+
+    // The list item of the invoice with `number`.
+    int ItemOf(const std::string& number) const
+    {
+        for (int i = 0; i < pay->m_list.GetItemCount(); ++i)
+            if (pay->m_list.GetItemText(i, 1).str() == number)
+                return i;
+        ADD_FAILURE() << "no row for " << number;
+        return -1;
+    }
+    // The check box of the invoice's row: 0 none, 1 unchecked, 2 checked.
+    UINT Check(const std::string& number) const
+    {
+        return pay->m_list.GetItemState(ItemOf(number), LVIS_STATEIMAGEMASK) >> 12;
+    }
+    std::vector<std::string> Column(int column) const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < pay->m_list.GetItemCount(); ++i)
+            texts.push_back(pay->m_list.GetItemText(i, column).str());
+        return texts;
+    }
+
+    std::unique_ptr<DialogDriver> driver;
+    TempDir programDir{"zalvimo-program"};
+    TempDir settingsDir{"zalvimo-settings"};
+    TempDir dataDir{"zalvimo-data"};
+    CQuorvelApp app;
+    std::unique_ptr<CQuorvelDlg> main;
+    std::unique_ptr<CPaymentDlg> pay;
+    std::vector<Box> boxes;
+    int answer = IDOK;
+    std::vector<std::string> opened;
+    std::string savePath;
+    std::vector<platform::FileDialogRequest> fileDialogs;
+    MessageBoxService previousBox;
+    platform::FileDialogService previousFiles;
+};
+
+const char kTwoNow[] = "2 Überweisungen: 3.696,62 EUR, Skonto 87,58 EUR";
+
+TEST_F(PaymentWindow, OpensOnTheFolderWithWhatIsDueNowChecked)
+{
+    Start();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_EQ(Text(IDC_PAY_EXECUTION), "26.03.2026");
+    EXPECT_EQ(Text(IDC_PAY_NEXT), "02.04.2026");
+    // By the latest execution date; the row that is never paid last.
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"RE-2026-0815", "2026-133", "K-2026-0042", "N-2026-0007"}));
+    const int mueller = ItemOf("RE-2026-0815");
+    const std::vector<std::string> row{
+        "Müller Bürobedarf GmbH",  "RE-2026-0815", "30.03.2026", "27.03.2026", "2.594,20", "51,88", "2.542,32",
+        "Skonto 2,00 %, neue IBAN"};
+    for (int col = 0; col < int(row.size()); ++col)
+        EXPECT_EQ(pay->m_list.GetItemText(mueller, col).str(), row[std::size_t(col)]) << "column " << col;
+    EXPECT_EQ(Check("RE-2026-0815"), 2u);
+    EXPECT_EQ(Check("2026-133"), 2u);
+    EXPECT_EQ(Check("K-2026-0042"), 1u);
+    EXPECT_EQ(Check("N-2026-0007"), 0u);
+    // No earlier run: every IBAN is new.
+    EXPECT_EQ(pay->m_list.GetItemText(ItemOf("K-2026-0042"), 7).str(), "später, neue IBAN");
+    EXPECT_EQ(pay->m_list.GetItemText(ItemOf("N-2026-0007"), 7).str(), "IBAN fehlt");
+    EXPECT_EQ(Text(IDC_PAY_SUM), kTwoNow);
+    EXPECT_TRUE(pay->m_buttonSave.IsWindowEnabled());
+}
+
+TEST_F(PaymentWindow, ClicksAndSpaceToggleTheRowsAndTheSumFollows)
+{
+    Start();
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    EXPECT_EQ(Check("K-2026-0042"), 2u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), "3 Überweisungen: 4.862,82 EUR, Skonto 111,38 EUR");
+
+    // A row without a check box gets none.
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("N-2026-0007"));
+    driver->ClickListItem(pay->m_list.m_hWnd, ItemOf("N-2026-0007"), 1);
+    driver->Key(VK_SPACE);
+    EXPECT_EQ(Check("N-2026-0007"), 0u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), "3 Überweisungen: 4.862,82 EUR, Skonto 111,38 EUR");
+
+    driver->ClickListItem(pay->m_list.m_hWnd, ItemOf("2026-133"), 0);
+    driver->Key(VK_SPACE);
+    EXPECT_EQ(Check("2026-133"), 1u);
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("RE-2026-0815"));
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    EXPECT_EQ(Text(IDC_PAY_SUM), "0 Überweisungen: 0,00 EUR, Skonto 0,00 EUR");
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133"));
+    EXPECT_EQ(Text(IDC_PAY_SUM), "1 Überweisung: 1.154,30 EUR, Skonto 35,70 EUR");
+    EXPECT_TRUE(pay->m_buttonSave.IsWindowEnabled());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PaymentWindow, HeaderClicksSortAndReverse)
+{
+    Start();
+    driver->ClickListHeader(pay->m_list.m_hWnd, 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Kaiser Holz GmbH", "Müller Bürobedarf GmbH", "Neumann Werkzeuge AG",
+                                                   "Schmidt & Söhne KG"}));
+    // A click elsewhere first, so that the second is no double click.
+    driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
+    driver->ClickListHeader(pay->m_list.m_hWnd, 0);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "N-2026-0007", "RE-2026-0815", "K-2026-0042"}));
+    driver->ClickListHeader(pay->m_list.m_hWnd, 4); // by amount, smallest first
+    EXPECT_EQ(Column(4), (std::vector<std::string>{"1.190,00", "1.190,00", "1.190,00", "2.594,20"}));
+    // Sorting moves items, never their checks.
+    EXPECT_EQ(Check("RE-2026-0815"), 2u);
+    EXPECT_EQ(Check("K-2026-0042"), 1u);
+}
+
+TEST_F(PaymentWindow, ANewPlanKeepsTheUsersChecks)
+{
+    Start();
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("RE-2026-0815"));
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    // The next run follows the execution date.
+    driver->Type(Item(IDC_PAY_EXECUTION), "27.03.2026");
+    EXPECT_EQ(Text(IDC_PAY_NEXT), "03.04.2026");
+    EXPECT_EQ(Check("RE-2026-0815"), 1u);
+    EXPECT_EQ(Check("K-2026-0042"), 2u);
+    EXPECT_EQ(Check("2026-133"), 2u);
+    // Until the user types one there.
+    driver->Type(Item(IDC_PAY_NEXT), "10.04.2026");
+    driver->Type(Item(IDC_PAY_EXECUTION), "30.03.2026");
+    EXPECT_EQ(Text(IDC_PAY_NEXT), "10.04.2026");
+    // Müller's Skonto is out of reach by 30.03. (latest execution 27.03.).
+    EXPECT_EQ(pay->m_list.GetItemText(ItemOf("RE-2026-0815"), 7).str(), "später, neue IBAN");
+    EXPECT_EQ(Check("RE-2026-0815"), 1u);
+    EXPECT_EQ(Check("K-2026-0042"), 2u);
+    // The credit rate plans anew as well; the checks stay.
+    driver->Type(Item(IDC_PAY_CREDIT), "12");
+    EXPECT_EQ(Check("K-2026-0042"), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PaymentWindow, SavingWritesAValidFileAndTheRowsCountAsPaid)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    savePath = dataDir.Path("Zahllauf-2026-03-26.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(fileDialogs[0].fileName, "Zahllauf-2026-03-26.xml");
+    EXPECT_TRUE(fileDialogs[0].overwritePrompt);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Die Datei 'Zahllauf-2026-03-26.xml' enthält 2 Überweisungen über 3.696,62 EUR.");
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+#ifdef _WIN32
+    // xmllint is a Linux program: scripts/windows validates the kept copy.
+    std::filesystem::create_directories(ZALVIMO_SEPA_KEEP_DIR);
+    std::filesystem::copy_file(savePath, std::string(ZALVIMO_SEPA_KEEP_DIR) + "/Zahllauf-2026-03-26.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+#else
+    EXPECT_EQ(payfix::SchemaErrors(savePath, "09"), "");
+#endif
+    // The journal has them now.
+    EXPECT_EQ(Check("RE-2026-0815"), 1u);
+    EXPECT_EQ(pay->m_list.GetItemText(ItemOf("RE-2026-0815"), 7).str(), "bereits überwiesen am 26.03.2026");
+    EXPECT_EQ(Text(IDC_PAY_SUM), "0 Überweisungen: 0,00 EUR, Skonto 0,00 EUR");
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+
+    // Paying one again takes a confirmation that names the earlier run.
+    boxes.clear();
+    answer = IDNO;
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("RE-2026-0815"));
+    driver->Pump();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("26.03.2026"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(Check("RE-2026-0815"), 1u);
+    answer = IDYES;
+    driver->ClickListItem(pay->m_list.m_hWnd, ItemOf("2026-133"), 1); // no double click
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("RE-2026-0815"));
+    driver->Pump();
+    EXPECT_EQ(Check("RE-2026-0815"), 2u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), "1 Überweisung: 2.542,32 EUR, Skonto 51,88 EUR");
+}
+
+// A journal that cannot be read must not let a payment out twice: the window
+// says so once (not on every re-plan) and saves nothing.
+TEST_F(PaymentWindow, ADamagedJournalIsToldOnceAndStopsSaving)
+{
+    std::ofstream(dataDir.Path("zahllaeufe.csv"), std::ios::binary)
+        << "Ausführung;Lieferant;USt-IdNr.;Rechnung;Betrag;IBAN\nkein Datum;x;;1;abc;DE00\n";
+    Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_EQ(Text(IDC_PAY_SUM), kTwoNow);
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+    driver->Type(Item(IDC_PAY_EXECUTION), "27.03.2026");
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+}
+
+TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
+{
+    Start();
+    savePath = dataDir.Path("Zahllauf.xml");
+    bool okBefore = true, okAfter = false;
+    WhenShown<CPayerDlg>([&](CPayerDlg& payer) {
+        HWND ok = payer.GetDlgItem(IDOK)->m_hWnd;
+        driver->Type(payer.m_editName.m_hWnd, "Muster Handel GmbH");
+        driver->Type(payer.m_editIban.m_hWnd, "DE44 5001 0517 5407 3249 32"); // one digit off
+        okBefore = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
+        driver->Type(payer.m_editIban.m_hWnd, "de44 5001 0517 5407 3249 31");
+        okAfter = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
+        driver->Click(ok);
+    });
+    // The button's command as a click sends it: the step above waits inside
+    // the dialog's loop (a real click's input pump would spend its tries).
+    pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_SAVE, BN_CLICKED), LPARAM(Item(IDC_PAY_SAVE)));
+    EXPECT_FALSE(okBefore);
+    EXPECT_TRUE(okAfter);
+    EXPECT_NE(SettingsText().find(std::string("IBAN=") + kPayerIban), std::string::npos) << SettingsText();
+    EXPECT_NE(SettingsText().find("NAME=Muster Handel GmbH"), std::string::npos);
+    EXPECT_EQ(fileDialogs.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(savePath));
+}
+
+TEST_F(PaymentWindow, TheMenuOpensItOnTheLastFolderAndADoubleClickFillsTheMainDialog)
+{
+    WriteSettings("[ZAHLLAUF]\r\nORDNER=" + kFolder + "\r\n");
+    main = std::make_unique<CQuorvelDlg>();
+    app.m_pMainWnd = main.get();
+    main->Create();
+    driver->Activate(main->m_hWnd);
+    int rows = 0;
+    bool stayed = false;
+    WhenShown<CPaymentDlg>([&](CPaymentDlg& window) {
+        rows = window.m_list.GetItemCount();
+        int schmidt = -1;
+        for (int i = 0; i < rows; ++i)
+            if (window.m_list.GetItemText(i, 1).str() == "2026-133")
+                schmidt = i;
+        driver->DoubleClickListItem(window.m_list.m_hWnd, schmidt);
+        stayed = window.IsWindowVisible() != FALSE;
+        driver->Key(VK_ESCAPE);
+    });
+    main->SendMessage(WM_SYSCOMMAND, IDM_PAYMENT_RUN, 0);
+    EXPECT_EQ(rows, 4);
+    EXPECT_TRUE(stayed);
+    CString gross;
+    main->m_editBrutto.GetWindowText(gross);
+    EXPECT_EQ(gross.str(), "1.190,00");
+    CString caption;
+    main->GetWindowText(caption);
+    EXPECT_NE(caption.str().find("2026-133"), std::string::npos) << caption.str();
+}
+
+TEST_F(PaymentWindow, EnterOnTheListOpensTheFocusedRow)
+{
+    Start();
+    driver->ClickListItem(pay->m_list.m_hWnd, ItemOf("K-2026-0042"), 0);
+    driver->Key(VK_RETURN);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("kaiser.xml K-2026-0042"), std::string::npos) << opened[0];
+    EXPECT_TRUE(pay->IsWindowVisible());
+    // Enter elsewhere neither opens a row nor ends the window.
+    pay->m_editCredit.SetFocus();
+    driver->Key(VK_RETURN);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(pay->IsWindowVisible());
+}
+
+TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSettingsAreKept)
+{
+    WriteSettings("[ZAHLLAUF]\r\nBUNDESLAND=BY\r\n");
+    Start();
+    EXPECT_EQ(Text(IDC_PAY_STATE), "Bayern"); // the settings keep the code
+    CRect window, list, sum, close;
+    pay->GetWindowRect(&window);
+    pay->m_list.GetWindowRect(&list);
+    pay->m_staticSum.GetWindowRect(&sum);
+    pay->GetDlgItem(IDCANCEL)->GetWindowRect(&close);
+    pay->SetWindowPos(nullptr, 0, 0, window.Width() + 100, window.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+    driver->Pump();
+    CRect list2, sum2, close2;
+    pay->m_list.GetWindowRect(&list2);
+    pay->m_staticSum.GetWindowRect(&sum2);
+    pay->GetDlgItem(IDCANCEL)->GetWindowRect(&close2);
+    EXPECT_EQ(list2.Width(), list.Width() + 100);
+    EXPECT_EQ(list2.Height(), list.Height() + 60);
+    EXPECT_EQ(sum2.top - sum.top, 60);
+    EXPECT_EQ(close2.left - close.left, 100);
+    // Never smaller than the template.
+    MINMAXINFO info{};
+    pay->SendMessage(WM_GETMINMAXINFO, 0, LPARAM(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, window.Width());
+    EXPECT_EQ(info.ptMinTrackSize.y, window.Height());
+    pay->DestroyWindow();
+    EXPECT_NE(SettingsText().find("BREITE=" + std::to_string(window.Width() + 100)), std::string::npos)
+        << SettingsText();
+    EXPECT_NE(SettingsText().find("HOEHE=" + std::to_string(window.Height() + 60)), std::string::npos);
+    EXPECT_NE(SettingsText().find("BUNDESLAND=BY"), std::string::npos);
+    EXPECT_NE(SettingsText().find("VORLAUF=1"), std::string::npos);
+}
+
+} // namespace
