@@ -16,47 +16,21 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
+#include "bench/list_bench_dialog.h"
 #include "tests/support/qt_test.h"
 
 namespace
 {
 
-constexpr int IDD_BENCH = 9300;
-constexpr int IDC_BENCH_LIST = 9301;
 constexpr int kRows = 1000;
 constexpr int kColumns = 8;
 
-const platform::ResourceTable& BenchResources()
-{
-    static const platform::ResourceTable table{
-        {},
-        {{IDD_BENCH,
-          "Liste",
-          0,
-          0,
-          480,
-          300,
-          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-          0,
-          "MS Sans Serif",
-          8,
-          {{IDC_BENCH_LIST, "SysListView32", "", 7, 7, 466, 286,
-            WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0}},
-          {},
-          {}}},
-        {}};
-    return table;
-}
-
-class BenchDialog : public CDialog
+class BenchDialog : public ListBenchDialog
 {
 public:
-    BenchDialog() : CDialog(IDD_BENCH) {}
     BOOL OnInitDialog() override
     {
-        CDialog::OnInitDialog();
-        list.SubclassDlgItem(IDC_BENCH_LIST, this);
-        list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        ListBenchDialog::OnInitDialog();
         for (int c = 0; c < kColumns; ++c)
             list.InsertColumn(c, ("Spalte " + std::to_string(c)).c_str(), LVCFMT_LEFT, 60);
         for (int i = 0; i < kRows; ++i) {
@@ -67,7 +41,6 @@ public:
         }
         return TRUE;
     }
-    CListCtrl list;
 };
 
 BenchDialog* g_dlg = nullptr;
@@ -134,7 +107,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    platform::RegisterResources(&BenchResources());
+    platform::RegisterResources(&ListBenchResources());
     BenchDialog dlg;
     dlg.Create();
     g_dlg = &dlg;

@@ -14,54 +14,27 @@
 #include "platform/dialog.h"
 #include "platform/qt/list_view.h"
 #include "platform/resources.h"
+#include "bench/list_bench_dialog.h"
 #include "tests/support/qt_test.h"
 
 namespace
 {
 
-constexpr int IDD_BENCH = 9200;
-constexpr int IDC_BENCH_LIST = 9201;
 constexpr int kRows = 1000;
 constexpr int kColumns = 8;
 
-const platform::ResourceTable& BenchResources()
-{
-    static const platform::ResourceTable table{
-        {},
-        {{IDD_BENCH,
-          "Liste",
-          0,
-          0,
-          480,
-          300,
-          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-          0,
-          "MS Sans Serif",
-          8,
-          {{IDC_BENCH_LIST, "SysListView32", "", 7, 7, 466, 286,
-            WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0}},
-          {},
-          {}}},
-        {}};
-    return table;
-}
-
-class BenchDialog : public CDialog
+class BenchDialog : public ListBenchDialog
 {
 public:
-    BenchDialog() : CDialog(IDD_BENCH) {}
     BOOL OnInitDialog() override
     {
-        CDialog::OnInitDialog();
-        list.SubclassDlgItem(IDC_BENCH_LIST, this);
-        list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        ListBenchDialog::OnInitDialog();
         const char* headings[kColumns] = {"Lieferant", "Rechnung", "Frist",       "Ausführung spätestens",
                                           "Betrag",    "Skonto",   "Überweisung", "Hinweis"};
         for (int c = 0; c < kColumns; ++c)
             list.InsertColumn(c, headings[c], c >= 4 && c <= 6 ? LVCFMT_RIGHT : LVCFMT_LEFT, 90);
         return TRUE;
     }
-    CListCtrl list;
 };
 
 BenchDialog* g_dlg = nullptr;
@@ -151,7 +124,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    platform::RegisterResources(&BenchResources());
+    platform::RegisterResources(&ListBenchResources());
     BenchDialog dlg;
     dlg.Create();
     g_dlg = &dlg;
