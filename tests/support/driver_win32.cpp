@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -47,6 +48,29 @@ void Dispatch(MSG& msg)
     }
 }
 
+// The left-button messages this thread has taken from its queue, whoever
+// took them: the dialog's loop, a control's own mouse loop or a box's.
+LONG g_buttonMessages = 0;
+
+LRESULT CALLBACK CountButtonMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        switch (reinterpret_cast<const MSG*>(lParam)->message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCLBUTTONDBLCLK:
+            ++g_buttonMessages;
+            break;
+        default:
+            break;
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 LPARAM KeyData(UINT vk, bool up)
 {
     const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
@@ -66,6 +90,12 @@ public:
         icc.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES;
         ::InitCommonControlsEx(&icc);
         ::OleInitialize(nullptr);
+        m_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountButtonMessages, nullptr, ::GetCurrentThreadId());
+    }
+    ~Win32Driver() override
+    {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
     }
 
     void UseFolders(const std::string& settingsDir, const std::string& exePath) override
@@ -154,10 +184,8 @@ public:
         in[0].type = in[1].type = INPUT_MOUSE;
         in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(1, &in[0], sizeof(INPUT));
-        Pump();
-        ::SendInput(1, &in[1], sizeof(INPUT));
-        Pump();
+        SendButtons(&in[0], 1);
+        SendButtons(&in[1], 1);
     }
 
     void MoveMouse(HWND window, POINT client) override
@@ -271,16 +299,33 @@ private:
             in[i].mi.dwFlags = (i % 2) ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
         }
         if (clicks == 2) {
-            ::SendInput(4, in, sizeof(INPUT));
-            Pump();
+            SendButtons(in, 4);
         } else {
-            ::SendInput(1, &in[0], sizeof(INPUT));
-            Pump();
-            ::SendInput(1, &in[1], sizeof(INPUT));
-            Pump();
+            SendButtons(&in[0], 1);
+            SendButtons(&in[1], 1);
         }
         // The queue is empty: the clicks' messages are stamped by now.
         m_lastClick = ::GetTickCount();
+    }
+
+    // Injected input reaches the queue when the system has passed it on,
+    // which under load can be later than Pump's quiet spell: run the queue
+    // until the thread has taken every button message sent, so that no
+    // click lands in the middle of the test's next step. A click the thread
+    // never gets (outside its windows) gives up after a while.
+    void SendButtons(INPUT* in, UINT count)
+    {
+        const LONG expected = g_buttonMessages + LONG(count);
+        ::SendInput(count, in, sizeof(INPUT));
+        Pump();
+        const DWORD start = ::GetTickCount();
+        while (m_hook && g_buttonMessages < expected && ::GetTickCount() - start < 5000) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            Pump();
+        }
+        if (g_buttonMessages < expected)
+            std::fprintf(stderr, "driver: %ld of %u button messages arrived\n",
+                         long(g_buttonMessages - expected + LONG(count)), count);
     }
 
     void MovePointer(POINT screen)
@@ -298,6 +343,7 @@ private:
 
     OpenedUrls m_opened;
     DWORD m_lastClick = 0; // when ClickAt last clicked
+    HHOOK m_hook = nullptr;
 };
 
 } // namespace
