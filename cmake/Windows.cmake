@@ -185,6 +185,12 @@ if(ZALVIMO_TESTS)
   gtest_discover_tests(test_win32_layer DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
+  # Tests that put windows on the session's display as well, and so take it
+  # one at a time with the dialog tests: a console of their own (Wine shows
+  # it as a window, which takes the activation from a dialog under test), a
+  # drag loop holding the pointer, a second process, the system's file
+  # dialogs.
+  set(_zalvimo_display_tests test_skonto_windows test_drag_data test_shell_system test_file_dialog)
   # Tests of the Windows parts only (tests/win32/).
   set(_zalvimo_win32_only_tests test_environment test_drag_data test_shell_system test_profile_reference
                                 test_skonto_windows)
@@ -214,7 +220,12 @@ if(ZALVIMO_TESTS)
       ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
       ZALVIMO_DATA_DIR="${ZALVIMO_WINE_ROOT}${CMAKE_SOURCE_DIR}/data")
     # Listing the tests runs the program, so it happens in ctest's Wine session.
-    gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT})
+    if(_n IN_LIST _zalvimo_display_tests)
+      gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                           PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
+    else()
+      gtest_discover_tests(${_n} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT})
+    endif()
   endforeach()
 
   # The installer check (scripts/windows test) starts the installed program

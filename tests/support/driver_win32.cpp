@@ -51,6 +51,7 @@ void Dispatch(MSG& msg)
 // The left-button messages this thread has taken from its queue, whoever
 // took them: the dialog's loop, a control's own mouse loop or a box's.
 LONG g_buttonMessages = 0;
+MSG g_lastButton{};
 
 LRESULT CALLBACK CountButtonMessages(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -63,6 +64,7 @@ LRESULT CALLBACK CountButtonMessages(int code, WPARAM wParam, LPARAM lParam)
         case WM_NCLBUTTONUP:
         case WM_NCLBUTTONDBLCLK:
             ++g_buttonMessages;
+            g_lastButton = *reinterpret_cast<const MSG*>(lParam);
             break;
         default:
             break;
@@ -323,9 +325,22 @@ private:
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             Pump();
         }
-        if (g_buttonMessages < expected)
-            std::fprintf(stderr, "driver: %ld of %u button messages arrived\n",
-                         long(g_buttonMessages - expected + LONG(count)), count);
+        if (g_buttonMessages < expected) {
+            // Say where the pointer was, and over whose window.
+            POINT at{};
+            ::GetCursorPos(&at);
+            HWND under = ::WindowFromPoint(at);
+            wchar_t cls[64] = L"";
+            ::GetClassNameW(under, cls, 64);
+            std::fprintf(stderr,
+                         "driver: %ld of %u button messages arrived; pointer at %ld,%ld over %p (%ls, %s thread), "
+                         "foreground %p, last button message %#x at %ld,%ld to %p\n",
+                         long(g_buttonMessages - expected + LONG(count)), count, long(at.x), long(at.y),
+                         static_cast<void*>(under), cls,
+                         ::GetWindowThreadProcessId(under, nullptr) == ::GetCurrentThreadId() ? "this" : "another",
+                         static_cast<void*>(::GetForegroundWindow()), g_lastButton.message, long(g_lastButton.pt.x),
+                         long(g_lastButton.pt.y), static_cast<void*>(g_lastButton.hwnd));
+        }
     }
 
     void MovePointer(POINT screen)
