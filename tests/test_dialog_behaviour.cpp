@@ -2,8 +2,6 @@
 // against the backend-neutral driver (support/dialog_driver.h) and run on
 // both backends: Qt on the offscreen platform, and the system's own windows
 // under Windows (Wine in CI), whose dialog manager is the reference.
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +20,7 @@
 #include "platform/resources.h"
 #include "res/resources.h"
 #include "support/dialog_driver.h"
-#include "support/temp_dir.h"
+#include "support/program_folders.h"
 
 namespace
 {
@@ -40,14 +38,7 @@ protected:
     {
         driver = MakeDialogDriver();
         platform::RegisterResources(&ProgramResources());
-#ifdef _WIN32
-        const std::string exe = programDir.Path("Zalvimo.exe");
-#else
-        const std::string exe = programDir.Path("Zalvimo");
-#endif
-        std::ofstream(exe, std::ios::binary) << "";
-        std::ofstream(programDir.Path("berechnung1.dat"), std::ios::binary) << "x";
-        driver->UseFolders(settingsDir.Dir(), exe);
+        folders.Use(*driver);
         app.m_pszAppName = CString();
         app.InitNames();
         previous = SetMessageBoxService([this](HWND, const CString& text, const CString& caption, UINT type) {
@@ -74,10 +65,7 @@ protected:
         return *dlg;
     }
 
-    HWND Item(int id) const
-    {
-        return dlg->GetDlgItem(id)->m_hWnd;
-    }
+    HWND Item(int id) const { return dlg->GetDlgItem(id)->m_hWnd; }
     std::string Text(int id) const
     {
         CString s;
@@ -90,15 +78,10 @@ protected:
         driver->Pump();
     }
 
-    std::string SettingsText() const
-    {
-        std::ifstream in(settingsDir.Path("Zalvimo.INI"), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string SettingsText() const { return folders.SettingsText(); }
 
     std::unique_ptr<DialogDriver> driver;
-    TempDir programDir{"zalvimo-program"};
-    TempDir settingsDir{"zalvimo-settings"};
+    ProgramFolders folders;
     CQuorvelApp app;
     std::unique_ptr<CQuorvelDlg> dlg;
     std::vector<Box> boxes;

@@ -26,6 +26,7 @@
 #include "platform/resources.h"
 #include "res/resources.h"
 #include "support/dialog_driver.h"
+#include "support/program_folders.h"
 #include "support/layer_test.h"
 #include "support/pay_fixture.h"
 #include "support/temp_dir.h"
@@ -48,14 +49,7 @@ protected:
     {
         driver = MakeDialogDriver();
         platform::RegisterResources(&ProgramResources());
-#ifdef _WIN32
-        const std::string exe = programDir.Path("Zalvimo.exe");
-#else
-        const std::string exe = programDir.Path("Zalvimo");
-#endif
-        std::ofstream(exe, std::ios::binary) << "";
-        std::ofstream(programDir.Path("berechnung1.dat"), std::ios::binary) << "x";
-        driver->UseFolders(settingsDir.Dir(), exe);
+        folders.Use(*driver);
         app.m_pszAppName = CString();
         app.InitNames();
         previousBox = SetMessageBoxService([this](HWND, const CString& text, const CString&, UINT type) {
@@ -81,15 +75,8 @@ protected:
         BannerList.RemoveAll();
     }
 
-    void WriteSettings(const std::string& text)
-    {
-        std::ofstream(settingsDir.Path("Zalvimo.INI"), std::ios::binary) << text;
-    }
-    std::string SettingsText() const
-    {
-        std::ifstream in(settingsDir.Path("Zalvimo.INI"), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void WriteSettings(const std::string& text) const { folders.WriteSettings(text); }
+    std::string SettingsText() const { return folders.SettingsText(); }
 
     // The window on the fixtures, modeless, for an execution on 26.03.2026.
     CPaymentDlg& Start()
@@ -124,10 +111,7 @@ protected:
         });
     }
 
-    HWND Item(int id) const
-    {
-        return pay->GetDlgItem(id)->m_hWnd;
-    }
+    HWND Item(int id) const { return pay->GetDlgItem(id)->m_hWnd; }
     std::string Text(int id) const
     {
         CString s;
@@ -158,8 +142,7 @@ protected:
     }
 
     std::unique_ptr<DialogDriver> driver;
-    TempDir programDir{"zalvimo-program"};
-    TempDir settingsDir{"zalvimo-settings"};
+    ProgramFolders folders;
     TempDir dataDir{"zalvimo-data"};
     CQuorvelApp app;
     std::unique_ptr<CQuorvelDlg> main;

@@ -134,11 +134,7 @@ int main(int argc, char** argv)
     const fs::path invoices = root / "rechnungen", settings = root / "einstellungen";
     fs::create_directories(invoices);
     fs::create_directories(settings);
-    for (int n = 0; n < count; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "re-%05d.xml", n);
-        std::ofstream(invoices / name, std::ios::binary) << bench::MakeInvoice(n);
-    }
+    bench::WriteInvoices(invoices, count);
     const std::string folder = invoices.string();
     const std::string journal = (root / "zahllaeufe.csv").string();
 

@@ -19,6 +19,8 @@ extern char** environ;
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,17 @@ inline std::string MakeInvoice(int n)
            "</cbc:TaxExclusiveAmount><cbc:TaxInclusiveAmount currencyID=\"EUR\">" + money(netCents + taxCents) +
            "</cbc:TaxInclusiveAmount><cbc:PayableAmount currencyID=\"EUR\">" + money(netCents + taxCents) +
            "</cbc:PayableAmount></cac:LegalMonetaryTotal>\n" + lines + "</ubl:Invoice>\n";
+}
+
+// Fills `folder` (which exists) with `count` generated invoices,
+// re-00000.xml and on.
+inline void WriteInvoices(const std::filesystem::path& folder, int count)
+{
+    for (int n = 0; n < count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "re-%05d.xml", n);
+        std::ofstream(folder / name, std::ios::binary) << MakeInvoice(n);
+    }
 }
 
 inline double Seconds(std::chrono::steady_clock::duration d)

@@ -12,7 +12,6 @@
 //   run_proposal_bench PATH/TO/skonto [FILES] [ROUNDS]
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "bench_common.h"
@@ -107,11 +106,7 @@ int main(int argc, char** argv)
     const fs::path invoices = root / "rechnungen", data = root / "daten";
     if (!fs::create_directories(invoices))
         return 2;
-    for (int n = 0; n < count; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "re-%05d.xml", n);
-        std::ofstream(invoices / name, std::ios::binary) << MakeInvoice(n);
-    }
+    WriteInvoices(invoices, count);
 #ifndef _WIN32
     ::setenv("XDG_DATA_HOME", data.c_str(), 1); // an empty journal, as the model's
 #endif

@@ -10,7 +10,6 @@
 //   run_zahllauf_bench PATH/TO/skonto [FILES] [ROUNDS]
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "bench_common.h"
 #include "pay/files.h"
@@ -76,11 +75,7 @@ int main(int argc, char** argv)
     const fs::path invoices = root / "rechnungen", data = root / "daten", out = root / "sepa";
     fs::create_directories(invoices);
     fs::create_directories(out);
-    for (int n = 0; n < count; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "re-%05d.xml", n);
-        std::ofstream(invoices / name, std::ios::binary) << MakeInvoice(n);
-    }
+    WriteInvoices(invoices, count);
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::printf("%d files in %s; %d rounds after a warm-up\n", count, root.c_str(), rounds);
 
