@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr const char kSection[] = "ZAHLLAUF";
+constexpr const char* kSection = kPaymentSection;
 // Posted by a click on the check box of a row that asks first.
 constexpr UINT kConfirmRow = WM_USER + 0x110;
 
@@ -331,25 +331,6 @@ void CPaymentDlg::OnDestroy()
 {
     SaveSettings();
     Default();
-}
-
-bool CPaymentDlg::LoadJournal(pay::Journal& journal)
-{
-    const bool wasOk = m_journalOk;
-    std::string path = m_journalPath;
-    if (path.empty()) {
-        const std::optional<std::string> folder = skonto::UserDataFolder();
-        if (!folder)
-            return true; // no home: no earlier runs either
-        path = *folder + skonto::kFolderSeparator + pay::kJournalFileName;
-    }
-    std::string error;
-    if (journal.Load(path, error))
-        return true;
-    // Said once, not again on every keystroke of a re-plan; saving stays off.
-    if (wasOk)
-        MessageBox(error.c_str(), nullptr, MB_ICONEXCLAMATION);
-    return false;
 }
 
 std::optional<pay::RunSettings> CPaymentDlg::SettingsFromFields() const
@@ -674,49 +655,4 @@ bool CPaymentDlg::AskPayer()
 void CPaymentDlg::OnPayer()
 {
     AskPayer();
-}
-
-void CPaymentDlg::OnSave()
-{
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return;
-    const auto payerIban = [&] { return einvoice::NormalizeIban(app->GetProfileString(kSection, "IBAN", "").str()); };
-    if (!einvoice::IsValidIban(payerIban()) && !AskPayer())
-        return;
-    const std::optional<pay::RunSettings> settings = SettingsFromFields();
-    if (!settings) {
-        MessageBox("Bitte geben Sie gültige Daten für die Ausführung und den nächsten Zahllauf ein.", nullptr,
-                   MB_ICONEXCLAMATION);
-        return;
-    }
-    const std::string suggested = "Zahllauf-" + settings->execution.Iso() + ".xml";
-    CString filter;
-    filter.LoadString(IDS_SAVE_SEPA_FILTER);
-    CFileDialog dialog(FALSE, "xml", suggested.c_str(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                       filter, this);
-    if (dialog.DoModal() != IDOK)
-        return;
-
-    pay::SaveRequest request;
-    request.file = dialog.GetPathName().str();
-    request.replace = true; // the save dialog asked
-    request.payer = {app->GetProfileString(kSection, "NAME", "").str(), payerIban(),
-                     app->GetProfileString(kSection, "BIC", "").str()};
-    request.execution = settings->execution;
-    request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
-    request.journal = m_journalPath;
-    if (request.journal.empty()) {
-        const std::optional<std::string> folder = skonto::UserDataFolder();
-        if (!folder) {
-            MessageBox("Kein Benutzerordner für das Journal der Zahlläufe bekannt.", nullptr, MB_ICONEXCLAMATION);
-            return;
-        }
-        request.journal = *folder + skonto::kFolderSeparator + pay::kJournalFileName;
-    }
-    const pay::SaveOutcome outcome = pay::SaveRun(request, m_proposal.Checked());
-    const bool saved = outcome.status == pay::SaveStatus::Saved;
-    MessageBox(outcome.message.c_str(), "Zahlungsvorschlag", saved ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
-    if (saved)
-        Replan(); // the journal now has them: "bereits überwiesen"
 }

@@ -10,7 +10,8 @@
 // without a check box) or ask for a confirmation (an invoice paid before, a
 // changed IBAN). The sum line and the save button follow every change.
 // Settings: section [ZAHLLAUF] of the settings file (NAME, IBAN, BIC: the
-// payer; ORDNER, BUNDESLAND, VORLAUF, BREITE, HOEHE).
+// payer; JOURNAL, ORDNER, BUNDESLAND, VORLAUF, BREITE, HOEHE). The command
+// reads NAME, IBAN, BIC, JOURNAL, BUNDESLAND and VORLAUF as its defaults.
 
 #include <functional>
 #include <optional>
@@ -19,9 +20,13 @@
 
 #include "einvoice/invoice.h"
 #include "pay/journal.h"
+#include "pay/journal_file.h"
 #include "pay/proposal.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+
+// The settings section of the payment run.
+inline constexpr const char kPaymentSection[] = "ZAHLLAUF";
 
 // True when `path` (UTF-8) names a folder.
 bool IsFolderPath(const std::string& path);
@@ -44,7 +49,8 @@ public:
     CString m_strCredit;
     // The execution date to start with; none: today, or the next bank day.
     std::optional<einvoice::Date> m_execution;
-    // The journal of earlier runs; empty: the one in the user's data folder.
+    // The journal of earlier runs; empty: [ZAHLLAUF] JOURNAL=, else the one
+    // in the user's data folder.
     std::string m_journalPath;
     // Called with a row's file and invoice when the user opens it (double
     // click, Enter): the main dialog fills its inputs from it.
@@ -99,7 +105,14 @@ private:
     void SaveSettings();
     // Reads the sources and plans them anew (user checks are lost).
     void Load();
+    // The journal of earlier runs (payment_save.cpp): where it is, and read
+    // without the lock for the list; a failure is said once.
+    bool FindJournal(pay::JournalPlace& place, std::string& error) const;
     bool LoadJournal(pay::Journal& journal);
+    // Saving (payment_save.cpp): the plan checked again under the lock.
+    std::vector<pay::PlannedInvoice> RecheckUnderLock(const pay::RunSettings& settings, const pay::Journal& journal,
+                                                      std::string& stop);
+    std::string SuggestedFile(const einvoice::Date& execution);
     // The planning inputs as the fields have them; none while one is not valid.
     std::optional<pay::RunSettings> SettingsFromFields() const;
     void Replan();

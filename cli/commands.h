@@ -12,6 +12,7 @@ namespace skonto
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUnreadable = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitBusy = 3; // the journal stayed locked by another run
 
 int RunEinfach(const Options& o, std::ostream& out);
 int RunVergleich(const Options& o, std::ostream& out);

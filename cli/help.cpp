@@ -14,7 +14,9 @@ Aufruf:
                     [--format F|ics] [--] DATEI|ORDNER…
   skonto zahllauf [--ausfuehrung DATUM] [--naechster-lauf DATUM] [--kredit Z] [--vorlauf N]
                   [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
-                  [--pain 09|03] [--erneut] [--neue-iban IBAN]… [-r] [--format F] [--] DATEI|ORDNER…
+                  [--pain 09|03] [--erneut] [--neue-iban IBAN]… [--journal DATEI] [-r] [--format F]
+                  [--] DATEI|ORDNER…
+  skonto zahllauf --zuruecknehmen DATEI|LAUF-ID [--journal DATEI]
   skonto --help | --version
 
 Befehle:
@@ -40,7 +42,11 @@ Befehle:
               Währung, fehlende oder geänderte IBAN, schon bezahlt). Mit --sepa
               die SEPA-Überweisungsdatei (pain.001) mit den Beträgen abzüglich
               Skonto; jede Zahlung darin kommt ins Journal zahllaeufe.csv, damit
-              kein späterer Lauf sie noch einmal überweist.
+              kein späterer Lauf sie noch einmal überweist. Konto, Name, BIC,
+              Journal, Bundesland und Vorlauf kommen aus den Einstellungen des
+              Fensters (Zalvimo.INI, [ZAHLLAUF]), wo keine Option sie nennt.
+              Mit --zuruecknehmen ist ein Zahllauf, dessen Datei nie zur Bank
+              ging, zurückgenommen: seine Rechnungen sind wieder offen.
 
 Optionen:
   --mwst P       Mehrwertsteuersatz für einfach: 0, 7, 16 oder 19
@@ -65,6 +71,10 @@ Optionen:
   --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat
   --neue-iban IBAN  eine geänderte IBAN eines Lieferanten freigeben (nur genau diese;
                  mehrfach möglich)
+  --journal DATEI  das Journal der Zahlläufe, etwa auf einem gemeinsamen Laufwerk
+                 (Standard: JOURNAL= der Einstellungen, sonst der Benutzerordner)
+  --zuruecknehmen DATEI|LAUF-ID  einen Zahllauf zurücknehmen; die Datei heißt
+                 danach DATEI.zurueckgenommen
   --             Ende der Optionen; alles danach ist eine Datei
 
 Zahlen werden wie im Dialog gelesen und geschrieben: das Komma trennt die

@@ -72,7 +72,7 @@ bool Allows(Command c, std::string_view name)
         return name == "--ausfuehrung" || name == "--naechster-lauf" || name == "--kredit" || name == "--vorlauf" ||
                name == "--bundesland" || name == "--konto" || name == "--name" || name == "--bic" || name == "--sepa" ||
                name == "--pain" || name == "--erneut" || name == "--neue-iban" || name == "--format" || name == "-r" ||
-               name == "--rekursiv";
+               name == "--rekursiv" || name == "--journal" || name == "--zuruecknehmen";
     default:
         return false;
     }
@@ -145,6 +145,7 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
             std::stoi(value) > 30)
             throw UsageError("--vorlauf: " + Quoted(value) + " ist keine Zahl von Banktagen von 0 bis 30.");
         o.leadDays = std::stoi(value);
+        o.leadDaysGiven = true;
     } else if (name == "--bundesland") {
         if (!pay::StateFromCode(value))
             throw UsageError("--bundesland: " + Quoted(value) +
@@ -182,6 +183,14 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         o.discountDays = NumberOption(name, value);
     } else if (name == "--ziel") {
         o.paymentDays = NumberOption(name, value);
+    } else if (name == "--journal") {
+        if (value.empty())
+            throw UsageError("--journal: der Dateiname fehlt.");
+        o.journal = value;
+    } else if (name == "--zuruecknehmen") {
+        if (value.empty())
+            throw UsageError("--zuruecknehmen: die Datei oder die Lauf-ID fehlt.");
+        o.takeBack = value;
     } else if (name == "--betrag") {
         o.amount = NumberOption(name, value);
     }
@@ -209,10 +218,10 @@ void CheckComplete(const Options& o)
             throw UsageError("rechnungen braucht mindestens eine Datei oder einen Ordner.");
         break;
     case Command::Zahllauf:
-        if (o.operands.empty())
+        if (o.takeBack && (!o.operands.empty() || o.sepaFile))
+            throw UsageError("--zuruecknehmen nimmt nur einen Zahllauf zurück, ohne Rechnungen und ohne --sepa.");
+        if (o.operands.empty() && !o.takeBack)
             throw UsageError("zahllauf braucht mindestens eine Datei oder einen Ordner.");
-        if (o.sepaFile && (!o.account || !o.name))
-            throw UsageError("--sepa braucht --konto und --name: das Konto, von dem überwiesen wird.");
         if ((o.account || o.name || o.bic) && !o.sepaFile)
             throw UsageError("--konto, --name und --bic gehören zu --sepa.");
         if (o.execution && o.nextRun && *o.nextRun <= *o.execution)

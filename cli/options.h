@@ -29,7 +29,8 @@ struct Options {
     std::optional<einvoice::Date> today;     // --heute
     bool recursive = false;                  // -r
     int leadDays = 1;                        // --vorlauf N
-    std::optional<std::string> state;        // --bundesland XX (a known code)
+    bool leadDaysGiven = false;
+    std::optional<std::string> state; // --bundesland XX (a known code)
     // zahllauf
     std::optional<einvoice::Date> execution; // --ausfuehrung
     std::optional<einvoice::Date> nextRun;   // --naechster-lauf
@@ -40,6 +41,8 @@ struct Options {
     bool pain03 = false;                     // --pain 03
     bool again = false;                      // --erneut
     std::vector<std::string> newIbans;       // --neue-iban, electronic form
+    std::optional<std::string> journal;      // --journal
+    std::optional<std::string> takeBack;     // --zuruecknehmen DATEI|LAUF-ID
     std::vector<std::string> operands;
 };
 

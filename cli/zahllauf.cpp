@@ -1,6 +1,8 @@
 // `skonto zahllauf`: one payment run over the invoices named, printed as a
 // table, CSV or JSON, and with --sepa the transfer file and its journal rows.
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -13,12 +15,13 @@
 #include "cli/numbers.h"
 #include "cli/read_invoices.h"
 #include "cli/text_util.h"
-#include "pay/files.h"
-#include "pay/journal.h"
+#include "einvoice/iban.h"
+#include "pay/journal_file.h"
 #include "pay/plan.h"
 #include "pay/save_run.h"
 #include "pay/sepa.h"
 #include "platform/clock.h"
+#include "platform/profile.h"
 
 namespace skonto
 {
@@ -109,6 +112,8 @@ std::string NowNote(const PlannedInvoice& p)
         note = "sofort fällig";
         break;
     }
+    if (p.paidAgain)
+        note += ", " + p.detail;
     return p.newIban ? note + ", neue IBAN" : note;
 }
 
@@ -169,9 +174,13 @@ void WriteText(std::ostream& out, const Run& run)
 
     // Now: by seller, each seller's open credit notes under its payments, so
     // they can be set off by hand.
-    std::vector<const PlannedInvoice*> now, later, excluded;
+    std::vector<const PlannedInvoice*> now, later, excluded, changed;
     for (const PlannedInvoice& p : run.plan)
-        (p.decision == Decision::Now ? now : p.decision == Decision::Later ? later : excluded).push_back(&p);
+        (p.decision == Decision::Now              ? now
+         : p.decision == Decision::Later          ? later
+         : p.exclusion == pay::Exclusion::Changed ? changed
+                                                  : excluded)
+            .push_back(&p);
     std::stable_sort(now.begin(), now.end(), [](const PlannedInvoice* a, const PlannedInvoice* b) {
         return a->invoice.seller < b->invoice.seller;
     });
@@ -203,6 +212,16 @@ void WriteText(std::ostream& out, const Run& run)
         Table t = NewTable("");
         for (const PlannedInvoice* p : later)
             t.Add(Cells(*p, ""));
+        t.Write(out);
+    }
+
+    if (!changed.empty()) {
+        // Paid before, and the invoice asks for more now: the difference is
+        // paid by hand, or the invoice let in again with --erneut.
+        out << "\nGeänderte Rechnungen\n";
+        Table t = NewTable("Grund");
+        for (const PlannedInvoice* p : changed)
+            t.Add(Cells(*p, std::string(pay::ExclusionCode(p->exclusion)) + ": " + p->detail));
         t.Write(out);
     }
 
@@ -334,9 +353,98 @@ std::string ExistsMessage(const std::string& file)
 
 } // namespace
 
+namespace
+{
+
+// The window's settings of the payment run (Zalvimo.INI, [ZAHLLAUF]), which
+// are the defaults of the options.
+std::string Setting(const char* key)
+{
+    static const CString file = SettingsReadPath("Zalvimo");
+    char value[2048] = {};
+    LayerGetProfileString("ZAHLLAUF", key, "", value, DWORD(sizeof value), file.str().c_str());
+    return value;
+}
+
+// The journal the run uses: --journal, else JOURNAL=, else the user's data
+// folder (made when missing). False with the message printed.
+bool FindJournal(const Options& o, pay::JournalPlace& place)
+{
+    std::string path = o.journal.value_or(Setting("JOURNAL"));
+    bool own = false;
+    if (path.empty()) {
+        const std::optional<std::string> folder = UserDataFolder();
+        if (!folder) {
+            std::cerr << "skonto: Kein Benutzerordner für das Journal der Zahlläufe bekannt (HOME fehlt).\n";
+            return false;
+        }
+        path = *folder + kFolderSeparator + pay::kJournalFileName;
+        own = true;
+    }
+    if (std::string error; !pay::LocateJournal(path, own, place, error)) {
+        std::cerr << "skonto: " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+int TakeBack(const Options& o, std::ostream& out)
+{
+    pay::JournalPlace place;
+    if (!FindJournal(o, place))
+        return kExitUnreadable;
+    const pay::TakeBackOutcome taken = pay::TakeBackRun(place, *o.takeBack, LocalToday());
+    switch (taken.status) {
+    case pay::TakeBackOutcome::Done:
+        out << taken.message << '\n';
+        return kExitOk;
+    case pay::TakeBackOutcome::Unknown:
+        std::cerr << "skonto: " << taken.message << '\n';
+        return kExitUsage;
+    case pay::TakeBackOutcome::Busy:
+        std::cerr << "skonto: " << taken.message << '\n';
+        return kExitBusy;
+    case pay::TakeBackOutcome::Failed:
+        break;
+    }
+    std::cerr << "skonto: " << taken.message << '\n';
+    return kExitUnreadable;
+}
+
+// The payer: the options, else the window's settings.
+std::optional<pay::Payer> PayerOf(const Options& o, std::string& error)
+{
+    pay::Payer payer{o.name.value_or(Setting("NAME")), o.account.value_or(""), o.bic.value_or(Setting("BIC"))};
+    if (!o.account) {
+        payer.iban = einvoice::NormalizeIban(Setting("IBAN"));
+        if (!payer.iban.empty() && !einvoice::IsValidIban(payer.iban)) {
+            error = "Die IBAN '" + Setting("IBAN") + "' der Einstellungen ([ZAHLLAUF] IBAN=) ist ungültig.";
+            return std::nullopt;
+        }
+    }
+    for (char& c : payer.bic)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (payer.iban.empty() || payer.name.empty()) {
+        error = "--sepa braucht --konto und --name: das Konto, von dem überwiesen wird.";
+        return std::nullopt;
+    }
+    if (!payer.bic.empty() && !pay::IsBicForm(payer.bic)) {
+        error = "Die BIC '" + payer.bic + "' der Einstellungen ([ZAHLLAUF] BIC=) ist keine BIC (8 oder 11 Zeichen).";
+        return std::nullopt;
+    }
+    return payer;
+}
+
+} // namespace
+
 int RunZahllauf(const Options& o, std::ostream& out)
 {
-    const pay::State state = o.state ? *pay::StateFromCode(*o.state) : pay::State::None;
+    if (o.takeBack)
+        return TakeBack(o, out);
+    std::optional<pay::State> fromSettings;
+    if (!o.state)
+        fromSettings = pay::StateFromCode(Setting("BUNDESLAND"));
+    const pay::State state = o.state ? *pay::StateFromCode(*o.state) : fromSettings.value_or(pay::State::None);
     pay::RunSettings settings;
     settings.execution = o.execution.value_or(pay::NextBankDay(LocalToday(), state));
     settings.nextRun = o.nextRun.value_or(settings.execution.PlusDays(7));
@@ -346,24 +454,35 @@ int RunZahllauf(const Options& o, std::ostream& out)
     }
     settings.creditRate = o.credit ? std::optional(ReadAmount(*o.credit, 2)) : std::nullopt;
     settings.leadDays = o.leadDays;
+    if (!o.leadDaysGiven)
+        if (const std::string lead = Setting("VORLAUF"); !lead.empty())
+            settings.leadDays = std::clamp(std::atoi(lead.c_str()), 0, 30);
     settings.state = state;
     settings.again = o.again;
     settings.allowedIbans = o.newIbans;
 
+    std::optional<pay::Payer> payer;
+    if (o.sepaFile) {
+        std::string error;
+        payer = PayerOf(o, error);
+        if (!payer) {
+            std::cerr << "skonto: " << error << '\n';
+            return kExitUsage;
+        }
+    }
     // The file is checked before the work and again when it is written.
     std::error_code ec;
     if (o.sepaFile && std::filesystem::exists(std::filesystem::symlink_status(PathFromName(*o.sepaFile), ec))) {
         std::cerr << "skonto: " << ExistsMessage(*o.sepaFile) << '\n';
         return kExitUsage;
     }
-    const std::optional<std::string> folder = UserDataFolder();
-    if (!folder) {
-        std::cerr << "skonto: Kein Benutzerordner für das Journal der Zahlläufe bekannt (HOME fehlt).\n";
+    pay::JournalPlace place;
+    if (!FindJournal(o, place))
         return kExitUnreadable;
-    }
-    const std::string journalPath = *folder + kFolderSeparator + pay::kJournalFileName;
+    // A plan that is only shown reads the journal without its lock; a run
+    // that saves reads it again under the lock.
     pay::Journal journal;
-    if (std::string error; !journal.Load(journalPath, error)) {
+    if (std::string error; !pay::ReadJournal(place, journal, error)) {
         std::cerr << "skonto: " << error << '\n';
         return kExitUnreadable;
     }
@@ -378,7 +497,42 @@ int RunZahllauf(const Options& o, std::ostream& out)
     Run run;
     run.execution = settings.execution;
     run.nextRun = settings.nextRun;
-    run.plan = pay::PlanRun(std::move(invoices), settings, journal);
+    run.sepaAsked = o.sepaFile.has_value();
+    if (o.sepaFile) {
+        pay::SaveRequest request;
+        request.file = *o.sepaFile;
+        request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
+        request.payer = *payer;
+        request.execution = run.execution;
+        request.today = LocalToday();
+        request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
+        request.journal = place;
+        pay::SaveOutcome saved = pay::SaveRun(request, [&](const pay::Journal& locked, std::string&) {
+            return pay::PlanRun(std::move(invoices), settings, locked);
+        });
+        for (const std::string& note : saved.unfinished)
+            std::cerr << "skonto: " << note << '\n';
+        switch (saved.status) {
+        case pay::SaveStatus::Saved:
+            run.sepa = SepaWritten{*o.sepaFile, pay::PainName(request.version), saved.messageId, saved.sum};
+            break;
+        case pay::SaveStatus::Nothing:
+            break;
+        case pay::SaveStatus::Exists:
+        case pay::SaveStatus::Changed:
+            std::cerr << "skonto: " << saved.message << '\n';
+            return kExitUsage;
+        case pay::SaveStatus::Busy:
+            std::cerr << "skonto: " << saved.message << '\n';
+            return kExitBusy;
+        case pay::SaveStatus::Failed:
+            std::cerr << "skonto: " << saved.message << '\n';
+            return kExitUnreadable;
+        }
+        run.plan = std::move(saved.plan);
+    } else {
+        run.plan = pay::PlanRun(std::move(invoices), settings, journal);
+    }
     try {
         run.totals = pay::TotalsOf(run.plan);
     } catch (const std::overflow_error&) {
@@ -393,30 +547,6 @@ int RunZahllauf(const Options& o, std::ostream& out)
         if (p.decision == Decision::Excluded && p.exclusion == pay::Exclusion::IbanChanged)
             std::cerr << "skonto: " << p.file << ": Rechnung " << p.invoice.number << " von " << p.invoice.seller
                       << ": " << p.detail << ". Freigabe nur mit --neue-iban " << p.iban << '\n';
-
-    run.sepaAsked = o.sepaFile.has_value();
-    if (o.sepaFile && !run.transfers.empty()) {
-        pay::SaveRequest request;
-        request.file = *o.sepaFile;
-        request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
-        request.payer = pay::Payer{*o.name, *o.account, o.bic.value_or("")};
-        request.execution = run.execution;
-        request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
-        request.journal = journalPath;
-        const pay::SaveOutcome saved = pay::SaveRun(request, run.plan);
-        switch (saved.status) {
-        case pay::SaveStatus::Saved:
-            break;
-        case pay::SaveStatus::Exists:
-            std::cerr << "skonto: " << saved.message << '\n';
-            return kExitUsage;
-        case pay::SaveStatus::Nothing:
-        case pay::SaveStatus::Failed:
-            std::cerr << "skonto: " << saved.message << '\n';
-            return kExitUnreadable;
-        }
-        run.sepa = SepaWritten{*o.sepaFile, pay::PainName(request.version), saved.messageId, saved.sum};
-    }
 
     switch (o.format) {
     case Format::Json:

@@ -26,14 +26,18 @@ add_library(zalvimo_layer STATIC
   platform/environment.cpp
   platform/executable_path.cpp
   platform/file.cpp
+  platform/file_lock.cpp
   platform/profile.cpp
   platform/resources.cpp
+  platform/safe_file.cpp
   platform/textcodec.cpp
   platform/win32/clock.cpp
   platform/win32/environment.cpp
   platform/win32/file.cpp
+  platform/win32/file_lock.cpp
   platform/win32/profile.cpp
   platform/win32/regional.cpp
+  platform/win32/safe_file.cpp
   platform/win32/settings_folder.cpp
   platform/win32/write_file.cpp)
 target_include_directories(zalvimo_layer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/generated)
@@ -78,10 +82,10 @@ target_include_directories(zalvimo_einvoice PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(zalvimo_einvoice PUBLIC POINTERHOLDER_TRANSITION=4)
 target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
 
-# The payment run: neither the layer nor a toolkit, as on Linux.
+# The payment run: of the layer only its files and lock, as on Linux.
 file(GLOB _pay_src CONFIGURE_DEPENDS pay/*.cpp)
-add_library(zalvimo_pay STATIC ${_pay_src} pay/windows/files.cpp)
-target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice)
+add_library(zalvimo_pay STATIC ${_pay_src})
+target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice zalvimo_layer)
 
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
@@ -154,8 +158,10 @@ if(ZALVIMO_TESTS)
     test_skonto_csv
     test_skonto_outlook
     test_pay_calendar
+    test_pay_journal
     test_pay_plan
-    test_pay_proposal)
+    test_pay_proposal
+    test_safe_file)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   foreach(_n test_dialog_behaviour test_list_control)

@@ -1,6 +1,6 @@
 #pragma once
 // The journal of payment runs as a fuzz entry (see fuzz_readers.h): any bytes
-// are read or refused with a message naming the line, never with an
+// are read or refused with a message naming the row, never with an
 // exception; what is read is written back and read again to the same rows.
 
 #include <cstddef>
@@ -23,16 +23,17 @@ inline int Journal(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(error.find("Zeile ") != std::string::npos);
         return 0;
     }
+    // Written in the current form, read again: the same events, the same
+    // payments, live or taken back alike.
     pay::Journal again;
-    FUZZ_CHECK(again.Parse(pay::AppendedJournal("", journal.Rows()), "zahllaeufe.csv", error));
-    FUZZ_CHECK(again.Rows().size() == journal.Rows().size());
-    for (std::size_t i = 0; i < journal.Rows().size(); ++i) {
-        const pay::JournalRow& a = journal.Rows()[i];
-        const pay::JournalRow& b = again.Rows()[i];
-        FUZZ_CHECK(pay::SellerKey(a.seller, a.vatId) == pay::SellerKey(b.seller, b.vatId) && a.number == b.number &&
-                   a.iban == b.iban && a.amount == b.amount && a.execution == b.execution);
-        FUZZ_CHECK(again.WasPaid(pay::SellerKey(a.seller, a.vatId), a.number));
-    }
+    const std::string text = pay::JournalHeading() + pay::JournalText(journal.Rows());
+    FUZZ_CHECK(again.Parse(text, "zahllaeufe.csv", error));
+    FUZZ_CHECK(!again.OldForm() && again.IntactLength() == text.size());
+    FUZZ_CHECK(again.Rows() == journal.Rows());
+    FUZZ_CHECK(again.Payments().size() == journal.Payments().size());
+    for (std::size_t i = 0; i < journal.Payments().size(); ++i)
+        FUZZ_CHECK(again.Payments()[i].live == journal.Payments()[i].live);
+    FUZZ_CHECK(again.Runs().size() == journal.Runs().size());
     return 0;
 }
 

@@ -74,6 +74,17 @@ std::string Money(const einvoice::Decimal& d, const std::string& currency)
     return GermanAmount(d.Rounded(2)) + " " + (currency.empty() ? std::string("EUR") : currency);
 }
 
+// The seller part of an event's UID, as calendars that imported earlier
+// files know it: the VAT ID, else the name, control characters as blanks.
+std::string UidSeller(const std::string& seller, const std::string& vatId)
+{
+    std::string key = vatId.empty() ? "name:" + seller : "vat:" + vatId;
+    for (char& c : key)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return key;
+}
+
 } // namespace
 
 std::vector<CalendarEvent> InvoiceEvents(const std::string& file, const einvoice::Invoice& inv, const Date& today,
@@ -82,7 +93,7 @@ std::vector<CalendarEvent> InvoiceEvents(const std::string& file, const einvoice
     std::vector<CalendarEvent> events;
     if (inv.IsCreditNote())
         return events;
-    const std::string key = SellerKey(inv.seller, inv.sellerVatId) + "\x1f" + inv.number;
+    const std::string key = UidSeller(inv.seller, inv.sellerVatId) + "\x1f" + inv.number;
     const std::string about = ": Rechnung " + inv.number + " (" + inv.seller + ")";
     const einvoice::Decimal due = inv.amountDue.value_or(einvoice::Decimal{});
     for (const einvoice::SkontoTerm& t : inv.terms) {

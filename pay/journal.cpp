@@ -1,12 +1,16 @@
-// zahllaeufe.csv: UTF-8, ";" between fields, fields in double quotes when they
-// hold one, a header line first:
+// zahllaeufe.csv, its current form:
+//   Ereignis;Datum;Lauf;Ausführung;Datei;Rechner;Referenz;Lieferant;USt-IdNr;
+//   Rechnungsnummer;Rechnungsdatum;Fällig;Skonto;Skontofrist;Betrag;IBAN;BIC;
+//   Auftraggeber-IBAN;USt-Aufteilung;Beleg;Grund
+// and the earlier one (one row per payment, ISO dates, decimal points):
 //   Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN
-//   2026-12-17;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;2542.32;DE89370400440532013000
+// Fields are quoted when they hold ";", a quote or a line break; a field that
+// a spreadsheet would take as a formula gets a leading "'", as the command's
+// CSV output does, and is read back without it.
 #include "pay/journal.h"
 
+#include <algorithm>
 #include <stdexcept>
-
-#include "pay/files.h"
 
 namespace pay
 {
@@ -14,26 +18,56 @@ namespace pay
 namespace
 {
 
-constexpr std::string_view kHeader = "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN";
-constexpr std::size_t kColumns = 6;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kOldHeading = "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN";
+constexpr const char* kColumns[] = {"Ereignis",
+                                    "Datum",
+                                    "Lauf",
+                                    "Ausführung",
+                                    "Datei",
+                                    "Rechner",
+                                    "Referenz",
+                                    "Lieferant",
+                                    "USt-IdNr",
+                                    "Rechnungsnummer",
+                                    "Rechnungsdatum",
+                                    "Fällig",
+                                    "Skonto",
+                                    "Skontofrist",
+                                    "Betrag",
+                                    "IBAN",
+                                    "BIC",
+                                    "Auftraggeber-IBAN",
+                                    "USt-Aufteilung",
+                                    "Beleg",
+                                    "Grund"};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+constexpr std::size_t kOldColumnCount = 6;
 
-// Control characters (line breaks, tabs) become blanks: one row is one line.
-std::string Clean(std::string_view s)
+struct EventEntry {
+    Event event;
+    const char* name;
+};
+constexpr EventEntry kEvents[] = {
+    {Event::Transferred, "überwiesen"},   {Event::Saved, "gespeichert"},
+    {Event::TakenBack, "zurückgenommen"}, {Event::Booked, "gebucht"},
+    {Event::Returned, "zurückgekommen"},  {Event::PaidElsewhere, "außerhalb gezahlt"},
+    {Event::Exported, "exportiert"},
+};
+
+bool NeedsGuard(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return out;
+    return !s.empty() &&
+           (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r' || s[0] == '\'');
 }
 
 std::string Field(std::string_view s)
 {
-    const std::string clean = Clean(s);
-    if (clean.find_first_of(";\"") == std::string::npos)
-        return clean;
+    std::string text = NeedsGuard(s) ? "'" + std::string(s) : std::string(s);
+    if (text.find_first_of(";\"\r\n") == std::string::npos)
+        return text;
     std::string out = "\"";
-    for (char c : clean) {
+    for (char c : text) {
         out += c;
         if (c == '"')
             out += '"';
@@ -41,8 +75,32 @@ std::string Field(std::string_view s)
     return out + "\"";
 }
 
+std::string Unguarded(std::string s)
+{
+    if (!s.empty() && s[0] == '\'')
+        s.erase(0, 1);
+    return s;
+}
+
+std::string GermanDecimal(const Decimal& d)
+{
+    std::string s = d.ToString(2);
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+std::string DateText(const std::optional<Date>& d)
+{
+    return d ? d->German() : std::string();
+}
+
+std::string AmountText(const std::optional<Decimal>& d)
+{
+    return d ? GermanDecimal(*d) : std::string();
+}
+
 // An amount of whole cents within the range the program computes in.
-bool HasCents(const einvoice::Decimal& d)
+bool HasCents(const Decimal& d)
 {
     try {
         return d.Rounded(2) == d;
@@ -61,15 +119,16 @@ bool IsElectronicIban(std::string_view s)
     return true;
 }
 
-// One line into fields; false when a quote is not closed.
-bool SplitLine(std::string_view line, std::vector<std::string>& fields)
+// Reads one record from `text` at `pos` into `fields`. False when the text
+// ends before the record's line end (a torn row, or an open quote there).
+bool NextRecord(std::string_view text, std::size_t& pos, std::vector<std::string>& fields)
 {
     fields.assign(1, {});
     bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
+    for (std::size_t i = pos; i < text.size(); ++i) {
+        const char c = text[i];
         if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
                 fields.back() += '"';
                 ++i;
             } else if (c == '"') {
@@ -81,125 +140,393 @@ bool SplitLine(std::string_view line, std::vector<std::string>& fields)
             quoted = true;
         } else if (c == ';') {
             fields.emplace_back();
+        } else if (c == '\n') {
+            if (!fields.back().empty() && fields.back().back() == '\r')
+                fields.back().pop_back();
+            pos = i + 1;
+            return true;
         } else {
             fields.back() += c;
         }
     }
-    return !quoted;
+    return false;
+}
+
+std::string Damaged(const std::string& name, int row)
+{
+    return "Das Journal '" + name + "' ist in Zeile " + std::to_string(row) +
+           " beschädigt; es wird nichts überwiesen, bis die Zeile berichtigt ist.";
+}
+
+// A field of a row: empty, or the value it must be.
+bool OptionalDate(const std::string& s, std::optional<Date>& out)
+{
+    if (s.empty())
+        return true;
+    out = Date::ParseGerman(s);
+    return out.has_value();
+}
+
+bool OptionalAmount(const std::string& s, std::optional<Decimal>& out)
+{
+    if (s.empty())
+        return true;
+    out = Decimal::Parse(s, true);
+    return out && HasCents(*out);
+}
+
+bool NewRowOf(const std::vector<std::string>& f, JournalRow& row)
+{
+    const std::optional<Event> event = EventFromName(f[0]);
+    const std::optional<Date> date = Date::ParseGerman(f[1]);
+    if (!event || !date)
+        return false;
+    row.event = *event;
+    row.date = *date;
+    row.run = f[2];
+    row.file = f[4];
+    row.computer = f[5];
+    row.reference = f[6];
+    row.seller = f[7];
+    row.vatId = f[8];
+    row.number = f[9];
+    row.iban = f[15];
+    row.bic = f[16];
+    row.payerIban = f[17];
+    row.vatSplit = f[18];
+    row.source = f[19];
+    row.reason = f[20];
+    if (!OptionalDate(f[3], row.execution) || !OptionalDate(f[10], row.invoiceDate) ||
+        !OptionalAmount(f[11], row.amountDue) || !OptionalAmount(f[12], row.discount) ||
+        !OptionalDate(f[13], row.discountDeadline) || !OptionalAmount(f[14], row.amount))
+        return false;
+    switch (row.event) {
+    case Event::Transferred:
+        return row.execution && row.amount && !NormalNumber(row.number).empty() &&
+               IsElectronicIban(NormalIban(row.iban));
+    case Event::Saved:
+        return !row.run.empty() && row.execution.has_value();
+    default:
+        return !row.run.empty() || !row.reference.empty();
+    }
+}
+
+// A row of the earlier form: an `überwiesen` of no run.
+bool OldRowOf(const std::vector<std::string>& f, JournalRow& row)
+{
+    const std::optional<Date> date = Date::ParseIso(f[0]);
+    const std::optional<Decimal> amount = Decimal::Parse(f[4]);
+    if (!date || !amount || !HasCents(*amount) || NormalNumber(f[3]).empty() || !IsElectronicIban(f[5]))
+        return false;
+    row.event = Event::Transferred;
+    row.date = *date;
+    row.execution = *date;
+    row.seller = f[1];
+    row.vatId = f[2];
+    row.number = f[3];
+    row.amount = *amount;
+    row.iban = f[5];
+    return true;
+}
+
+std::string PaymentKey(const std::string& run, const std::string& reference)
+{
+    return run + '\n' + reference;
 }
 
 } // namespace
 
-std::string SellerKey(const std::string& seller, const std::string& vatId)
+const char* EventName(Event e)
 {
-    return vatId.empty() ? "name:" + Clean(seller) : "vat:" + Clean(vatId);
+    for (const EventEntry& entry : kEvents)
+        if (entry.event == e)
+            return entry.name;
+    return "";
 }
 
-bool Journal::Load(const std::string& path, std::string& error)
+std::optional<Event> EventFromName(std::string_view name)
 {
-    std::string text;
-    if (!ReadWholeFile(path, text, true)) {
-        error = "Das Journal '" + path + "' lässt sich nicht lesen.";
-        return false;
+    for (const EventEntry& entry : kEvents)
+        if (name == entry.name)
+            return entry.event;
+    return std::nullopt;
+}
+
+bool TakesBack(Event e)
+{
+    return e == Event::TakenBack || e == Event::Returned;
+}
+
+std::string VatSplitText(const std::vector<einvoice::VatShare>& split)
+{
+    std::string out;
+    for (const einvoice::VatShare& share : split) {
+        std::string rate = share.rate.ToString(std::clamp(share.rate.scale, 0, 18));
+        if (rate.find('.') != std::string::npos) {
+            rate.erase(rate.find_last_not_of('0') + 1);
+            if (rate.back() == '.')
+                rate.pop_back();
+        }
+        std::replace(rate.begin(), rate.end(), '.', ',');
+        out += (out.empty() ? "" : "/") + rate + ":" + GermanDecimal(share.discount);
     }
-    return Parse(text, path, error);
+    return out;
+}
+
+std::string JournalHeading()
+{
+    std::string out(kBom);
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        out += (i ? ";" : "") + std::string(kColumns[i]);
+    return out + "\r\n";
+}
+
+std::string JournalText(const std::vector<JournalRow>& rows)
+{
+    std::string out;
+    for (const JournalRow& r : rows) {
+        const std::string fields[] = {EventName(r.event),
+                                      r.date.German(),
+                                      Field(r.run),
+                                      DateText(r.execution),
+                                      Field(r.file),
+                                      Field(r.computer),
+                                      Field(r.reference),
+                                      Field(r.seller),
+                                      Field(r.vatId),
+                                      Field(r.number),
+                                      DateText(r.invoiceDate),
+                                      AmountText(r.amountDue),
+                                      AmountText(r.discount),
+                                      DateText(r.discountDeadline),
+                                      AmountText(r.amount),
+                                      Field(r.iban),
+                                      Field(r.bic),
+                                      Field(r.payerIban),
+                                      Field(r.vatSplit),
+                                      Field(r.source),
+                                      Field(r.reason)};
+        for (std::size_t i = 0; i < std::size(fields); ++i)
+            out += (i ? ";" : "") + fields[i];
+        out += "\r\n";
+    }
+    return out;
 }
 
 bool Journal::Parse(std::string_view text, const std::string& name, std::string& error)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
+    *this = Journal();
+    std::size_t pos = text.starts_with(kBom) ? kBom.size() : 0;
+    m_intact = pos;
     std::vector<std::string> fields;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++lineNumber;
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.empty() || (lineNumber == 1 && line == kHeader))
+    int rowNumber = 0;
+    bool first = true;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        ++rowNumber;
+        if (!NextRecord(text, pos, fields)) {
+            // The earlier form was written without a check of the last line
+            // end; a row of the current form without its CR LF is torn.
+            if (!m_oldForm && !first)
+                break;
+            pos = text.size();
+            if (!fields.empty() && !fields.back().empty() && fields.back().back() == '\r')
+                fields.back().pop_back();
+        }
+        const std::string_view raw = text.substr(start, pos - start);
+        if (first) {
+            first = false;
+            if (raw.starts_with(JournalHeading().substr(kBom.size(), JournalHeading().size() - kBom.size() - 2))) {
+                if (fields.size() != kColumnCount)
+                    return error = Damaged(name, rowNumber), false;
+                m_intact = pos;
+                continue;
+            }
+            m_oldForm = true;
+            if (fields.size() == kOldColumnCount && raw.starts_with(kOldHeading)) {
+                m_intact = pos;
+                continue;
+            }
+        }
+        if (fields.size() == 1 && fields[0].empty()) {
+            m_intact = pos; // an empty line
             continue;
-        const auto damaged = [&] {
-            error = "Das Journal '" + name + "' ist in Zeile " + std::to_string(lineNumber) +
-                    " beschädigt; es wird nichts überwiesen, bis die Zeile berichtigt ist.";
-            return false;
-        };
-        if (!SplitLine(line, fields) || fields.size() != kColumns)
-            return damaged();
-        for (const std::string& f : fields)
-            if (f != Clean(f))
-                return damaged();
+        }
         JournalRow row;
-        const auto date = einvoice::Date::ParseIso(fields[0]);
-        const auto amount = einvoice::Decimal::Parse(fields[4]);
-        if (!date || !amount || !HasCents(*amount) || fields[3].empty() || !IsElectronicIban(fields[5]) ||
-            (fields[1].empty() && fields[2].empty()))
-            return damaged();
-        row.execution = *date;
-        row.seller = fields[1];
-        row.vatId = fields[2];
-        row.number = fields[3];
-        row.amount = *amount;
-        row.iban = fields[5];
-        Add(row);
+        bool ok;
+        if (m_oldForm) {
+            // The earlier writer kept every field on one line, without
+            // control characters.
+            for (const std::string& f : fields)
+                for (char c : f)
+                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                        return error = Damaged(name, rowNumber), false;
+            ok = fields.size() == kOldColumnCount && OldRowOf(fields, row);
+        } else {
+            for (std::string& f : fields)
+                f = Unguarded(std::move(f));
+            ok = fields.size() == kColumnCount && NewRowOf(fields, row);
+        }
+        if (!ok)
+            return error = Damaged(name, rowNumber), false;
+        m_rows.push_back(std::move(row));
+        m_intact = pos;
     }
+    Index();
     return true;
 }
 
-void Journal::Add(const JournalRow& row)
+SellerId Journal::SellerOfRow(const JournalRow& r) const
 {
-    const std::string key = SellerKey(row.seller, row.vatId);
-    m_paid.insert({key, row.number});
-    m_lastIban[key] = row.iban;
-    m_ibans.insert(row.iban);
-    m_rows.push_back(row);
+    return SellerOf(r.seller, r.vatId, r.iban);
 }
 
-bool Journal::WasPaid(const std::string& sellerKey, const std::string& number) const
+void Journal::Index()
 {
-    return m_paid.count({sellerKey, Clean(number)}) > 0;
+    std::map<std::string, std::size_t> byKey; // run and reference → payment
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const JournalRow& r = m_rows[i];
+        if (!r.run.empty() && !m_runIndex.count(r.run)) {
+            m_runIndex.emplace(r.run, m_runs.size());
+            Run run;
+            run.id = r.run;
+            m_runs.push_back(std::move(run));
+        }
+        Run* run = r.run.empty() ? nullptr : &m_runs[m_runIndex.find(r.run)->second];
+        if (run && r.execution)
+            run->execution = *r.execution;
+        if (run && !r.file.empty()) {
+            run->file = r.file;
+            run->computer = r.computer;
+        }
+        if (r.event == Event::Saved) {
+            if (run)
+                run->saved = true;
+            continue;
+        }
+        if (r.event == Event::Transferred) {
+            const std::size_t index = m_payments.size();
+            m_payments.push_back({i, i, true});
+            if (!r.run.empty())
+                byKey[PaymentKey(r.run, r.reference)] = index;
+            if (run)
+                run->payments.push_back(index);
+            m_ibans.insert(NormalIban(r.iban));
+            continue;
+        }
+        const auto it = byKey.find(PaymentKey(r.run, r.reference));
+        if (it == byKey.end())
+            continue; // an event of a payment this journal does not hold
+        Payment& p = m_payments[it->second];
+        p.latest = i;
+        p.live = !TakesBack(r.event);
+    }
+    for (std::size_t k = 0; k < m_payments.size(); ++k) {
+        const Payment& p = m_payments[k];
+        const JournalRow& r = m_rows[p.row];
+        const SellerId seller = SellerOfRow(r);
+        if (!seller.vatId.empty() && !seller.name.empty())
+            m_vatsOfName[seller.name].insert(seller.vatId);
+        if (!p.live)
+            continue;
+        m_byNumber[NormalNumber(r.number)].push_back(k);
+        if (!seller.vatId.empty())
+            m_byVat[seller.vatId].push_back(k);
+        if (!seller.name.empty())
+            m_byName[seller.name].push_back(k);
+        if (seller.vatId.empty() && seller.name.empty())
+            m_byIbanOnly[seller.iban].push_back(k);
+        if (!r.run.empty()) {
+            Run& run = m_runs[m_runIndex.find(r.run)->second];
+            ++run.live;
+            run.liveSum = run.liveSum + r.amount.value_or(Decimal{});
+        }
+    }
 }
 
-std::optional<std::string> Journal::LastIban(const std::string& sellerKey) const
+std::vector<std::size_t> Journal::EventsOf(const Payment& p) const
 {
-    const auto it = m_lastIban.find(sellerKey);
-    return it == m_lastIban.end() ? std::nullopt : std::optional(it->second);
+    std::vector<std::size_t> rows{p.row};
+    const JournalRow& first = m_rows[p.row];
+    if (first.run.empty())
+        return rows;
+    for (std::size_t i = p.row + 1; i <= p.latest && i < m_rows.size(); ++i)
+        if (m_rows[i].event != Event::Saved && m_rows[i].event != Event::Transferred && m_rows[i].run == first.run &&
+            m_rows[i].reference == first.reference)
+            rows.push_back(i);
+    return rows;
 }
 
-bool Journal::KnowsIban(const std::string& iban) const
+const Journal::Run* Journal::FindRun(std::string_view id) const
 {
-    return m_ibans.count(iban) > 0;
+    const auto it = m_runIndex.find(id);
+    return it == m_runIndex.end() ? nullptr : &m_runs[it->second];
 }
 
-std::string AppendedJournal(std::string_view text, const std::vector<JournalRow>& rows)
+std::vector<const Journal::Run*> Journal::RunsOfFile(std::string_view path) const
 {
-    std::string out(text);
-    if (out.empty())
-        out = std::string(kHeader) + "\n";
-    else if (out.back() != '\n')
-        out += '\n'; // a last line without its end stays a line of its own
-    for (const JournalRow& r : rows)
-        out += r.execution.Iso() + ";" + Field(r.seller) + ";" + Field(r.vatId) + ";" + Field(r.number) + ";" +
-               r.amount.ToString(2) + ";" + Field(r.iban) + "\n";
+    std::vector<const Run*> out;
+    for (const Run& r : m_runs)
+        if (!path.empty() && r.file == path)
+            out.push_back(&r);
     return out;
 }
 
-bool AppendToJournal(const std::string& path, const std::vector<JournalRow>& rows, std::string& error,
-                     std::string* previous)
+const Journal::Payment* Journal::LivePaymentOf(const SellerId& seller, std::string_view number) const
 {
-    std::string text;
-    if (!ReadWholeFile(path, text, true)) {
-        error = "Das Journal '" + path + "' lässt sich nicht lesen.";
-        return false;
-    }
-    if (previous)
-        *previous = text;
-    if (!WriteReplacing(path, AppendedJournal(text, rows))) {
-        error = "Das Journal '" + path + "' lässt sich nicht schreiben.";
-        return false;
-    }
-    return true;
+    const auto it = m_byNumber.find(NormalNumber(number));
+    if (it == m_byNumber.end())
+        return nullptr;
+    for (auto k = it->second.rbegin(); k != it->second.rend(); ++k)
+        if (SameSeller(seller, SellerOfRow(m_rows[m_payments[*k].row])))
+            return &m_payments[*k];
+    return nullptr;
+}
+
+std::size_t Journal::LivePaymentCount(const SellerId& seller, std::string_view number) const
+{
+    const auto it = m_byNumber.find(NormalNumber(number));
+    if (it == m_byNumber.end())
+        return 0;
+    return std::size_t(std::count_if(it->second.begin(), it->second.end(), [&](std::size_t k) {
+        return SameSeller(seller, SellerOfRow(m_rows[m_payments[k].row]));
+    }));
+}
+
+const Journal::Payment* Journal::LatestOfSeller(const SellerId& seller) const
+{
+    std::optional<std::size_t> latest;
+    const auto consider = [&](const std::map<std::string, std::vector<std::size_t>>& index, const std::string& key) {
+        if (key.empty())
+            return;
+        const auto it = index.find(key);
+        if (it == index.end())
+            return;
+        for (auto k = it->second.rbegin(); k != it->second.rend(); ++k) {
+            if (latest && *k <= *latest)
+                return;
+            if (SameSeller(seller, SellerOfRow(m_rows[m_payments[*k].row]))) {
+                latest = *k;
+                return;
+            }
+        }
+    };
+    consider(m_byVat, seller.vatId);
+    consider(m_byName, seller.name);
+    if (seller.vatId.empty() && seller.name.empty())
+        consider(m_byIbanOnly, seller.iban);
+    return latest ? &m_payments[*latest] : nullptr;
+}
+
+bool Journal::KnowsIban(std::string_view iban) const
+{
+    return m_ibans.count(NormalIban(iban)) > 0;
+}
+
+const std::set<std::string>* Journal::VatIdsOfName(const std::string& normalName) const
+{
+    const auto it = m_vatsOfName.find(normalName);
+    return it == m_vatsOfName.end() ? nullptr : &it->second;
 }
 
 } // namespace pay

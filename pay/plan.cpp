@@ -1,11 +1,14 @@
 #include "pay/plan.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
 #include "einvoice/codes.h"
+#include "pay/paths.h"
+#include "pay/sepa_text.h"
 
 namespace pay
 {
@@ -101,9 +104,9 @@ const char* NowReasonCode(NowReason r)
 
 const char* ExclusionCode(Exclusion e)
 {
-    static constexpr const char* kCodes[] = {"incomplete",   "duplicate",     "credit_note", "nothing_due",
-                                             "direct_debit", "payment_means", "currency",    "no_iban",
-                                             "invalid_iban", "already_paid",  "iban_changed"};
+    static constexpr const char* kCodes[] = {
+        "incomplete", "duplicate", "conflict",     "credit_note", "nothing_due",  "direct_debit", "payment_means",
+        "currency",   "no_iban",   "invalid_iban", "changed",     "already_paid", "iban_changed"};
     return kCodes[static_cast<int>(e)];
 }
 
@@ -159,31 +162,181 @@ void PlanTerms(PlannedInvoice& p, const RunSettings& s)
     }
 }
 
+namespace
+{
+
+// Which of two equal copies is paid: an e-invoice rather than a CSV row,
+// XML rather than PDF.
+int Preference(const PlannedInvoice& p)
+{
+    const std::string& f = p.file;
+    const bool csv = f.size() >= 4 && (f.ends_with(".csv") || f.ends_with(".CSV") || f.ends_with(".Csv"));
+    return csv ? 0 : p.invoice.fromPdf ? 1 : 2;
+}
+
+// "DATEI (1.234,56 EUR, IBAN DE89 …)" for each copy.
+std::string CopiesText(const std::vector<PlannedInvoice*>& copies)
+{
+    std::string out;
+    for (const PlannedInvoice* c : copies)
+        out += (out.empty() ? "" : "; ") + BaseName(c->file) + " (" + GermanAmount(c->amountDue) + " EUR, IBAN " +
+               (c->iban.empty() ? std::string("keine") : IbanInGroups(c->iban)) + ")";
+    return out;
+}
+
+struct Copies {
+    std::vector<PlannedInvoice*> members;
+};
+
+// The same invoice more than once in this run: one is paid when all agree,
+// none when they differ in amount or IBAN. Names with two VAT IDs identify
+// no invoice that has only the name.
+void MarkCopies(std::vector<PlannedInvoice>& plan, const Journal& journal)
+{
+    std::map<std::string, std::set<std::string>> vatsOfName;
+    for (const PlannedInvoice& p : plan)
+        if (!p.seller.name.empty() && !p.seller.vatId.empty())
+            vatsOfName[p.seller.name].insert(p.seller.vatId);
+    std::map<std::string, std::vector<std::size_t>> byNumber; // number and kind → groups
+    std::vector<Copies> groups;
+    for (PlannedInvoice& p : plan) {
+        if (p.decision == Decision::Excluded)
+            continue;
+        if (p.seller.vatId.empty() && !p.seller.name.empty()) {
+            std::set<std::string> vats = vatsOfName[p.seller.name];
+            if (const std::set<std::string>* known = journal.VatIdsOfName(p.seller.name))
+                vats.insert(known->begin(), known->end());
+            if (vats.size() > 1) {
+                std::string list;
+                for (const std::string& v : vats)
+                    list += (list.empty() ? "" : ", ") + v;
+                Exclude(p, Exclusion::Conflict,
+                        "der Lieferant " + p.invoice.seller + " ist mit mehreren USt-IdNr bekannt (" + list +
+                            "); ohne USt-IdNr ist die Rechnung keinem zuzuordnen");
+                continue;
+            }
+        }
+        const std::string key = NormalNumber(p.invoice.number) + (p.invoice.IsCreditNote() ? "\ncredit" : "\n");
+        std::vector<std::size_t>& candidates = byNumber[key];
+        const auto same = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
+            return SameSeller(groups[g].members.front()->seller, p.seller);
+        });
+        if (same == candidates.end()) {
+            candidates.push_back(groups.size());
+            groups.push_back({{&p}});
+        } else {
+            groups[*same].members.push_back(&p);
+        }
+    }
+    for (Copies& g : groups) {
+        if (g.members.size() < 2)
+            continue;
+        const PlannedInvoice& first = *g.members.front();
+        const bool agree = std::all_of(g.members.begin(), g.members.end(), [&](const PlannedInvoice* c) {
+            return c->amountDue == first.amountDue && NormalIban(c->iban) == NormalIban(first.iban);
+        });
+        if (!agree) {
+            const std::string detail =
+                "dieselbe Rechnung steht mehrmals in diesem Lauf, verschieden: " + CopiesText(g.members);
+            for (PlannedInvoice* c : g.members)
+                Exclude(*c, Exclusion::Conflict, detail);
+            continue;
+        }
+        const auto paid =
+            std::max_element(g.members.begin(), g.members.end(), [](const PlannedInvoice* a, const PlannedInvoice* b) {
+                return Preference(*a) < Preference(*b);
+            });
+        for (PlannedInvoice* c : g.members)
+            if (c != *paid)
+                Exclude(*c, Exclusion::Duplicate,
+                        "dieselbe Rechnung steht schon in diesem Lauf (" + BaseName((*paid)->file) + ")");
+    }
+}
+
+// The journal's doors: paid before, asks for more now, a changed IBAN.
+void CheckJournal(PlannedInvoice& p, const RunSettings& s, const Journal& journal)
+{
+    const einvoice::Invoice& inv = p.invoice;
+    if (const Journal::Payment* paid = journal.LivePaymentOf(p.seller, inv.number)) {
+        p.earlier = std::size_t(paid - journal.Payments().data());
+        const JournalRow& row = journal.RowOf(*paid);
+        if (!s.again && row.amountDue && p.amountDue > *row.amountDue) {
+            Exclude(p, Exclusion::Changed,
+                    EarlierPaymentText(row) + "; die Rechnung nennt jetzt " + GermanAmount(p.amountDue) + " EUR");
+            return;
+        }
+        if (!s.again) {
+            Exclude(p, Exclusion::AlreadyPaid, EarlierPaymentText(row));
+            return;
+        }
+        p.paidAgain = true;
+        p.detail = "erneut, schon " + EarlierPaymentText(row);
+    }
+    if (const Journal::Payment* last = journal.LatestOfSeller(p.seller)) {
+        const std::string& before = journal.RowOf(*last).iban;
+        if (NormalIban(before) != NormalIban(p.iban) &&
+            std::find(s.allowedIbans.begin(), s.allowedIbans.end(), p.iban) == s.allowedIbans.end()) {
+            Exclude(p, Exclusion::IbanChanged,
+                    "ACHTUNG: IBAN geändert – bisher " + IbanInGroups(before) + ", jetzt " + IbanInGroups(p.iban) +
+                        "; vor der Zahlung beim Lieferanten auf bekanntem Weg nachfragen");
+            return;
+        }
+    }
+    p.newIban = !journal.KnowsIban(p.iban);
+}
+
+} // namespace
+
+std::string SellerKey(const SellerId& seller)
+{
+    if (!seller.vatId.empty())
+        return "vat:" + seller.vatId;
+    if (!seller.name.empty())
+        return "name:" + seller.name;
+    return "iban:" + seller.iban;
+}
+
+std::string IbanInGroups(const std::string& iban)
+{
+    const std::string plain = NormalIban(iban);
+    std::string out;
+    for (std::size_t i = 0; i < plain.size(); i += 4)
+        out += (i ? " " : "") + plain.substr(i, 4);
+    return out;
+}
+
+std::string EarlierPaymentText(const JournalRow& paid)
+{
+    std::string text = "im Zahllauf vom " + paid.execution.value_or(paid.date).German();
+    if (!paid.file.empty())
+        text += " (" + BaseName(paid.file) + ")";
+    return text + " " + GermanAmount(paid.amount.value_or(Decimal{})) + " EUR überwiesen";
+}
+
 std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice::Invoice>> invoices,
                                     const RunSettings& s, const Journal& journal)
 {
     std::vector<PlannedInvoice> plan;
     plan.reserve(invoices.size());
-    std::set<std::pair<std::string, std::string>> seen;
     for (auto& [file, invoice] : invoices) {
         PlannedInvoice& p = plan.emplace_back();
         p.file = std::move(file);
         p.invoice = std::move(invoice);
         const einvoice::Invoice& inv = p.invoice;
-        p.sellerKey = SellerKey(inv.seller, inv.sellerVatId);
         p.payeeName = inv.payeeName.empty() ? inv.seller : inv.payeeName;
         // The first valid IBAN is paid; without one, the first IBAN is named.
         const auto& accounts = inv.accounts;
         auto account =
             std::find_if(accounts.begin(), accounts.end(), [](const einvoice::PayeeAccount& a) { return a.ibanValid; });
-        const bool valid = account != accounts.end();
-        if (!valid)
+        if (account == accounts.end())
             account = std::find_if(accounts.begin(), accounts.end(),
                                    [](const einvoice::PayeeAccount& a) { return !a.iban.empty(); });
         if (account != accounts.end()) {
             p.iban = account->iban;
             p.bic = account->bic;
         }
+        p.seller = SellerOf(inv.seller, inv.sellerVatId, p.iban);
+        p.sellerKey = SellerKey(p.seller);
 
         if (!inv.IsComplete() || inv.number.empty() || !inv.amountDue) {
             Exclude(p, Exclusion::Incomplete, MissingDetail(inv));
@@ -193,11 +346,16 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
             PlanTerms(p, s);
         } catch (const std::overflow_error&) {
             Exclude(p, Exclusion::Incomplete, "ein Betrag liegt außerhalb des Bereichs, in dem gerechnet wird");
-            continue;
         }
-        if (!seen.insert({p.sellerKey, inv.number}).second) {
-            Exclude(p, Exclusion::Duplicate, "dieselbe Rechnung steht schon in diesem Lauf");
-        } else if (inv.IsCreditNote() || p.amountDue < Decimal{}) {
+    }
+    MarkCopies(plan, journal);
+    for (PlannedInvoice& p : plan) {
+        if (p.decision == Decision::Excluded)
+            continue;
+        const einvoice::Invoice& inv = p.invoice;
+        const bool valid = std::any_of(inv.accounts.begin(), inv.accounts.end(),
+                                       [](const einvoice::PayeeAccount& a) { return a.ibanValid; });
+        if (inv.IsCreditNote() || p.amountDue < Decimal{}) {
             Exclude(p, Exclusion::CreditNote, "Gutschrift");
         } else if (p.amountDue == Decimal{}) {
             Exclude(p, Exclusion::NothingDue, "nichts mehr zu zahlen");
@@ -211,16 +369,8 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
             Exclude(p, Exclusion::NoIban, "keine IBAN des Zahlungsempfängers");
         } else if (!valid) {
             Exclude(p, Exclusion::InvalidIban, "IBAN " + p.iban + " ist ungültig");
-        } else if (!s.again && journal.WasPaid(p.sellerKey, inv.number)) {
-            Exclude(p, Exclusion::AlreadyPaid, "schon in einem früheren Zahllauf überwiesen");
-        } else if (const auto last = journal.LastIban(p.sellerKey);
-                   last && *last != p.iban &&
-                   std::find(s.allowedIbans.begin(), s.allowedIbans.end(), p.iban) == s.allowedIbans.end()) {
-            Exclude(p, Exclusion::IbanChanged,
-                    "ACHTUNG: IBAN geändert – bisher " + *last + ", jetzt " + p.iban +
-                        "; vor der Zahlung beim Lieferanten auf bekanntem Weg nachfragen");
         } else {
-            p.newIban = !journal.KnowsIban(p.iban);
+            CheckJournal(p, s, journal);
         }
     }
     return plan;

@@ -9,6 +9,7 @@
 
 #include "einvoice/invoice.h"
 #include "pay/calendar.h"
+#include "pay/identity.h"
 #include "pay/journal.h"
 
 namespace pay
@@ -22,7 +23,7 @@ struct RunSettings {
     std::optional<double> creditRate;      // Z, percent per year
     int leadDays = 1;                      // bank days a transfer needs
     State state = State::None;             // the payer's state, for its holidays
-    bool again = false;                    // let invoices paid before in
+    bool again = false;                    // let invoices paid before (or changed since) in
     std::vector<std::string> allowedIbans; // changed IBANs let in, each by itself
 };
 
@@ -35,6 +36,7 @@ enum class NowReason { Skonto, Due, Overdue, Immediate };
 enum class Exclusion {
     Incomplete,
     Duplicate,
+    Conflict, // the same invoice twice, with another amount or IBAN
     CreditNote,
     NothingDue,
     DirectDebit,
@@ -42,6 +44,7 @@ enum class Exclusion {
     Currency,
     NoIban,
     InvalidIban,
+    Changed, // paid before, and now asks for more
     AlreadyPaid,
     IbanChanged,
 };
@@ -72,15 +75,21 @@ struct PlannedInvoice {
     Decimal discount; // of the chosen term, else 0
     Decimal amount;   // amount due − discount
 
-    std::string sellerKey;
-    std::string payeeName; // BT-59, else the seller
-    std::string iban;      // the first valid IBAN, else the first one
+    SellerId seller;       // in its normal forms
+    std::string sellerKey; // one text for the seller: "vat:…", "name:…" or "iban:…"
+    // The invoice's latest live payment in the journal: for already_paid
+    // and changed, and for an invoice let in again with `again`.
+    std::optional<std::size_t> earlier; // into Journal::Payments()
+    bool paidAgain = false;             // paid now although the journal has it
+    std::string payeeName;              // BT-59, else the seller
+    std::string iban;                   // the first valid IBAN, else the first one
     std::string bic;
     bool newIban = false; // the journal has never seen this IBAN
 };
 
-// Plans the invoices in the order given (the first of two equal invoices is
-// the one planned). `journal` holds the earlier runs.
+// Plans the invoices in the order given. Of the same invoice twice with the
+// same amount and IBAN one is planned: the e-invoice rather than a CSV row,
+// XML rather than PDF, else the first. `journal` holds the earlier runs.
 std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice::Invoice>> invoices,
                                     const RunSettings& settings, const Journal& journal);
 
@@ -94,5 +103,12 @@ struct RunTotals {
     Decimal discount;
 };
 RunTotals TotalsOf(const std::vector<PlannedInvoice>& plan);
+
+// The seller's one text (PlannedInvoice::sellerKey).
+std::string SellerKey(const SellerId& seller);
+// "DE89 3704 0044 0532 0130 00".
+std::string IbanInGroups(const std::string& iban);
+// "im Zahllauf vom 17.12.2026 (Zahllauf-2026-12-17.xml) 4.664,80 EUR überwiesen".
+std::string EarlierPaymentText(const JournalRow& paid);
 
 } // namespace pay

@@ -10,39 +10,12 @@ namespace pay
 namespace
 {
 
-// As the journal keeps texts: control characters are blanks.
-std::string Clean(std::string s)
-{
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return s;
-}
-
 // A row's invoice across plans: its file, its seller and its number.
 std::string KeyOf(const PlannedInvoice& p)
 {
     std::string key = p.file;
-    key.append(1, '\0').append(p.sellerKey).append(1, '\0').append(p.invoice.number);
+    key.append(1, '\0').append(p.sellerKey).append(1, '\0').append(NormalNumber(p.invoice.number));
     return key;
-}
-
-// What the journal knows of each invoice: how often it was paid, and when last.
-struct Paid {
-    std::size_t count = 0;
-    Date latest;
-};
-using PaidIndex = std::map<std::pair<std::string, std::string>, Paid>;
-
-PaidIndex IndexOf(const Journal& journal)
-{
-    PaidIndex index;
-    for (const JournalRow& r : journal.Rows()) {
-        Paid& p = index[{SellerKey(r.seller, r.vatId), r.number}];
-        if (p.count++ == 0 || p.latest < r.execution)
-            p.latest = r.execution;
-    }
-    return index;
 }
 
 const char* ExclusionHint(Exclusion e)
@@ -52,6 +25,8 @@ const char* ExclusionHint(Exclusion e)
         return "unvollständig";
     case Exclusion::Duplicate:
         return "doppelt";
+    case Exclusion::Conflict:
+        return "widersprüchlich";
     case Exclusion::CreditNote:
         return "Gutschrift";
     case Exclusion::NothingDue:
@@ -66,6 +41,7 @@ const char* ExclusionHint(Exclusion e)
         return "IBAN fehlt";
     case Exclusion::InvalidIban:
         return "IBAN ungültig";
+    case Exclusion::Changed:
     case Exclusion::AlreadyPaid:
     case Exclusion::IbanChanged:
         break;
@@ -129,7 +105,6 @@ void Proposal::Replan(const RunSettings& settings, const Journal& journal)
 
 void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invoices, const Journal& journal)
 {
-    const PaidIndex paid = IndexOf(journal);
     std::vector<PlannedInvoice> plan = PlanRun(std::move(invoices), m_settings, journal);
     m_rows.assign(plan.size(), {});
     m_extra.assign(plan.size(), {});
@@ -138,9 +113,10 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
         Extra& extra = m_extra[i];
         PlannedInvoice& p = plan[i];
         extra.key = KeyOf(p);
-        if (const auto it = paid.find({p.sellerKey, Clean(p.invoice.number)}); it != paid.end()) {
-            extra.journalCount = it->second.count;
-            extra.paidOn = it->second.latest;
+        if (const Journal::Payment* paid = journal.LivePaymentOf(p.seller, p.invoice.number)) {
+            extra.journalCount = journal.LivePaymentCount(p.seller, p.invoice.number);
+            const JournalRow& row = journal.RowOf(*paid);
+            extra.paidOn = row.execution.value_or(row.date);
         }
         row.supplier = p.invoice.seller;
         row.number = p.invoice.number;
@@ -150,12 +126,16 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
             row.checkable = true;
             row.checked = p.decision == Decision::Now;
             hint = PaymentHint(p);
-        } else if (p.exclusion == Exclusion::AlreadyPaid || p.exclusion == Exclusion::IbanChanged) {
-            if (const auto last = journal.LastIban(p.sellerKey); last && *last != p.iban)
-                extra.oldIban = *last;
-            hint = p.exclusion == Exclusion::AlreadyPaid
-                       ? "bereits überwiesen am " + (extra.paidOn ? extra.paidOn->German() : std::string())
-                       : "IBAN geändert: bisher " + extra.oldIban.value_or("");
+        } else if (p.exclusion == Exclusion::AlreadyPaid || p.exclusion == Exclusion::Changed ||
+                   p.exclusion == Exclusion::IbanChanged) {
+            if (const Journal::Payment* last = journal.LatestOfSeller(p.seller);
+                last && NormalIban(journal.RowOf(*last).iban) != NormalIban(p.iban))
+                extra.oldIban = journal.RowOf(*last).iban;
+            extra.changed = p.exclusion == Exclusion::Changed;
+            const std::string on = extra.paidOn ? extra.paidOn->German() : std::string();
+            hint = p.exclusion == Exclusion::AlreadyPaid ? "bereits überwiesen am " + on
+                   : p.exclusion == Exclusion::Changed   ? "Betrag geändert, überwiesen am " + on
+                                                         : "IBAN geändert: bisher " + extra.oldIban.value_or("");
             // Released for this invoice alone, as --erneut and --neue-iban
             // do; what the user confirms names both reasons when both apply.
             RunSettings released = m_settings;
@@ -221,6 +201,8 @@ std::string Proposal::ConfirmationText(std::size_t index) const
     if (extra.journalCount > 0 && extra.paidOn)
         text += "Die Rechnung " + row.number + " von " + row.supplier + " wurde bereits im Zahllauf vom " +
                 extra.paidOn->German() + " überwiesen.\n\n";
+    if (extra.changed)
+        text += "Sie nennt jetzt einen höheren Betrag als damals überwiesen: " + GermanAmount(row.amount) + " EUR.\n\n";
     if (extra.oldIban)
         text += "Die IBAN von " + row.supplier + " hat sich geändert:\nbisher: " + *extra.oldIban +
                 "\njetzt: " + row.plan.iban +

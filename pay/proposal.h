@@ -81,6 +81,7 @@ private:
         std::size_t journalCount = 0;       // the invoice's rows in the journal
         std::optional<Date> paidOn;         // its latest earlier run
         std::optional<std::string> oldIban; // the seller's last IBAN, when it differs
+        bool changed = false;               // paid before, and asks for more now
     };
 
     void Build(std::vector<std::pair<std::string, einvoice::Invoice>> invoices, const Journal& journal);

@@ -35,4 +35,8 @@ namespace platform
 // reading in a way that could block).
 bool ReadFilePrefix(const char* path, std::size_t maxBytes, std::string& out, bool* truncated = nullptr);
 
+// This computer's name as the network knows it (UTF-8); empty when the
+// system names none.
+std::string ComputerName();
+
 } // namespace platform

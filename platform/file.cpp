@@ -100,3 +100,13 @@ std::uint64_t CFile::GetLength() const
     const std::int64_t length = sys::DescriptorLength(m_fd);
     return length < 0 ? 0 : std::uint64_t(length);
 }
+
+bool CFile::SetLength(std::uint64_t length)
+{
+    return m_fd >= 0 && sys::TruncateDescriptor(m_fd, std::int64_t(length));
+}
+
+bool CFile::Flush()
+{
+    return m_fd >= 0 && sys::SyncDescriptor(m_fd);
+}

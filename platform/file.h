@@ -49,6 +49,11 @@ public:
     // 0 when no file is open.
     std::uint64_t GetPosition() const;
     std::uint64_t GetLength() const;
+    // Cuts the file to (or extends it to) `length` bytes; false on an error.
+    bool SetLength(std::uint64_t length);
+    // Puts what was written on the disk (fsync, FlushFileBuffers); false
+    // when the system cannot.
+    bool Flush();
 
 private:
     int m_fd = -1;

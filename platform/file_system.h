@@ -34,6 +34,10 @@ long long WriteDescriptor(int fd, const void* buffer, std::size_t count);
 std::int64_t SeekDescriptor(int fd, std::int64_t offset, int whence);
 // The file's length; negative on an error.
 std::int64_t DescriptorLength(int fd);
+// Sets the file's length; false on an error.
+bool TruncateDescriptor(int fd, std::int64_t length);
+// Syncs the file's bytes to disk; false on an error.
+bool SyncDescriptor(int fd);
 
 // True when something exists under `path` (readable or not).
 bool PathExists(const char* path);

@@ -10,6 +10,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/profile_system.h"
+#include "platform/safe_file.h"
 #include "platform/textcodec.h"
 
 namespace
@@ -300,5 +301,12 @@ BOOL LayerWriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fi
         UseCrLfLineEnds(updated);
     if (l.status == LoadStatus::Read && updated == l.raw)
         return TRUE;
-    return platform::detail::ReplaceFileContents(file, updated) ? TRUE : FALSE;
+    if (platform::SafeWrite(file, updated, true) != platform::SafeWriteResult::Ok)
+        return FALSE;
+    // What writers that died mid-save left beside it goes.
+    const std::string path(file);
+    const std::size_t slash = path.find_last_of("/\\");
+    platform::RemoveLeftoverTemporaries(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1),
+                                        slash == std::string::npos ? path : path.substr(slash + 1));
+    return TRUE;
 }

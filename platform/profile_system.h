@@ -13,11 +13,6 @@
 namespace platform::detail
 {
 
-// Replaces the file's content with `data` atomically: afterwards the file
-// holds either the old or the new content, never a part. False, with the old
-// file untouched and no temporary file left, on any failure.
-bool ReplaceFileContents(const std::string& path, std::string_view data);
-
 // An open file as the system names it, and writing all of `data` to it at
 // its current position; false when any part fails. In a file of its own, so
 // that a test program can link a version that fails as a full disk does.

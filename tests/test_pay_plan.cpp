@@ -231,8 +231,9 @@ TEST(PaymentPlan, JournalDoors)
     RunSettings s = Settings();
     PlannedInvoice p = PlanOne(changed, s, journal);
     EXPECT_EQ(Code(p), "excluded:iban_changed");
-    EXPECT_NE(p.detail.find("DE89370400440532013000"), std::string::npos);
-    EXPECT_NE(p.detail.find("DE02120300000000202051"), std::string::npos);
+    // Both IBANs in groups of four, as people read them.
+    EXPECT_NE(p.detail.find("bisher DE89 3704 0044 0532 0130 00, jetzt DE02 1203 0000 0000 2020 51"), std::string::npos)
+        << p.detail;
 
     s.allowedIbans = {"DE75512108001245126199"}; // another IBAN opens nothing
     EXPECT_EQ(Code(PlanOne(changed, s, journal)), "excluded:iban_changed");
@@ -255,41 +256,42 @@ TEST(PaymentPlan, JournalDoors)
     EXPECT_TRUE(PlanOne(stranger, Settings(), journal).newIban);
 }
 
-TEST(PaymentJournal, RowsRoundTripAndDamageStopsTheRun)
+// A journal of the earlier form: each row one payment, read as it is; a row
+// that cannot be read stops the run, naming its line.
+TEST(PaymentJournal, EarlierFormIsReadAndDamageStopsTheRun)
 {
-    const std::vector<JournalRow> rows{
-        {D("2026-03-26"), "Müller; \"Bürobedarf\"", "DE123", "RE;1", Dec("2542.32"), "DE89370400440532013000"},
-        {D("2026-03-26"), "Ohne USt", "", "7", Dec("1.00"), "DE02120300000000202051"},
-    };
-    const std::string text = AppendedJournal("", rows);
+    const std::string text = "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN\n"
+                             "2026-03-26;\"Müller; \"\"Bürobedarf\"\"\";DE123;\"RE;1\";2542.32;DE89370400440532013000\n"
+                             "2026-03-26;Ohne USt;;7;1.00;DE02120300000000202051\n";
     Journal j;
     std::string error;
     ASSERT_TRUE(j.Parse(text, "j", error)) << error;
+    EXPECT_TRUE(j.OldForm());
     ASSERT_EQ(j.Rows().size(), 2u);
     EXPECT_EQ(j.Rows()[0].seller, "Müller; \"Bürobedarf\"");
     EXPECT_EQ(j.Rows()[0].number, "RE;1");
-    EXPECT_TRUE(j.WasPaid(SellerKey("egal", "DE123"), "RE;1"));
-    EXPECT_TRUE(j.WasPaid(SellerKey("Ohne USt", ""), "7"));
-    EXPECT_EQ(j.LastIban(SellerKey("", "DE123")), "DE89370400440532013000");
+    EXPECT_EQ(j.Rows()[0].event, Event::Transferred);
+    EXPECT_EQ(j.Rows()[0].run, "");
+    EXPECT_FALSE(j.Rows()[0].amountDue);
+    EXPECT_TRUE(j.LivePaymentOf(SellerOf("egal", "DE123", ""), "RE;1"));
+    EXPECT_TRUE(j.LivePaymentOf(SellerOf("Ohne USt", "", ""), "7"));
+    EXPECT_EQ(j.RowOf(*j.LatestOfSeller(SellerOf("", "DE123", ""))).iban, "DE89370400440532013000");
+    EXPECT_TRUE(j.Runs().empty());
 
     // The latest row of a seller gives the IBAN used before.
-    const std::string more =
-        AppendedJournal(text, {{D("2026-04-02"), "Müller", "DE123", "RE-2", Dec("5.00"), "DE75512108001245126199"}});
     Journal k;
-    ASSERT_TRUE(k.Parse(more, "j", error));
-    EXPECT_EQ(k.LastIban(SellerKey("", "DE123")), "DE75512108001245126199");
+    ASSERT_TRUE(k.Parse(text + "2026-04-02;Müller;DE123;RE-2;5.00;DE75512108001245126199\n", "j", error));
+    EXPECT_EQ(k.RowOf(*k.LatestOfSeller(SellerOf("", "DE123", ""))).iban, "DE75512108001245126199");
 
-    // Control characters become blanks in the journal, so a number with a tab
-    // is still known as paid.
-    Journal tabs;
-    ASSERT_TRUE(
-        tabs.Parse(AppendedJournal("", {{D("2026-03-26"), "S\tT", "", "R\t1", Dec("1.00"), "DE89"}}), "j", error));
-    EXPECT_TRUE(tabs.WasPaid(SellerKey("S\tT", ""), "R\t1"));
+    // A payment without seller name and VAT ID is no damage (its invoice was
+    // paid, and the journal must not stop every later run for it).
+    Journal anonymous;
+    EXPECT_TRUE(anonymous.Parse(text + "2026-03-26;;;1;1.00;DE89\n", "j", error)) << error;
 
     for (const char* damaged :
          {"2026-03-26;A;;1;1.00\n", "2026-13-26;A;;1;1.00;DE89\n", "2026-03-26;A;;1;x;DE89\n",
-          "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;;;1;1.00;DE89\n", "2026-03-26;A;;1;1.00;DE 89\n",
-          "2026-03-26;A;;1\t2;1.00;DE89\n", "2026-03-26;A;;1;1.005;DE89\n"}) {
+          "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;A;;1;1.00;DE 89\n", "2026-03-26;A;;1\t2;1.00;DE89\n",
+          "2026-03-26;A;;1;1.005;DE89\n", "2026-03-26;A;;;1.00;DE89\n"}) {
         Journal bad;
         EXPECT_FALSE(bad.Parse(text + damaged, "j", error)) << damaged;
         EXPECT_NE(error.find("Zeile 4"), std::string::npos) << error;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pay/files.h"
+#include "pay/journal_file.h"
 #include "pay/proposal.h"
 #include "pay/save_run.h"
 #include "support/pay_fixture.h"
@@ -45,19 +45,32 @@ Journal JournalOf(const std::string& rows)
     return j;
 }
 
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+JournalPlace PlaceOf(const std::string& path)
+{
+    JournalPlace place;
+    std::string error;
+    EXPECT_TRUE(LocateJournal(path, true, place, error)) << error;
+    return place;
+}
+
 Journal LoadJournal(const std::string& path)
 {
     Journal j;
     std::string error;
-    EXPECT_TRUE(j.Load(path, error)) << error;
+    EXPECT_TRUE(ReadJournal(PlaceOf(path), j, error)) << error << "\n" << ReadText(path);
     return j;
 }
 
-std::string ReadText(const std::string& path)
+// Saves `plan` as it is, whatever the journal under the lock says.
+SaveOutcome Save(const SaveRequest& request, const std::vector<PlannedInvoice>& plan)
 {
-    std::string text;
-    ReadWholeFile(path, text, true);
-    return text;
+    return SaveRun(request, [&](const Journal&, std::string&) { return plan; });
 }
 
 // The three e-invoices of the README's worked example: Müller and Schmidt
@@ -291,8 +304,8 @@ TEST(Proposal, ReplanKeepsChecksUntilTheJournalHasTheInvoice)
     request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
     request.execution = other.execution;
     request.createdAt = "2026-03-26T09:00:00";
-    request.journal = journalPath;
-    ASSERT_EQ(SaveRun(request, p.Checked()).status, SaveStatus::Saved);
+    request.journal = PlaceOf(journalPath);
+    ASSERT_EQ(Save(request, p.Checked()).status, SaveStatus::Saved);
 
     p.Replan(other, LoadJournal(journalPath));
     EXPECT_EQ(checks(), (std::vector<bool>{false, false, false, false}));
@@ -315,7 +328,7 @@ TEST(SaveRun, NewFileOrReplacingAndTheJournalAlongside)
         const char* name;
         bool replace;
         bool existing;      // the file is there before
-        bool journalBroken; // its folder cannot be made
+        bool journalBroken; // its rows cannot be written
         SaveStatus status;
         const char* inMessage;
     } cases[] = {
@@ -323,7 +336,7 @@ TEST(SaveRun, NewFileOrReplacingAndTheJournalAlongside)
          "Die Datei 'Zahllauf.xml' enthält 2 Überweisungen über 1.484,56 EUR."},
         {"never replaced by the command", false, true, false, SaveStatus::Exists, "nie überschrieben"},
         {"replaced by the window", true, true, false, SaveStatus::Saved, "enthält 2 Überweisungen"},
-        {"journal fails: the new file goes", false, false, true, SaveStatus::Failed, "entfernt"},
+        {"journal fails: no new file", false, false, true, SaveStatus::Failed, "keine SEPA-Datei"},
         {"journal fails: the old file stays", true, true, true, SaveStatus::Failed, "keine SEPA-Datei"},
     };
     for (const Case& c : cases) {
@@ -332,16 +345,16 @@ TEST(SaveRun, NewFileOrReplacingAndTheJournalAlongside)
         const std::string file = dir.Path("Zahllauf.xml");
         if (c.existing)
             std::ofstream(file, std::ios::binary) << "alt";
-        if (c.journalBroken)
-            std::ofstream(dir.Path("daten"), std::ios::binary) << "";
         SaveRequest request;
+        if (c.journalBroken)
+            request.check = [](SaveStep step) { return step != SaveStep::JournalRows; };
         request.file = file;
         request.replace = c.replace;
         request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
         request.execution = D("2026-03-26");
         request.createdAt = "2026-03-26T09:00:00";
-        request.journal = dir.Path("daten") + "/zalvimo/zahllaeufe.csv";
-        const SaveOutcome out = SaveRun(request, paid);
+        request.journal = PlaceOf(dir.Path("daten") + "/zalvimo/zahllaeufe.csv");
+        const SaveOutcome out = Save(request, paid);
         EXPECT_EQ(out.status, c.status);
         EXPECT_NE(out.message.find(c.inMessage), std::string::npos) << out.message;
         const bool saved = c.status == SaveStatus::Saved;
@@ -349,13 +362,14 @@ TEST(SaveRun, NewFileOrReplacingAndTheJournalAlongside)
         if (c.existing && !saved) {
             EXPECT_EQ(ReadText(file), "alt");
         }
-        if (!c.journalBroken) {
-            EXPECT_EQ(ReadText(request.journal).empty(), !saved);
-        }
+        const std::string journal = ReadText(request.journal.file);
+        // A failed step leaves no row.
+        EXPECT_EQ(journal.find("überwiesen;") != std::string::npos, saved);
         if (saved) {
             EXPECT_EQ(out.transfers, 2u);
             EXPECT_NE(ReadText(file).find("<CtrlSum>1484.56</CtrlSum>"), std::string::npos);
-            EXPECT_NE(ReadText(request.journal).find("2026-03-26;Schmidt KG;;R-2;250.00;"), std::string::npos);
+            EXPECT_NE(journal.find(";Schmidt KG;;R-2;20.03.2026;250,00;;;250,00;"), std::string::npos) << journal;
+            EXPECT_NE(journal.find("gespeichert;"), std::string::npos);
 #ifdef ZALVIMO_XSD_DIR
             EXPECT_EQ(SchemaErrors(file, "09"), "");
 #endif
@@ -366,7 +380,10 @@ TEST(SaveRun, NewFileOrReplacingAndTheJournalAlongside)
     }
 }
 
-TEST(SaveRun, AFailedReplacementPutsTheJournalBack)
+// A file that cannot take its name: the run's rows are taken back by an
+// event, never by writing the old text again; the old journal is kept
+// beside it once, as it was converted.
+TEST(SaveRun, AFailedNameTakesTheRunBack)
 {
     TempDir dir;
     const std::string journal = dir.Path("zahllaeufe.csv");
@@ -378,15 +395,22 @@ TEST(SaveRun, AFailedReplacementPutsTheJournalBack)
     request.replace = true;
     request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
     request.execution = D("2026-03-26");
+    request.today = D("2026-03-25");
     request.createdAt = "2026-03-26T09:00:00";
-    request.journal = journal;
+    request.journal = PlaceOf(journal);
     Proposal p;
     p.Plan({{"a.xml", Invoice("R-1", "10.00")}}, Settings(), {});
-    EXPECT_EQ(SaveRun(request, p.Checked()).status, SaveStatus::Failed);
-    EXPECT_EQ(ReadText(journal), before);
+    EXPECT_EQ(Save(request, p.Checked()).status, SaveStatus::Failed);
+    EXPECT_EQ(ReadText(dir.Path("zahllaeufe-1.csv")), before);
+    const Journal after = LoadJournal(journal);
+    ASSERT_EQ(after.Rows().size(), 3u);
+    EXPECT_EQ(after.Rows()[1].event, Event::Transferred);
+    EXPECT_EQ(after.Rows()[2].event, Event::TakenBack);
+    EXPECT_FALSE(after.LivePaymentOf(SellerOf("Müller GmbH", "", ""), "R-1"));
+    EXPECT_TRUE(after.LivePaymentOf(SellerOf("Andere GmbH", "", ""), "X-1"));
 
     p.SetChecked(0, false);
-    EXPECT_EQ(SaveRun(request, p.Checked()).status, SaveStatus::Nothing);
+    EXPECT_EQ(Save(request, p.Checked()).status, SaveStatus::Nothing);
 }
 
 TEST(States, SixteenByNameWithTheirCodes)

@@ -1,6 +1,5 @@
 // The transfer file: SEPA texts, the remittance line, end-to-end ids, the
-// document checked against the official schemas, files that never overwrite,
-// and the calendar file.
+// document checked against the official schemas, and the calendar file.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "pay/files.h"
 #include "pay/ics.h"
 #include "pay/sepa.h"
 #include "pay/sepa_text.h"
@@ -23,12 +21,6 @@ using namespace payfix;
 
 namespace
 {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::size_t Count(const std::string& text, const std::string& what)
 {
@@ -201,37 +193,6 @@ TEST(SepaFile, MessageIdsAreUniqueAndFit)
     std::tm local{};
     local.tm_year = 126, local.tm_mon = 11, local.tm_mday = 6, local.tm_hour = 8, local.tm_min = 5, local.tm_sec = 9;
     EXPECT_EQ(CreationTime(local), "2026-12-06T08:05:09");
-}
-
-TEST(PaymentFiles, NewFileNeverOverwritesAndReplaceIsWhole)
-{
-    TempDir dir;
-    const std::string path = dir.Path("überweisung.xml");
-    EXPECT_EQ(WriteNewFile(path, "first"), WriteResult::Ok);
-    EXPECT_EQ(WriteNewFile(path, "second"), WriteResult::Exists);
-    EXPECT_EQ(ReadText(path), "first");
-    EXPECT_EQ(WriteNewFile(dir.Path("fehlt/x.xml"), "x"), WriteResult::Failed);
-
-    const std::string journal = dir.Path("zahllaeufe.csv");
-    EXPECT_TRUE(WriteReplacing(journal, "a\n"));
-    EXPECT_TRUE(WriteReplacing(journal, "a\nb\n"));
-    EXPECT_EQ(ReadText(journal), "a\nb\n");
-    // No temporary file is left behind.
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Dir()))
-        ++entries;
-    EXPECT_EQ(entries, 2u);
-
-    std::string text;
-    EXPECT_TRUE(ReadWholeFile(dir.Path("nichts.csv"), text, true));
-    EXPECT_EQ(text, "");
-    EXPECT_FALSE(ReadWholeFile(dir.Path("nichts.csv"), text, false));
-
-    std::string error;
-    EXPECT_TRUE(AppendToJournal(journal, {{D("2026-03-26"), "S", "", "1", Dec("1.00"), "DE89"}}, error));
-    EXPECT_EQ(ReadText(journal), "a\nb\n2026-03-26;S;;1;1.00;DE89\n");
-    EXPECT_FALSE(AppendToJournal(dir.Path("fehlt/zahllaeufe.csv"), {}, error));
-    EXPECT_NE(error.find("fehlt"), std::string::npos);
 }
 
 TEST(CalendarFile, EventsFoldingAndStableUids)

@@ -4,6 +4,13 @@
 // held back until it is let in by name, and the calendar of `rechnungen`.
 
 #include <QJsonArray>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <thread>
 #include <QJsonObject>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/commands.h"
+#include "pay/journal.h"
 #include "cli/read_invoices.h"
+#include "pay/paths.h"
+#include "platform/environment.h"
+#include "platform/file_lock.h"
 #include "support/pay_fixture.h"
 #include "support/skonto_run.h"
 #include "support/temp_dir.h"
@@ -44,6 +56,8 @@ protected:
     {
         std::filesystem::create_directory(m_dir.Path("rechnungen"));
         ::setenv("XDG_DATA_HOME", m_dir.Path("daten").c_str(), 1);
+        // The window's settings, which the command reads as its defaults.
+        ::setenv("XDG_CONFIG_HOME", m_dir.Path("einstellungen").c_str(), 1);
         // E = Thursday 26 March 2026, N = Thursday 2 April 2026.
         WriteText(Folder() + "/liste.csv",
                   std::string(kHeader) +
@@ -54,7 +68,11 @@ protected:
                       "A-99;Neumann AG;;01.03.2026;500,00;;;14;;\n"
                       "L-1;Later GmbH;;20.03.2026;800,00;2;25;60;DE75512108001245126199;\n");
     }
-    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+    void TearDown() override
+    {
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
 
     std::string Folder() const { return m_dir.Path("rechnungen"); }
     std::string Journal() const { return m_dir.Path("daten") + "/zalvimo/zahllaeufe.csv"; }
@@ -116,10 +134,24 @@ TEST_F(Zahllauf, FolderRunWritesValidFilesOfBothVersionsAndTheJournal)
         EXPECT_NE(xml.find("<CtrlSum>3696.62</CtrlSum>"), std::string::npos);
         EXPECT_NE(xml.find("<Nm>Kaeufer   Co. GmbH</Nm>"), std::string::npos);
         EXPECT_NE(xml.find(Str(o["sepa"].toObject()["message_id"])), std::string::npos);
-        EXPECT_EQ(ReadText(Journal()), "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN\n"
-                                       "2026-03-26;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;2542.32;"
-                                       "DE89370400440532013000\n"
-                                       "2026-03-26;Schmidt & Söhne KG;;4711;1154.30;DE02120300000000202051\n");
+        // One `überwiesen` per payment and `gespeichert` for the run.
+        const std::string run = skonto::LocalToday().German() + ";" + Str(o["sepa"].toObject()["message_id"]) +
+                                ";26.03.2026;" + pay::AbsoluteName(sepa) + ";" + platform::ComputerName() + ";";
+        EXPECT_EQ(ReadText(Journal()),
+                  "\xEF\xBB\xBF"
+                  "Ereignis;Datum;Lauf;Ausführung;Datei;Rechner;Referenz;Lieferant;USt-IdNr;Rechnungsnummer;"
+                  "Rechnungsdatum;Fällig;Skonto;Skontofrist;Betrag;IBAN;BIC;Auftraggeber-IBAN;USt-Aufteilung;Beleg;"
+                  "Grund\r\n"
+                  "überwiesen;" +
+                      run +
+                      "RE-2026-0815;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;16.03.2026;2594,20;51,88;"
+                      "30.03.2026;2542,32;DE89370400440532013000;COBADEFFXXX;DE02120300000000202051;;;\r\n"
+                      "überwiesen;" +
+                      run +
+                      "4711;Schmidt & Söhne KG;;4711;20.03.2026;1190,00;35,70;30.03.2026;1154,30;"
+                      "DE02120300000000202051;;DE02120300000000202051;;;\r\n"
+                      "gespeichert;" +
+                      run + ";;;;;;;;;;;DE02120300000000202051;;;\r\n");
     }
 }
 
@@ -171,8 +203,8 @@ TEST_F(Zahllauf, IbanChangeIsHeldBackUntilLetInByName)
     ASSERT_EQ(Field(excluded, "number").back(), "RE-2026-0900");
     EXPECT_EQ(Str(excluded.last().toObject()["reason"]), "iban_changed");
     const std::string detail = Str(excluded.last().toObject()["detail"]);
-    EXPECT_NE(detail.find("DE89370400440532013000"), std::string::npos) << detail;
-    EXPECT_NE(detail.find("DE44500105175407324931"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("bisher DE89 3704 0044 0532 0130 00, jetzt DE44 5001 0517 5407 3249 31"), std::string::npos)
+        << detail;
     EXPECT_NE(held.err.find("--neue-iban DE44500105175407324931"), std::string::npos) << held.err;
 
     // Another IBAN opens nothing; this one, given by name, lets it in.
@@ -185,7 +217,8 @@ TEST_F(Zahllauf, IbanChangeIsHeldBackUntilLetInByName)
     ASSERT_EQ(Field(payments, "number"), std::vector<std::string>{"RE-2026-0900"});
     EXPECT_TRUE(payments[0].toObject()["new_iban"].toBool());
     EXPECT_EQ(payfix::SchemaErrors(Path("zwei.xml"), "09"), "");
-    EXPECT_NE(ReadText(Journal()).find("RE-2026-0900;100.00;DE44500105175407324931\n"), std::string::npos);
+    EXPECT_NE(ReadText(Journal()).find(";RE-2026-0900;20.03.2026;100,00;;;100,00;DE44500105175407324931;"),
+              std::string::npos);
 }
 
 // Three bank days of lead time: the Skonto deadline of Monday 30 March would
@@ -238,12 +271,13 @@ TEST_F(Zahllauf, DamagedJournalStopsTheRunAndAFailedJournalTakesTheFileBack)
     EXPECT_NE(damaged.err.find("Zeile 1"), std::string::npos) << damaged.err;
     EXPECT_FALSE(std::filesystem::exists(Path("eins.xml")));
 
-    // The data folder cannot be made: no file stays without its journal rows.
+    // The data folder cannot be made: no file without its journal rows.
     WriteText(Path("kein-ordner"), "");
     ::setenv("XDG_DATA_HOME", Path("kein-ordner").c_str(), 1);
     const Outcome failed = Run({}, Path("zwei.xml"));
     EXPECT_EQ(failed.exit, 1);
-    EXPECT_NE(failed.err.find("entfernt"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err,
+              "skonto: Der Ordner '" + Path("kein-ordner") + "/zalvimo' für das Journal lässt sich nicht anlegen.\n");
     EXPECT_FALSE(std::filesystem::exists(Path("zwei.xml")));
 }
 
@@ -266,7 +300,10 @@ TEST_F(Zahllauf, FolderOfEInvoices)
     EXPECT_TRUE(o["excluded"].toArray().isEmpty());
     EXPECT_NE(ReadText(sepa).find("<Ustrd>Kd 4711 Rg 2026-133 abzgl. 3,00 Prozent Skonto 35,70 EUR</Ustrd>"),
               std::string::npos);
-    EXPECT_NE(ReadText(Journal()).find(";Schmidt & Söhne KG;DE987654321;2026-133;1154.30;"), std::string::npos);
+    EXPECT_NE(ReadText(Journal()).find(";Schmidt & Söhne KG;DE987654321;2026-133;20.03.2026;1190,00;35,70;30.03.2026;"
+                                       "1154,30;DE02120300000000202051;;DE44500105175407324931;19:35,70;;\r\n"),
+              std::string::npos)
+        << ReadText(Journal());
 }
 
 TEST_F(Zahllauf, RechnungenWritesTheDeadlinesAsCalendar)
@@ -298,6 +335,253 @@ TEST_F(Zahllauf, RechnungenWritesTheDeadlinesAsCalendar)
         return out;
     };
     EXPECT_EQ(uids(again.out), uids(ics));
+}
+
+// What stops a run before anything is written: each names the file, exit 1.
+TEST_F(Zahllauf, BadJournalStopsTheRunWithItsName)
+{
+    std::filesystem::create_directories(Path("ablage/zahllaeufe.lock"));
+    std::filesystem::create_symlink(Path("nicht-verbunden/zahllaeufe.csv"), Path("link.csv"));
+    std::filesystem::create_directories(Path("kaputt"));
+    WriteText(Path("kaputt/zahllaeufe.csv"), "2026-03-19;Alt;;1;1.00;DE89\n2026-03-19;Alt;;2;1,00;DE89\n");
+    const struct {
+        const char* name;
+        std::string journal;
+        std::string err;
+    } cases[] = {
+        {"a folder that is not there", Path("fehlt/zahllaeufe.csv"),
+         "Das Journal '" + Path("fehlt/zahllaeufe.csv") + "' ist nicht erreichbar (ist das Netzlaufwerk verbunden?)"},
+        {"a link that points nowhere", Path("link.csv"),
+         "Das Journal '" + Path("link.csv") + "' ist nicht erreichbar (ist das Netzlaufwerk verbunden?)"},
+        {"a row that cannot be read", Path("kaputt/zahllaeufe.csv"),
+         "Das Journal '" + Path("kaputt/zahllaeufe.csv") +
+             "' ist in Zeile 2 beschädigt; es wird nichts überwiesen, bis die Zeile berichtigt ist."},
+        {"a lock file that cannot be made", Path("ablage/zahllaeufe.csv"),
+         "Die Sperrdatei '" + pay::AbsoluteName(Path("ablage")) +
+             "/zahllaeufe.lock' des Journals lässt sich nicht anlegen. Es wurde keine SEPA-Datei geschrieben."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = Run({"--journal", c.journal}, Path("lauf.xml"));
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err, "skonto: " + c.err + "\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("lauf.xml")));
+        EXPECT_FALSE(std::filesystem::exists(Path("fehlt")));
+    }
+    // Only a missing file in a folder that is there is an empty journal.
+    const Outcome first = Run({"--journal", Path("ablage/neu.csv")}, Path("lauf.xml"));
+    EXPECT_EQ(first.exit, 0) << first.err;
+    EXPECT_NE(ReadText(Path("ablage/neu.csv")).find("gespeichert;"), std::string::npos);
+}
+
+// The window's [ZAHLLAUF] settings are the command's defaults; an option
+// given wins for that run.
+TEST_F(Zahllauf, TheWindowsSettingsAreTheDefaults)
+{
+    std::filesystem::create_directories(Path("einstellungen"));
+    std::filesystem::create_directories(Path("gemeinsam"));
+    WriteText(Path("einstellungen/Zalvimo.INI"), "[ZAHLLAUF]\nNAME=Aus Einstellungen GmbH\n"
+                                                 "IBAN=DE44 5001 0517 5407 3249 31\nBIC=cobadeffxxx\nJOURNAL=" +
+                                                     Path("gemeinsam/zahllaeufe.csv") + "\nBUNDESLAND=BY\nVORLAUF=3\n");
+    const Outcome planned = Skonto({"zahllauf", "--ausfuehrung", "26.03.2026", "--format", "json", Folder()});
+    ASSERT_EQ(planned.exit, 0) << planned.err;
+    EXPECT_EQ(Field(Json(planned.out)["later"].toArray(), "number"),
+              (std::vector<std::string>{"RE-2026-0815", "4711", "L-1"}));
+
+    const Outcome saved = Skonto({"zahllauf", "--ausfuehrung", "26.03.2026", "--vorlauf", "1", "--name", "Option GmbH",
+                                  "--sepa", Path("lauf.xml"), "--format", "json", Folder()});
+    ASSERT_EQ(saved.exit, 0) << saved.err;
+    const std::string xml = ReadText(Path("lauf.xml"));
+    EXPECT_NE(xml.find("<Nm>Option GmbH</Nm>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<IBAN>DE44500105175407324931</IBAN>"), std::string::npos);
+    EXPECT_NE(xml.find("<BICFI>COBADEFFXXX</BICFI>"), std::string::npos);
+    EXPECT_EQ(payfix::SchemaErrors(Path("lauf.xml"), "09"), "");
+    EXPECT_NE(ReadText(Path("gemeinsam/zahllaeufe.csv")).find("gespeichert;"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
+TEST_F(Zahllauf, TakenBackByFileAndById)
+{
+    const Outcome first = Run({}, Path("eins.xml"));
+    ASSERT_EQ(first.exit, 0) << first.err;
+    const Outcome back = Skonto({"zahllauf", "--zuruecknehmen", Path("eins.xml")});
+    EXPECT_EQ(back.exit, 0) << back.err;
+    EXPECT_EQ(back.out, "Zahllauf vom 26.03.2026 (" + pay::AbsoluteName(Path("eins.xml")) +
+                            ") zurückgenommen: 2 Überweisungen über 3.696,62 EUR sind wieder offen. Die Datei heißt "
+                            "jetzt 'eins.xml.zurueckgenommen'.\n");
+    EXPECT_TRUE(std::filesystem::exists(Path("eins.xml.zurueckgenommen")));
+    const std::string journal = ReadText(Journal());
+    for (const std::string& which : {Path("eins.xml"), std::string("ZALVIMO-0"), Path("nie.xml")}) {
+        const Outcome again = Skonto({"zahllauf", "--zuruecknehmen", which});
+        EXPECT_EQ(again.exit, 2) << which;
+        EXPECT_FALSE(again.err.empty());
+    }
+    EXPECT_EQ(ReadText(Journal()), journal);
+
+    // Open again: the next run pays them; taken back by its id.
+    const Outcome second = Run({}, Path("zwei.xml"));
+    ASSERT_EQ(second.exit, 0) << second.err;
+    const QJsonObject o = Json(second.out);
+    EXPECT_EQ(Field(o["payments"].toArray(), "number"), (std::vector<std::string>{"RE-2026-0815", "4711"}));
+    EXPECT_EQ(payfix::SchemaErrors(Path("zwei.xml"), "09"), "");
+    const std::string id = Str(o["sepa"].toObject()["message_id"]);
+    const Outcome byId = Skonto({"zahllauf", "--zuruecknehmen", id});
+    EXPECT_EQ(byId.exit, 0) << byId.err;
+    EXPECT_TRUE(std::filesystem::exists(Path("zwei.xml.zurueckgenommen")));
+    EXPECT_EQ(Skonto({"zahllauf", "--zuruecknehmen", id, Folder()}).exit, 2);
+}
+
+// Another run holds the journal for longer than the 30 s a run waits: it
+// stops without writing anything, exit 3.
+TEST_F(Zahllauf, ABusyJournalStopsAfterThirtySeconds)
+{
+    std::filesystem::create_directories(std::filesystem::path(Journal()).parent_path());
+    platform::FileLock other;
+    ASSERT_EQ(other.Lock(m_dir.Path("daten") + "/zalvimo/zahllaeufe.lock", std::chrono::milliseconds(0)),
+              platform::LockResult::Locked);
+    const Outcome r = Run({}, Path("lauf.xml"));
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err, "skonto: Das Journal '" + Journal() +
+                         "' wird gerade von einem anderen Zahllauf benutzt. Bitte versuchen Sie es gleich noch "
+                         "einmal.\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("lauf.xml")));
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
+// The end-to-end ids of a transfer file and its message id.
+std::vector<std::string> Tags(const std::string& xml, const std::string& tag)
+{
+    std::vector<std::string> out;
+    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const std::size_t start = at + open.size();
+        out.push_back(xml.substr(start, xml.find(close, start) - start));
+    }
+    return out;
+}
+
+// Every named transfer file of `dir` has each of its transfers in the
+// journal exactly once, live; with `once`, no invoice is in two files. The
+// invoices paid, by end-to-end id; the files, by count.
+std::set<std::string> CheckFilesAgainstJournal(const std::string& dir, const std::string& journalPath, bool once,
+                                               std::size_t* files = nullptr)
+{
+    pay::Journal journal;
+    std::string error;
+    EXPECT_TRUE(journal.Parse(ReadText(journalPath), journalPath, error)) << error;
+    std::map<std::pair<std::string, std::string>, int> rows; // run, reference → live `überwiesen`
+    for (const pay::Journal::Payment& p : journal.Payments())
+        if (p.live)
+            ++rows[{journal.RowOf(p).run, journal.RowOf(p).reference}];
+    std::set<std::string> paid;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".xml")
+            continue;
+        const std::string xml = ReadText(e.path().string());
+        if (files)
+            ++*files;
+        const std::vector<std::string> ids = Tags(xml, "MsgId");
+        EXPECT_EQ(ids.size(), 1u) << e.path();
+        for (const std::string& ref : Tags(xml, "EndToEndId")) {
+            EXPECT_EQ((rows[{ids.at(0), ref}]), 1) << e.path() << " " << ref;
+            EXPECT_TRUE(paid.insert(ref).second || !once) << ref << " twice";
+        }
+        EXPECT_EQ(payfix::SchemaErrors(e.path().string(), "09"), "") << e.path();
+    }
+    return paid;
+}
+
+// Eight runs at once, 25 rounds each, on folders that overlap, all on one
+// journal: every invoice is paid, in one file only, and every transfer of
+// every file is in the journal once.
+TEST_F(Zahllauf, EightRunsAtOnceOnOneJournal)
+{
+    constexpr int kInvoices = 40, kFolders = 8, kProcesses = 8, kRounds = 25;
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = Path("stapel-" + std::to_string(f));
+        std::filesystem::create_directories(folder);
+        std::string csv = kHeader;
+        for (int k = 0; k < 15; ++k)
+            csv += "S-" + std::to_string((f * 5 + k) % kInvoices) +
+                   ";Stress GmbH;;20.03.2026;100,00;;;10;DE89370400440532013000;\n";
+        WriteText(folder + "/liste.csv", csv);
+    }
+    std::filesystem::create_directories(Path("sepa"));
+    std::vector<std::thread> runs;
+    std::atomic<int> failures{0};
+    for (int p = 0; p < kProcesses; ++p)
+        runs.emplace_back([&, p] {
+            for (int r = 0; r < kRounds; ++r) {
+                const Outcome o =
+                    Skonto({"zahllauf", "--ausfuehrung", "26.03.2026", "--journal", Path("zahllaeufe.csv"), "--konto",
+                            "DE02120300000000202051", "--name", "K", "--sepa",
+                            Path("sepa/" + std::to_string(p) + "-" + std::to_string(r) + ".xml"),
+                            Path("stapel-" + std::to_string((p + r) % kFolders))});
+                failures += o.exit != 0;
+            }
+        });
+    for (std::thread& t : runs)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    const std::set<std::string> paid = CheckFilesAgainstJournal(Path("sepa"), Path("zahllaeufe.csv"), true);
+    EXPECT_EQ(paid.size(), std::size_t(kInvoices));
+    pay::Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Parse(ReadText(Path("zahllaeufe.csv")), "j", error)) << error;
+    EXPECT_EQ(journal.Payments().size(), std::size_t(kInvoices));
+}
+
+// A run killed at random moments, 200 times: no transfer file lacks its
+// rows, the journal stays readable, and the next run cleans up.
+TEST_F(Zahllauf, KilledRunsNeverLeaveAFileWithoutItsRows)
+{
+    std::string csv = kHeader;
+    for (int k = 0; k < 60; ++k)
+        csv += "K-" + std::to_string(k) + ";Kill GmbH;;20.03.2026;10,00;;;10;DE89370400440532013000;\n";
+    std::filesystem::create_directories(Path("stapel"));
+    std::filesystem::create_directories(Path("sepa"));
+    WriteText(Path("stapel/liste.csv"), csv);
+    // The command's words (after the program's name) for a run into `file`.
+    const auto words = [&](const std::string& file) {
+        return std::vector<std::string>{
+            "zahllauf",    "--ausfuehrung",          "26.03.2026", "--erneut", "--journal", Path("zahllaeufe.csv"),
+            "--konto",     "DE02120300000000202051", "--name",     "K",        "--sepa",    file,
+            Path("stapel")};
+    };
+    // How long a whole run takes here: the kills fall within it.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Skonto(words(Path("sepa/voll.xml"))).exit, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    std::mt19937 random(20260326);
+    for (int i = 0; i < 200; ++i) {
+        std::vector<std::string> a = words(Path("sepa/k-" + std::to_string(i) + ".xml"));
+        a.insert(a.begin(), SKONTO_EXE);
+        std::vector<char*> argv;
+        for (std::string& s : a)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, SKONTO_EXE, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    std::size_t files = 0;
+    CheckFilesAgainstJournal(Path("sepa"), Path("zahllaeufe.csv"), false, &files);
+    EXPECT_GE(files, 1u); // the run done whole before the kills
+    // The next run takes what the killed ones left and saves as ever.
+    const Outcome next = Skonto(words(Path("sepa/danach.xml")));
+    EXPECT_EQ(next.exit, 0) << next.err;
+    EXPECT_EQ(payfix::SchemaErrors(Path("sepa/danach.xml"), "09"), "");
+    CheckFilesAgainstJournal(Path("sepa"), Path("zahllaeufe.csv"), false);
+    for (const auto& e : std::filesystem::directory_iterator(Path("sepa")))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 #include <filesystem>
 
 #include "bench_common.h"
-#include "pay/files.h"
 #include "pay/plan.h"
 #include "pay/sepa.h"
+#include "platform/safe_file.h"
 
 namespace fs = std::filesystem;
 using namespace bench;
@@ -50,7 +50,7 @@ double SepaSeconds(int n, int times, const fs::path& dir)
         const std::string xml = pay::SepaDocument(pay::PainVersion::V09, pay::NewMessageId(),
                                                   pay::CreationTime(std::tm{}), payer, s.execution, transfers);
         const std::string file = (dir / ("sepa-" + std::to_string(n) + "-" + std::to_string(t) + ".xml")).string();
-        if (pay::WriteNewFile(file, xml) != pay::WriteResult::Ok)
+        if (platform::SafeWrite(file, xml, false) != platform::SafeWriteResult::Ok)
             return -1;
     }
     return Seconds(std::chrono::steady_clock::now() - start) / times;

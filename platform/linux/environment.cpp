@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
 
@@ -42,3 +43,11 @@ bool PathExists(const char* path)
 }
 
 } // namespace platform::system
+
+std::string platform::ComputerName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}

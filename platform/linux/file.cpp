@@ -76,6 +76,20 @@ std::int64_t DescriptorLength(int fd)
     return ::fstat(fd, &st) == 0 ? std::int64_t(st.st_size) : -1;
 }
 
+bool TruncateDescriptor(int fd, std::int64_t length)
+{
+    int rc;
+    do {
+        rc = ::ftruncate(fd, off_t(length));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool SyncDescriptor(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+
 ReadableFile OpenReadable(const char* path)
 {
     // Non-blocking, so a FIFO or device never holds the open.

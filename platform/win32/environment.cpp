@@ -1,7 +1,9 @@
 // Where the program lives on Windows: its own module file, and file questions
 // asked through the wide-character calls.
+#include <iterator>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
 #include "platform/win32/wide.h"
@@ -36,3 +38,12 @@ bool PathExists(const char* path)
 }
 
 } // namespace platform::system
+
+std::string platform::ComputerName()
+{
+    wchar_t name[256] = {};
+    DWORD size = DWORD(std::size(name));
+    if (!::GetComputerNameExW(ComputerNameDnsHostname, name, &size))
+        return {};
+    return platform::win32::Narrow(std::wstring_view(name, size));
+}

@@ -68,6 +68,16 @@ std::int64_t DescriptorLength(int fd)
     return ::_fstat64(fd, &st) == 0 ? std::int64_t(st.st_size) : -1;
 }
 
+bool TruncateDescriptor(int fd, std::int64_t length)
+{
+    return ::_chsize_s(fd, length) == 0;
+}
+
+bool SyncDescriptor(int fd)
+{
+    return ::_commit(fd) == 0;
+}
+
 ReadableFile OpenReadable(const char* path)
 {
     // A folder cannot be opened this way (that needs backup semantics).

@@ -1,0 +1,129 @@
+// The window "Zahlungsvorschlag" saving its run: the journal found as the
+// command finds it, the list planned again under the journal's lock (rows
+// paid elsewhere meanwhile lose their check and nothing is saved), and the
+// transfer file written by the same steps as the command's.
+#include <ctime>
+
+#include "app/payment_dlg.h"
+#include "cli/commands.h"
+#include "cli/data_folder.h"
+#include "cli/file_name.h"
+#include "einvoice/iban.h"
+#include "pay/paths.h"
+#include "pay/save_run.h"
+#include "pay/sepa.h"
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "platform/filedialog.h"
+#include "res/resources.h"
+
+bool CPaymentDlg::FindJournal(pay::JournalPlace& place, std::string& error) const
+{
+    std::string path = m_journalPath;
+    if (path.empty())
+        if (CWinApp* app = AfxGetApp())
+            path = app->GetProfileString(kPaymentSection, "JOURNAL", "").str();
+    bool own = false;
+    if (path.empty()) {
+        const std::optional<std::string> folder = skonto::UserDataFolder();
+        if (!folder) {
+            error = "Kein Benutzerordner für das Journal der Zahlläufe bekannt.";
+            return false;
+        }
+        path = *folder + skonto::kFolderSeparator + pay::kJournalFileName;
+        own = true;
+    }
+    return pay::LocateJournal(path, own, place, error);
+}
+
+bool CPaymentDlg::LoadJournal(pay::Journal& journal)
+{
+    const bool wasOk = m_journalOk;
+    pay::JournalPlace place;
+    std::string error;
+    if (FindJournal(place, error) && pay::ReadJournal(place, journal, error))
+        return true;
+    // Said once, not again on every keystroke of a re-plan; saving stays off.
+    if (wasOk)
+        MessageBox(error.c_str(), nullptr, MB_ICONEXCLAMATION);
+    return false;
+}
+
+std::vector<pay::PlannedInvoice> CPaymentDlg::RecheckUnderLock(const pay::RunSettings& settings,
+                                                               const pay::Journal& journal, std::string& stop)
+{
+    std::vector<std::size_t> checked;
+    for (std::size_t i = 0; i < m_proposal.Rows().size(); ++i)
+        if (m_proposal.Rows()[i].checked)
+            checked.push_back(i);
+    m_proposal.Replan(settings, journal);
+    std::string lost;
+    for (std::size_t i : checked) {
+        const pay::ProposalRow& row = m_proposal.Rows()[i];
+        if (!row.checked)
+            lost += "\n" + row.number + " von " + row.supplier + ": " + row.hint;
+    }
+    if (!lost.empty())
+        stop = "Inzwischen wurden Rechnungen anderswo überwiesen oder ihre IBAN hat sich geändert; sie sind nicht "
+               "mehr angehakt:\n" +
+               lost + "\n\nEs wurde nichts gespeichert. Bitte prüfen Sie die Liste und speichern Sie noch einmal.";
+    return m_proposal.Checked();
+}
+
+std::string CPaymentDlg::SuggestedFile(const einvoice::Date& execution)
+{
+    // The save dialog opens where the last run was saved, as a rule.
+    pay::Journal journal;
+    pay::JournalPlace place;
+    std::string error;
+    std::string folder;
+    if (FindJournal(place, error) && pay::ReadJournal(place, journal, error) && !journal.Runs().empty())
+        folder = pay::Utf8(pay::PathOf(journal.Runs().back().file).parent_path());
+    return pay::BaseName(pay::SuggestedRunFile(folder, execution, journal));
+}
+
+void CPaymentDlg::OnSave()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    const auto payerIban = [&] {
+        return einvoice::NormalizeIban(app->GetProfileString(kPaymentSection, "IBAN", "").str());
+    };
+    if (!einvoice::IsValidIban(payerIban()) && !AskPayer())
+        return;
+    const std::optional<pay::RunSettings> settings = SettingsFromFields();
+    if (!settings) {
+        MessageBox("Bitte geben Sie gültige Daten für die Ausführung und den nächsten Zahllauf ein.", nullptr,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    CString filter;
+    filter.LoadString(IDS_SAVE_SEPA_FILTER);
+    CFileDialog dialog(FALSE, "xml", SuggestedFile(settings->execution).c_str(),
+                       OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+
+    pay::SaveRequest request;
+    request.file = dialog.GetPathName().str();
+    request.replace = true; // the save dialog asked; a run's file is refused all the same
+    request.payer = {app->GetProfileString(kPaymentSection, "NAME", "").str(), payerIban(),
+                     app->GetProfileString(kPaymentSection, "BIC", "").str()};
+    request.execution = settings->execution;
+    request.today = skonto::LocalToday();
+    request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
+    if (std::string error; !FindJournal(request.journal, error)) {
+        MessageBox(error.c_str(), nullptr, MB_ICONEXCLAMATION);
+        return;
+    }
+    const pay::SaveOutcome outcome = pay::SaveRun(request, [&](const pay::Journal& journal, std::string& stop) {
+        return RecheckUnderLock(*settings, journal, stop);
+    });
+    std::string text = outcome.message;
+    for (const std::string& note : outcome.unfinished)
+        text += "\n\n" + note;
+    const bool saved = outcome.status == pay::SaveStatus::Saved;
+    MessageBox(text.c_str(), "Zahlungsvorschlag", saved ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    Replan(); // the journal now has them ("bereits überwiesen"), or the rows unchecked are shown
+}

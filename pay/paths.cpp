@@ -1,0 +1,33 @@
+#include "pay/paths.h"
+
+#include <system_error>
+
+namespace pay
+{
+
+std::filesystem::path PathOf(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string Utf8(const std::filesystem::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+std::string AbsoluteName(const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(PathOf(name), ec);
+    if (ec)
+        p = std::filesystem::absolute(PathOf(name), ec).lexically_normal();
+    return Utf8(p);
+}
+
+std::string BaseName(const std::string& name)
+{
+    return Utf8(PathOf(name).filename());
+}
+
+} // namespace pay
