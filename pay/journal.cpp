@@ -10,6 +10,7 @@
 #include "pay/journal.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace pay
@@ -123,32 +124,49 @@ bool IsElectronicIban(std::string_view s)
 // ends before the record's line end (a torn row, or an open quote there).
 bool NextRecord(std::string_view text, std::size_t& pos, std::vector<std::string>& fields)
 {
-    fields.assign(1, {});
+    // The strings stay, with their room, from row to row.
+    std::size_t count = 1;
+    if (fields.empty())
+        fields.emplace_back();
+    fields[0].clear();
+    const auto next = [&] {
+        if (count == fields.size())
+            fields.emplace_back();
+        fields[count++].clear();
+    };
+    const auto done = [&] { fields.resize(count); };
     bool quoted = false;
     for (std::size_t i = pos; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
             if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                fields.back() += '"';
+                fields[count - 1] += '"';
                 ++i;
             } else if (c == '"') {
                 quoted = false;
             } else {
-                fields.back() += c;
+                fields[count - 1] += c;
             }
         } else if (c == '"') {
             quoted = true;
         } else if (c == ';') {
-            fields.emplace_back();
+            next();
         } else if (c == '\n') {
+            done();
             if (!fields.back().empty() && fields.back().back() == '\r')
                 fields.back().pop_back();
             pos = i + 1;
             return true;
         } else {
-            fields.back() += c;
+            // A run of plain characters at once.
+            std::size_t end = i;
+            while (end < text.size() && text[end] != '"' && text[end] != ';' && text[end] != '\n')
+                ++end;
+            fields[count - 1].append(text.substr(i, end - i));
+            i = end - 1;
         }
     }
+    done();
     return false;
 }
 
@@ -175,7 +193,7 @@ bool OptionalAmount(const std::string& s, std::optional<Decimal>& out)
     return out && HasCents(*out);
 }
 
-bool NewRowOf(const std::vector<std::string>& f, JournalRow& row)
+bool NewRowOf(std::vector<std::string>& f, JournalRow& row)
 {
     const std::optional<Event> event = EventFromName(f[0]);
     const std::optional<Date> date = Date::ParseGerman(f[1]);
@@ -183,19 +201,19 @@ bool NewRowOf(const std::vector<std::string>& f, JournalRow& row)
         return false;
     row.event = *event;
     row.date = *date;
-    row.run = f[2];
-    row.file = f[4];
-    row.computer = f[5];
-    row.reference = f[6];
-    row.seller = f[7];
-    row.vatId = f[8];
-    row.number = f[9];
-    row.iban = f[15];
-    row.bic = f[16];
-    row.payerIban = f[17];
-    row.vatSplit = f[18];
-    row.source = f[19];
-    row.reason = f[20];
+    row.run = std::move(f[2]);
+    row.file = std::move(f[4]);
+    row.computer = std::move(f[5]);
+    row.reference = std::move(f[6]);
+    row.seller = std::move(f[7]);
+    row.vatId = std::move(f[8]);
+    row.number = std::move(f[9]);
+    row.iban = std::move(f[15]);
+    row.bic = std::move(f[16]);
+    row.payerIban = std::move(f[17]);
+    row.vatSplit = std::move(f[18]);
+    row.source = std::move(f[19]);
+    row.reason = std::move(f[20]);
     if (!OptionalDate(f[3], row.execution) || !OptionalDate(f[10], row.invoiceDate) ||
         !OptionalAmount(f[11], row.amountDue) || !OptionalAmount(f[12], row.discount) ||
         !OptionalDate(f[13], row.discountDeadline) || !OptionalAmount(f[14], row.amount))
@@ -212,7 +230,7 @@ bool NewRowOf(const std::vector<std::string>& f, JournalRow& row)
 }
 
 // A row of the earlier form: an `überwiesen` of no run.
-bool OldRowOf(const std::vector<std::string>& f, JournalRow& row)
+bool OldRowOf(std::vector<std::string>& f, JournalRow& row)
 {
     const std::optional<Date> date = Date::ParseIso(f[0]);
     const std::optional<Decimal> amount = Decimal::Parse(f[4]);
@@ -221,17 +239,12 @@ bool OldRowOf(const std::vector<std::string>& f, JournalRow& row)
     row.event = Event::Transferred;
     row.date = *date;
     row.execution = *date;
-    row.seller = f[1];
-    row.vatId = f[2];
-    row.number = f[3];
+    row.seller = std::move(f[1]);
+    row.vatId = std::move(f[2]);
+    row.number = std::move(f[3]);
     row.amount = *amount;
-    row.iban = f[5];
+    row.iban = std::move(f[5]);
     return true;
-}
-
-std::string PaymentKey(const std::string& run, const std::string& reference)
-{
-    return run + '\n' + reference;
 }
 
 } // namespace
@@ -319,6 +332,7 @@ bool Journal::Parse(std::string_view text, const std::string& name, std::string&
     std::size_t pos = text.starts_with(kBom) ? kBom.size() : 0;
     m_intact = pos;
     std::vector<std::string> fields;
+    m_rows.reserve(std::size_t(std::count(text.begin() + std::ptrdiff_t(pos), text.end(), '\n')));
     int rowNumber = 0;
     bool first = true;
     while (pos < text.size()) {
@@ -372,27 +386,30 @@ bool Journal::Parse(std::string_view text, const std::string& name, std::string&
         m_rows.push_back(std::move(row));
         m_intact = pos;
     }
-    Index();
+    BuildIndex();
     return true;
 }
 
-SellerId Journal::SellerOfRow(const JournalRow& r) const
+void Journal::BuildIndex()
 {
-    return SellerOf(r.seller, r.vatId, r.iban);
-}
-
-void Journal::Index()
-{
-    std::map<std::string, std::size_t> byKey; // run and reference → payment
+    std::vector<std::unordered_map<std::string, std::size_t>> byReference; // per run: reference → payment
+    std::size_t current = 0;                                               // a run's rows mostly follow one another
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const JournalRow& r = m_rows[i];
-        if (!r.run.empty() && !m_runIndex.count(r.run)) {
-            m_runIndex.emplace(r.run, m_runs.size());
-            Run run;
-            run.id = r.run;
-            m_runs.push_back(std::move(run));
+        Run* run = nullptr;
+        if (!r.run.empty()) {
+            if (current >= m_runs.size() || m_runs[current].id != r.run) {
+                const auto [it, made] = m_runIndex.emplace(r.run, m_runs.size());
+                if (made) {
+                    Run fresh;
+                    fresh.id = r.run;
+                    m_runs.push_back(std::move(fresh));
+                    byReference.emplace_back();
+                }
+                current = it->second;
+            }
+            run = &m_runs[current];
         }
-        Run* run = r.run.empty() ? nullptr : &m_runs[m_runIndex.find(r.run)->second];
         if (run && r.execution)
             run->execution = *r.execution;
         if (run && !r.file.empty()) {
@@ -406,42 +423,63 @@ void Journal::Index()
         }
         if (r.event == Event::Transferred) {
             const std::size_t index = m_payments.size();
-            m_payments.push_back({i, i, true});
-            if (!r.run.empty())
-                byKey[PaymentKey(r.run, r.reference)] = index;
-            if (run)
+            m_payments.push_back({i, i, true, run ? std::optional(current) : std::nullopt});
+            if (run) {
+                byReference[current][r.reference] = index;
                 run->payments.push_back(index);
-            m_ibans.insert(NormalIban(r.iban));
+            }
             continue;
         }
-        const auto it = byKey.find(PaymentKey(r.run, r.reference));
-        if (it == byKey.end())
+        if (!run)
             continue; // an event of a payment this journal does not hold
+        const auto it = byReference[current].find(r.reference);
+        if (it == byReference[current].end())
+            continue;
         Payment& p = m_payments[it->second];
         p.latest = i;
         p.live = !TakesBack(r.event);
     }
+    // Sellers repeat: each spelling is brought to its normal form once.
+    std::unordered_map<std::string, std::string> names, vats;
+    const auto normal = [](std::unordered_map<std::string, std::string>& seen, const std::string& raw,
+                           auto form) -> const std::string& {
+        auto it = seen.find(raw);
+        if (it == seen.end())
+            it = seen.emplace(raw, form(raw)).first;
+        return it->second;
+    };
+    m_sellers.reserve(m_payments.size());
+    for (const Payment& p : m_payments) {
+        const JournalRow& r = m_rows[p.row];
+        m_sellers.push_back({normal(vats, r.vatId, [](const std::string& v) { return NormalVatId(v); }),
+                             normal(names, r.seller, [](const std::string& n) { return NormalName(n); }),
+                             NormalIban(r.iban)});
+    }
+    m_byNumber.reserve(m_payments.size());
     for (std::size_t k = 0; k < m_payments.size(); ++k) {
         const Payment& p = m_payments[k];
+        m_ibans.insert(m_sellers[k].iban);
         const JournalRow& r = m_rows[p.row];
-        const SellerId seller = SellerOfRow(r);
+        const SellerId& seller = m_sellers[k];
         if (!seller.vatId.empty() && !seller.name.empty())
             m_vatsOfName[seller.name].insert(seller.vatId);
         if (!p.live)
             continue;
-        m_byNumber[NormalNumber(r.number)].push_back(k);
+        m_byNumber.emplace_back(std::hash<std::string>{}(NormalNumber(r.number)), k);
         if (!seller.vatId.empty())
             m_byVat[seller.vatId].push_back(k);
         if (!seller.name.empty())
             m_byName[seller.name].push_back(k);
         if (seller.vatId.empty() && seller.name.empty())
             m_byIbanOnly[seller.iban].push_back(k);
-        if (!r.run.empty()) {
-            Run& run = m_runs[m_runIndex.find(r.run)->second];
+        if (p.run) {
+            Run& run = m_runs[*p.run];
             ++run.live;
             run.liveSum = run.liveSum + r.amount.value_or(Decimal{});
         }
     }
+    // By the number's hash, and in journal order within one hash.
+    std::sort(m_byNumber.begin(), m_byNumber.end());
 }
 
 std::vector<std::size_t> Journal::EventsOf(const Payment& p) const
@@ -472,31 +510,34 @@ std::vector<const Journal::Run*> Journal::RunsOfFile(std::string_view path) cons
     return out;
 }
 
+std::vector<std::size_t> Journal::LivePaymentsOf(const SellerId& seller, std::string_view number) const
+{
+    const std::string normal = NormalNumber(number);
+    const std::size_t hash = std::hash<std::string>{}(normal);
+    const auto range = std::equal_range(m_byNumber.begin(), m_byNumber.end(), std::pair(hash, std::size_t(0)),
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> out;
+    for (auto it = range.first; it != range.second; ++it)
+        if (SameSeller(seller, m_sellers[it->second]) && NormalNumber(RowOf(m_payments[it->second]).number) == normal)
+            out.push_back(it->second);
+    return out;
+}
+
 const Journal::Payment* Journal::LivePaymentOf(const SellerId& seller, std::string_view number) const
 {
-    const auto it = m_byNumber.find(NormalNumber(number));
-    if (it == m_byNumber.end())
-        return nullptr;
-    for (auto k = it->second.rbegin(); k != it->second.rend(); ++k)
-        if (SameSeller(seller, SellerOfRow(m_rows[m_payments[*k].row])))
-            return &m_payments[*k];
-    return nullptr;
+    const std::vector<std::size_t> live = LivePaymentsOf(seller, number);
+    return live.empty() ? nullptr : &m_payments[live.back()];
 }
 
 std::size_t Journal::LivePaymentCount(const SellerId& seller, std::string_view number) const
 {
-    const auto it = m_byNumber.find(NormalNumber(number));
-    if (it == m_byNumber.end())
-        return 0;
-    return std::size_t(std::count_if(it->second.begin(), it->second.end(), [&](std::size_t k) {
-        return SameSeller(seller, SellerOfRow(m_rows[m_payments[k].row]));
-    }));
+    return LivePaymentsOf(seller, number).size();
 }
 
 const Journal::Payment* Journal::LatestOfSeller(const SellerId& seller) const
 {
     std::optional<std::size_t> latest;
-    const auto consider = [&](const std::map<std::string, std::vector<std::size_t>>& index, const std::string& key) {
+    const auto consider = [&](const Index& index, const std::string& key) {
         if (key.empty())
             return;
         const auto it = index.find(key);
@@ -505,7 +546,7 @@ const Journal::Payment* Journal::LatestOfSeller(const SellerId& seller) const
         for (auto k = it->second.rbegin(); k != it->second.rend(); ++k) {
             if (latest && *k <= *latest)
                 return;
-            if (SameSeller(seller, SellerOfRow(m_rows[m_payments[*k].row]))) {
+            if (SameSeller(seller, m_sellers[*k])) {
                 latest = *k;
                 return;
             }

@@ -20,8 +20,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "einvoice/invoice.h"
@@ -91,6 +94,7 @@ public:
         std::size_t row = 0;    // its `überwiesen`
         std::size_t latest = 0; // its latest event
         bool live = true;
+        std::optional<std::size_t> run; // into Runs(); none for a row of the earlier form
     };
     struct Run {
         std::string id;
@@ -125,6 +129,8 @@ public:
 
     // The latest live payment of the same invoice (same seller, number).
     const Payment* LivePaymentOf(const SellerId& seller, std::string_view number) const;
+    // The live payments of the same invoice, in journal order.
+    std::vector<std::size_t> LivePaymentsOf(const SellerId& seller, std::string_view number) const;
     // How many live payments the same invoice has.
     std::size_t LivePaymentCount(const SellerId& seller, std::string_view number) const;
     // The latest live payment of the same seller.
@@ -134,22 +140,25 @@ public:
     const std::set<std::string>* VatIdsOfName(const std::string& normalName) const;
 
     const JournalRow& RowOf(const Payment& p) const { return m_rows[p.row]; }
+    // The seller of payment `k` (into Payments()) in its normal forms.
+    const SellerId& SellerOfPayment(std::size_t k) const { return m_sellers[k]; }
 
 private:
-    void Index();
-    SellerId SellerOfRow(const JournalRow& r) const;
+    void BuildIndex();
 
     std::vector<JournalRow> m_rows;
     bool m_oldForm = false;
     std::size_t m_intact = 0;
     std::vector<Payment> m_payments;
+    std::vector<SellerId> m_sellers; // beside m_payments, in normal forms
     std::vector<Run> m_runs;
     std::map<std::string, std::size_t, std::less<>> m_runIndex;
-    std::map<std::string, std::vector<std::size_t>, std::less<>> m_byNumber; // normal number → live payments
-    std::map<std::string, std::vector<std::size_t>> m_byVat, m_byName;       // → live payments, in order
-    std::map<std::string, std::vector<std::size_t>> m_byIbanOnly;            // anonymous sellers
-    std::set<std::string, std::less<>> m_ibans;
-    std::map<std::string, std::set<std::string>> m_vatsOfName;
+    std::vector<std::pair<std::size_t, std::size_t>> m_byNumber; // hash of the normal number, live payment
+    using Index = std::unordered_map<std::string, std::vector<std::size_t>>;
+    Index m_byVat, m_byName; // → live payments, in order
+    Index m_byIbanOnly;      // anonymous sellers
+    std::unordered_set<std::string> m_ibans;
+    std::unordered_map<std::string, std::set<std::string>> m_vatsOfName;
 };
 
 } // namespace pay

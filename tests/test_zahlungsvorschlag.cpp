@@ -158,6 +158,20 @@ protected:
 
 const char kTwoNow[] = "2 Überweisungen: 3.696,62 EUR, Skonto 87,58 EUR";
 
+// The transfer file against its schema; `kept` names the copy that
+// scripts/windows validates, since xmllint is a Linux program.
+void CheckSchema(const std::string& file, const std::string& kept)
+{
+#ifdef _WIN32
+    std::filesystem::create_directories(ZALVIMO_SEPA_KEEP_DIR);
+    std::filesystem::copy_file(file, std::string(ZALVIMO_SEPA_KEEP_DIR) + "/" + kept,
+                               std::filesystem::copy_options::overwrite_existing);
+#else
+    (void)kept;
+    EXPECT_EQ(payfix::SchemaErrors(file, "09"), "");
+#endif
+}
+
 TEST_F(PaymentWindow, OpensOnTheFolderWithWhatIsDueNowChecked)
 {
     Start();
@@ -265,14 +279,7 @@ TEST_F(PaymentWindow, SavingWritesAValidFileAndTheRowsCountAsPaid)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Die Datei 'Zahllauf-2026-03-26.xml' enthält 2 Überweisungen über 3.696,62 EUR.");
     ASSERT_TRUE(std::filesystem::exists(savePath));
-#ifdef _WIN32
-    // xmllint is a Linux program: scripts/windows validates the kept copy.
-    std::filesystem::create_directories(ZALVIMO_SEPA_KEEP_DIR);
-    std::filesystem::copy_file(savePath, std::string(ZALVIMO_SEPA_KEEP_DIR) + "/Zahllauf-2026-03-26.xml",
-                               std::filesystem::copy_options::overwrite_existing);
-#else
-    EXPECT_EQ(payfix::SchemaErrors(savePath, "09"), "");
-#endif
+    CheckSchema(savePath, "Zahllauf-2026-03-26.xml");
     // The journal has them now.
     EXPECT_EQ(Check("RE-2026-0815"), 1u);
     EXPECT_EQ(pay->m_list.GetItemText(ItemOf("RE-2026-0815"), 7).str(), "bereits überwiesen am 26.03.2026");
@@ -293,6 +300,66 @@ TEST_F(PaymentWindow, SavingWritesAValidFileAndTheRowsCountAsPaid)
     driver->Pump();
     EXPECT_EQ(Check("RE-2026-0815"), 2u);
     EXPECT_EQ(Text(IDC_PAY_SUM), "1 Überweisung: 2.542,32 EUR, Skonto 51,88 EUR");
+}
+
+// A run's file is never replaced, though the save dialog asked: its
+// invoices would stay "paid" with no file that pays them. The next name
+// is suggested instead.
+TEST_F(PaymentWindow, ARunsFileIsNeverReplaced)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    savePath = dataDir.Path("Zahllauf-2026-03-26.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    CheckSchema(savePath, "Zahllauf-2026-03-26-replace.xml");
+    std::ifstream in(savePath, std::ios::binary);
+    const std::string first(std::istreambuf_iterator<char>(in), {});
+
+    // One more row checked, saved under the same name, "replace?" answered yes.
+    answer = IDYES;
+    driver->ClickListItem(pay->m_list.m_hWnd, ItemOf("2026-133"), 1);
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    driver->Pump();
+    ASSERT_EQ(Check("K-2026-0042"), 2u);
+    boxes.clear();
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[1].fileName, "Zahllauf-2026-03-26-2.xml");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Die Datei 'Zahllauf-2026-03-26.xml' gehört zum Zahllauf vom 26.03.2026. Bitte wählen Sie einen anderen "
+              "Namen.");
+    std::ifstream again(savePath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), first);
+    EXPECT_EQ(Check("K-2026-0042"), 2u); // still to be paid
+}
+
+// Saving plans again under the journal's lock: a row paid elsewhere in the
+// meantime loses its check, the window names it and saves nothing.
+TEST_F(PaymentWindow, RowsPaidElsewhereMeanwhileAreUncheckedAndNothingIsSaved)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    ASSERT_EQ(Check("RE-2026-0815"), 2u);
+    std::ofstream(dataDir.Path("zahllaeufe.csv"), std::ios::binary)
+        << "Ausführung;Lieferant;USt-IdNr;Rechnungsnummer;Betrag;IBAN\n"
+           "2026-03-25;MUELLER BUEROBEDARF GMBH;DE 123456789;RE-2026-0815;2542.32;DE89370400440532013000\n";
+    savePath = dataDir.Path("Zahllauf.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("RE-2026-0815 von Müller Bürobedarf GmbH"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("Es wurde nichts gespeichert."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(savePath));
+    EXPECT_EQ(Check("RE-2026-0815"), 1u);
+    EXPECT_EQ(Check("2026-133"), 2u);
+    // Saved again knowingly: the other row alone.
+    boxes.clear();
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Die Datei 'Zahllauf.xml' enthält 1 Überweisung über 1.154,30 EUR.");
+    CheckSchema(savePath, "Zahllauf-meanwhile.xml");
 }
 
 // A journal that cannot be read must not let a payment out twice: the window
