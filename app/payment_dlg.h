@@ -75,6 +75,8 @@ public:
     void OnChooseFolder();
     void OnPayer();
     void OnSave();
+    // "Zahllauf zurücknehmen…" (payment_save.cpp).
+    void OnTakeBack();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

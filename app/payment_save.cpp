@@ -2,9 +2,11 @@
 // command finds it, the list planned again under the journal's lock (rows
 // paid elsewhere meanwhile lose their check and nothing is saved), and the
 // transfer file written by the same steps as the command's.
+#include <algorithm>
 #include <ctime>
 
 #include "app/payment_dlg.h"
+#include "app/take_back_dlg.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/file_name.h"
@@ -12,6 +14,7 @@
 #include "pay/paths.h"
 #include "pay/save_run.h"
 #include "pay/sepa.h"
+#include "pay/sepa_text.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
@@ -126,4 +129,52 @@ void CPaymentDlg::OnSave()
     const bool saved = outcome.status == pay::SaveStatus::Saved;
     MessageBox(text.c_str(), "Zahlungsvorschlag", saved ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     Replan(); // the journal now has them ("bereits überwiesen"), or the rows unchecked are shown
+}
+
+namespace
+{
+
+// The runs that can be taken back, newest first.
+std::vector<CTakeBackDlg::Entry> RunsToTakeBack(const pay::Journal& journal)
+{
+    std::vector<const pay::Journal::Run*> runs;
+    for (const pay::Journal::Run& run : journal.Runs())
+        if (run.live > 0)
+            runs.push_back(&run);
+    std::stable_sort(runs.begin(), runs.end(), [](const pay::Journal::Run* a, const pay::Journal::Run* b) {
+        return a->execution > b->execution;
+    });
+    std::vector<CTakeBackDlg::Entry> out;
+    for (const pay::Journal::Run* run : runs)
+        out.push_back({run->id, run->execution.German() + "  " + pay::BaseName(run->file) + "  " +
+                                    std::to_string(run->live) +
+                                    (run->live == 1 ? " Überweisung  " : " Überweisungen  ") +
+                                    pay::GermanAmount(run->liveSum) + " EUR"});
+    return out;
+}
+
+} // namespace
+
+void CPaymentDlg::OnTakeBack()
+{
+    pay::JournalPlace place;
+    pay::Journal journal;
+    std::string error;
+    if (!FindJournal(place, error) || !pay::ReadJournal(place, journal, error)) {
+        MessageBox(error.c_str(), nullptr, MB_ICONEXCLAMATION);
+        return;
+    }
+    CTakeBackDlg dialog(this);
+    dialog.m_runs = RunsToTakeBack(journal);
+    if (dialog.m_runs.empty()) {
+        MessageBox("Das Journal nennt keinen Zahllauf, der sich zurücknehmen lässt.", "Zahlungsvorschlag",
+                   MB_ICONINFORMATION);
+        return;
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    const pay::TakeBackOutcome outcome = pay::TakeBackRun(place, dialog.m_chosen, skonto::LocalToday());
+    MessageBox(outcome.message.c_str(), "Zahlungsvorschlag",
+               outcome.status == pay::TakeBackOutcome::Done ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    Replan(); // its invoices are open again
 }

@@ -164,8 +164,9 @@ platform::DialogTemplate PaymentDialog()
              kVis | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0},
             /* 13 */ {IDC_PAY_SUM, "Static", "", 7, 262, 546, 9, kText | SS_NOPREFIX, 0},
             /* 14 */ {IDC_PAY_PAYER, "Button", "Auftraggeber…", 7, 279, 70, 14, kButton, 0},
-            /* 15 */ {IDC_PAY_SAVE, "Button", "SEPA-Datei speichern…", 393, 279, 100, 14, kButton, 0},
-            /* 16 */ {IDCANCEL, "Button", "Schließen", 503, 279, 50, 14, kButton, 0},
+            /* 15 */ {IDC_PAY_TAKE_BACK, "Button", "Zahllauf zurücknehmen…", 82, 279, 95, 14, kButton, 0},
+            /* 16 */ {IDC_PAY_SAVE, "Button", "SEPA-Datei speichern…", 393, 279, 100, 14, kButton, 0},
+            /* 17 */ {IDCANCEL, "Button", "Schließen", 503, 279, 50, 14, kButton, 0},
         },
         {},
         {{0, IDC_PAY_FOLDER}, {4, IDC_PAY_EXECUTION}, {6, IDC_PAY_NEXT}, {8, IDC_PAY_CREDIT}, {10, IDC_PAY_STATE}},
@@ -201,6 +202,35 @@ platform::DialogTemplate PayerDialog()
     };
 }
 
+// Taking back a saved run: its runs by date, file, count and sum.
+platform::DialogTemplate TakeBackDialog()
+{
+    return {
+        IDD_TAKE_BACK,
+        "Zahllauf zurücknehmen",
+        0,
+        0,
+        330,
+        76,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        0,
+        "MS Sans Serif",
+        8,
+        {
+            /* 0 */ {IDC_STATIC, "Static", "Zahllauf:", 7, 9, 40, 9, kText, 0},
+            /* 1 */
+            {IDC_TAKE_BACK_RUN, "ComboBox", "", 50, 7, 273, 120, kVis | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+            /* 2 */
+            {IDC_STATIC, "Static", "Seine Rechnungen sind danach wieder offen; die Datei wird umbenannt.", 7, 29, 316,
+             9, kText, 0},
+            /* 3 */ {IDOK, "Button", "Zurücknehmen", 208, 55, 60, 14, kVis | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+            /* 4 */ {IDCANCEL, "Button", "Abbrechen", 273, 55, 50, 14, kVis | BS_PUSHBUTTON | WS_TABSTOP, 0},
+        },
+        {},
+        {{0, IDC_TAKE_BACK_RUN}},
+    };
+}
+
 } // namespace
 
 const platform::ResourceTable& ProgramResources()
@@ -223,7 +253,7 @@ const platform::ResourceTable& ProgramResources()
             {platform::IDS_SYSMENU_CLOSE, "Schließen\tAlt+F4"},
             {platform::IDS_MESSAGE_CAPTION, "Fehler"},
         },
-        {MainDialog(), AboutDialog(), PaymentDialog(), PayerDialog()},
+        {MainDialog(), AboutDialog(), PaymentDialog(), PayerDialog(), TakeBackDialog()},
         {ProgramIcon()},
     };
     return table;

@@ -28,6 +28,7 @@ inline constexpr int IDS_SAVE_SEPA_FILTER = 117;       // the save dialog's filt
 // The payment window "Zahlungsvorschlag" and the payer dialog "Auftraggeber".
 inline constexpr int IDD_PAYMENT = 130;
 inline constexpr int IDD_PAYER = 131;
+inline constexpr int IDD_TAKE_BACK = 132; // "Zahllauf zurücknehmen"
 
 // Controls of the main dialog.
 inline constexpr int IDC_LINK_HOMEPAGE = 1000;
@@ -61,6 +62,10 @@ inline constexpr int IDC_PAY_LIST = 1107;
 inline constexpr int IDC_PAY_SUM = 1108;
 inline constexpr int IDC_PAY_PAYER = 1109;
 inline constexpr int IDC_PAY_SAVE = 1110;
+inline constexpr int IDC_PAY_TAKE_BACK = 1111;
+
+// The runs a take-back may choose from.
+inline constexpr int IDC_TAKE_BACK_RUN = 1130;
 
 // Controls of the payer dialog.
 inline constexpr int IDC_PAYER_NAME = 1120;

@@ -23,9 +23,10 @@ using platform::SafeWriteResult;
 namespace
 {
 
+// `path` is UTF-8, also on Windows.
 std::string ReadText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -19,6 +19,7 @@
 
 #include "app/payer_dlg.h"
 #include "app/payment_dlg.h"
+#include "app/take_back_dlg.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
 #include "banner/banner_scheduler.h"
@@ -334,6 +335,36 @@ TEST_F(PaymentWindow, ARunsFileIsNeverReplaced)
     std::ifstream again(savePath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), first);
     EXPECT_EQ(Check("K-2026-0042"), 2u); // still to be paid
+}
+
+// "Zahllauf zurücknehmen…" lists the runs by date, file, count and sum; the
+// run taken back is open again and its file renamed.
+TEST_F(PaymentWindow, ARunTakenBackIsOpenAgain)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    savePath = dataDir.Path("Zahllauf-2026-03-26.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    CheckSchema(savePath, "Zahllauf-2026-03-26-back.xml");
+    ASSERT_EQ(Check("RE-2026-0815"), 1u);
+    boxes.clear();
+    std::vector<std::string> listed;
+    WhenShown<CTakeBackDlg>([&](CTakeBackDlg& dialog) {
+        for (const CTakeBackDlg::Entry& e : dialog.m_runs)
+            listed.push_back(e.text);
+        driver->Click(dialog.GetDlgItem(IDOK)->m_hWnd);
+    });
+    pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_TAKE_BACK, BN_CLICKED), LPARAM(Item(IDC_PAY_TAKE_BACK)));
+    EXPECT_EQ(listed, std::vector<std::string>{"26.03.2026  Zahllauf-2026-03-26.xml  2 Überweisungen  3.696,62 EUR"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("zurückgenommen: 2 Überweisungen über 3.696,62 EUR sind wieder offen."),
+              std::string::npos)
+        << boxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(savePath));
+    EXPECT_TRUE(std::filesystem::exists(savePath + ".zurueckgenommen"));
+    EXPECT_EQ(Check("RE-2026-0815"), 2u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), kTwoNow);
 }
 
 // Saving plans again under the journal's lock: a row paid elsewhere in the

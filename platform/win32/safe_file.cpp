@@ -51,8 +51,11 @@ SafeWriteResult CreateSynced(const std::string& tmp8, const std::string& target,
 SafeWriteResult NameFile(const std::string& tmp8, const std::string& path8, bool replace)
 {
     const std::wstring tmp = Widen(tmp8), path = Widen(path8);
+    const DWORD existing = ::GetFileAttributesW(path.c_str());
     bool ok;
-    if (replace)
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY))
+        ok = false; // a folder is never replaced by a file
+    else if (replace)
         ok = (Exists(path) &&
               ::ReplaceFileW(path.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
              ::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

@@ -276,7 +276,8 @@ TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
     EXPECT_NE(sepa.find("<CtrlSum>3696.62</CtrlSum>"), std::string::npos) << sepa;
     EXPECT_NE(sepa.find("<Nm>Muster Haendler GmbH</Nm>"), std::string::npos);
     const std::string journal = ReadFile(m_journal);
-    EXPECT_NE(journal.find("2026-03-26;Schmidt & Söhne KG;DE987654321;2026-133;1154.30;DE02120300000000202051\n"),
+    EXPECT_NE(journal.find(";Schmidt & Söhne KG;DE987654321;2026-133;20.03.2026;1190,00;35,70;30.03.2026;1154,30;"
+                           "DE02120300000000202051;;DE44500105175407324931;"),
               std::string::npos)
         << journal;
 
