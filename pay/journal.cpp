@@ -110,6 +110,15 @@ bool HasCents(const Decimal& d)
     }
 }
 
+// An amount a transfer can carry (a SEPA file takes at most 999 999 999,99),
+// so that the sums of a run never leave the range the program computes in.
+bool TransferableAmount(const Decimal& d)
+{
+    static const Decimal kMax = *Decimal::Parse("999999999.99");
+    static const Decimal kMin = *Decimal::Parse("-999999999.99");
+    return d <= kMax && d >= kMin;
+}
+
 bool IsElectronicIban(std::string_view s)
 {
     if (s.empty())
@@ -216,7 +225,8 @@ bool NewRowOf(std::vector<std::string>& f, JournalRow& row)
     row.reason = std::move(f[20]);
     if (!OptionalDate(f[3], row.execution) || !OptionalDate(f[10], row.invoiceDate) ||
         !OptionalAmount(f[11], row.amountDue) || !OptionalAmount(f[12], row.discount) ||
-        !OptionalDate(f[13], row.discountDeadline) || !OptionalAmount(f[14], row.amount))
+        !OptionalDate(f[13], row.discountDeadline) || !OptionalAmount(f[14], row.amount) ||
+        (row.amount && !TransferableAmount(*row.amount)))
         return false;
     switch (row.event) {
     case Event::Transferred:
@@ -234,7 +244,8 @@ bool OldRowOf(std::vector<std::string>& f, JournalRow& row)
 {
     const std::optional<Date> date = Date::ParseIso(f[0]);
     const std::optional<Decimal> amount = Decimal::Parse(f[4]);
-    if (!date || !amount || !HasCents(*amount) || NormalNumber(f[3]).empty() || !IsElectronicIban(f[5]))
+    if (!date || !amount || !HasCents(*amount) || !TransferableAmount(*amount) || NormalNumber(f[3]).empty() ||
+        !IsElectronicIban(f[5]))
         return false;
     row.event = Event::Transferred;
     row.date = *date;

@@ -329,9 +329,11 @@ TEST(JournalForm, EventsTakeBackAndTornRows)
         EXPECT_EQ(torn.Rows().size(), 4u) << cut;
         EXPECT_EQ(torn.IntactLength(), text.size());
     }
-    // Any other damaged row stops the run, naming it.
+    // Any other damaged row stops the run, naming it: also an amount no
+    // transfer can carry, whose sums the program could not compute.
+    const std::string huge = JournalText({Paid("L3", "C", "", "4", "1000000000.00")});
     for (const std::string& bad :
-         {std::string("überwiesen;20.03.2026\r\n"), "gebucht;20.03.2026" + std::string(19, ';') + "\r\n",
+         {std::string("überwiesen;20.03.2026\r\n"), "gebucht;20.03.2026" + std::string(19, ';') + "\r\n", huge,
           "bezahlt" + whole.substr(whole.find(';')), "überwiesen;32.03.2026" + whole.substr(whole.find(';', 11))}) {
         Journal damaged;
         std::string error;
