@@ -337,6 +337,34 @@ TEST_F(Zahllauf, RechnungenWritesTheDeadlinesAsCalendar)
     EXPECT_EQ(uids(again.out), uids(ics));
 }
 
+// An invoice paid before that now asks for more: held back in a block of
+// its own, paid only when let in again, and then its row says so.
+TEST_F(Zahllauf, AChangedInvoiceIsHeldBackInItsOwnBlock)
+{
+    ASSERT_EQ(Run({}, Path("eins.xml")).exit, 0);
+    WriteText(Folder() + "/liste.csv",
+              std::string(kHeader) +
+                  "re-2026-0815 ;MUELLER BUEROBEDARF GMBH;DE 123 456 789;16.03.2026;2.700,00;2;14;30;"
+                  "DE89 3704 0044 0532 0130 00;COBADEFFXXX\n");
+    const Outcome text = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", Folder()});
+    ASSERT_EQ(text.exit, 0) << text.err;
+    const std::size_t block = text.out.find("\nGeänderte Rechnungen\n");
+    ASSERT_NE(block, std::string::npos) << text.out;
+    EXPECT_LT(block, text.out.find("\nNicht überweisen\n"));
+    EXPECT_NE(text.out.find("changed: im Zahllauf vom 26.03.2026 (eins.xml) 2.542,32 EUR überwiesen; die Rechnung "
+                            "nennt jetzt 2.700,00 EUR",
+                            block),
+              std::string::npos)
+        << text.out;
+    const QJsonObject again = Json(Run({"--erneut"}).out);
+    const QJsonArray payments = again["payments"].toArray();
+    ASSERT_EQ(Field(payments, "number"), std::vector<std::string>{"re-2026-0815"}); // the CSV reader trims
+    EXPECT_EQ(Str(payments[0].toObject()["amount"]), "2646.00");
+    const Outcome noted = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--erneut", Folder()});
+    EXPECT_NE(noted.out.find("Skonto, erneut, schon im Zahllauf vom 26.03.2026 (eins.xml)"), std::string::npos)
+        << noted.out;
+}
+
 // What stops a run before anything is written: each names the file, exit 1.
 TEST_F(Zahllauf, BadJournalStopsTheRunWithItsName)
 {
