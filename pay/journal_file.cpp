@@ -66,19 +66,14 @@ bool ReadText(const JournalPlace& place, std::string& text, bool& exists, std::s
 bool KeepOldText(const std::string& file, const std::string& text)
 {
     const std::filesystem::path p = PathOf(file);
-    for (int n = 1; n < 1000; ++n) {
-        std::filesystem::path old = p;
-        old.replace_filename(Utf8(p.stem()) + "-" + std::to_string(n) + Utf8(p.extension()));
-        switch (platform::SafeWrite(Utf8(old), text, false)) {
-        case platform::SafeWriteResult::Ok:
-            return true;
-        case platform::SafeWriteResult::Exists:
-            continue;
-        case platform::SafeWriteResult::Failed:
-            return false;
-        }
-    }
-    return false;
+    return !UnderFreeName(
+                [&](int n) {
+                    std::filesystem::path old = p;
+                    old.replace_filename(Utf8(p.stem()) + "-" + std::to_string(n) + Utf8(p.extension()));
+                    return Utf8(old);
+                },
+                [&](const std::string& name) { return platform::SafeWrite(name, text, false); })
+                .empty();
 }
 
 } // namespace

@@ -30,4 +30,21 @@ std::string BaseName(const std::string& name)
     return Utf8(PathOf(name).filename());
 }
 
+std::string UnderFreeName(const std::function<std::string(int)>& nameOf,
+                          const std::function<platform::SafeWriteResult(const std::string&)>& attempt)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = nameOf(n);
+        switch (attempt(name)) {
+        case platform::SafeWriteResult::Ok:
+            return name;
+        case platform::SafeWriteResult::Exists:
+            continue;
+        case platform::SafeWriteResult::Failed:
+            return {};
+        }
+    }
+    return {};
+}
+
 } // namespace pay

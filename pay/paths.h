@@ -3,7 +3,10 @@
 // the absolute form by which the journal names a file.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "platform/safe_file.h"
 
 namespace pay
 {
@@ -15,5 +18,10 @@ std::string Utf8(const std::filesystem::path& path);
 std::string AbsoluteName(const std::string& name);
 // The file name without its folder.
 std::string BaseName(const std::string& name);
+
+// Tries `attempt` on `nameOf(1)`, `nameOf(2)`, … while the name is taken;
+// the name it took, or empty when it failed.
+std::string UnderFreeName(const std::function<std::string(int)>& nameOf,
+                          const std::function<platform::SafeWriteResult(const std::string&)>& attempt);
 
 } // namespace pay

@@ -305,19 +305,10 @@ bool MoveAside(const Journal::Run& run, std::string& movedTo)
         return true; // gone, or not this program's to rename
     if (text.find("<MsgId>" + run.id + "</MsgId>") == std::string::npos)
         return true;
-    for (int n = 1; n < 1000; ++n) {
-        const std::string to = run.file + ".zurueckgenommen" + (n == 1 ? std::string() : "-" + std::to_string(n));
-        switch (platform::RenameWithoutReplacing(run.file, to)) {
-        case platform::SafeWriteResult::Ok:
-            movedTo = to;
-            return true;
-        case platform::SafeWriteResult::Exists:
-            continue;
-        case platform::SafeWriteResult::Failed:
-            return false;
-        }
-    }
-    return false;
+    movedTo = UnderFreeName(
+        [&](int n) { return run.file + ".zurueckgenommen" + (n == 1 ? std::string() : "-" + std::to_string(n)); },
+        [&](const std::string& to) { return platform::RenameWithoutReplacing(run.file, to); });
+    return !movedTo.empty();
 }
 
 } // namespace
