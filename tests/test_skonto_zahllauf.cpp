@@ -262,7 +262,7 @@ TEST_F(Zahllauf, TextAndCsvOutput)
     EXPECT_NE(csv.out.find(";-119,00;"), std::string::npos) << csv.out;
 }
 
-TEST_F(Zahllauf, DamagedJournalStopsTheRunAndAFailedJournalTakesTheFileBack)
+TEST_F(Zahllauf, DamagedJournalOrDataFolderStopsTheRunBeforeAnyFile)
 {
     std::filesystem::create_directories(std::filesystem::path(Journal()).parent_path());
     WriteText(Journal(), "2026-03-19;Alt;;1;x;DE89\n");
