@@ -78,40 +78,17 @@ template <class Record> LRESULT Notify(HWND list, int code, Record& nm)
     return ::SendMessage(rec->parent, WM_NOTIFY, WPARAM(rec->id), reinterpret_cast<LPARAM>(&nm));
 }
 
-// Changes the bits `mask` of one item's state to those of `state`: the
-// parent hears LVN_ITEMCHANGING first and may refuse (a non-zero answer),
-// then the change is made and LVN_ITEMCHANGED follows. Returns false when
-// the parent refused or the item is gone.
-bool ChangeState(HWND list, int index, UINT state, UINT mask)
+// LVN_ITEMCHANGING or LVN_ITEMCHANGED of one item's state; the parent's
+// answer.
+LRESULT NotifyState(HWND list, int code, int index, UINT old, UINT next, LPARAM data)
 {
-    ListViewItem* item = ItemOf(list, index);
-    if (!item)
-        return false;
-    const UINT old = item->state;
-    const UINT next = (old & ~mask) | (state & mask);
-    if (next == old)
-        return true;
     NMLISTVIEW nm{};
     nm.iItem = index;
     nm.uOldState = old;
     nm.uNewState = next;
     nm.uChanged = LVIF_STATE;
-    nm.lParam = item->data;
-    if (Notify(list, LVN_ITEMCHANGING, nm))
-        return false;
-    item = ItemOf(list, index); // the parent may have changed the list meanwhile
-    if (!item)
-        return false;
-    item->state = (item->state & ~mask) | (state & mask);
-    toolkit::ListViewChanged(list, ListViewChange::ItemChanged, index, 1);
-    NMLISTVIEW changed{};
-    changed.iItem = index;
-    changed.uOldState = old;
-    changed.uNewState = item->state;
-    changed.uChanged = LVIF_STATE;
-    changed.lParam = item->data;
-    Notify(list, LVN_ITEMCHANGED, changed);
-    return true;
+    nm.lParam = data;
+    return Notify(list, code, nm);
 }
 
 // The items other than `keep` that have any of `bits`.
@@ -131,19 +108,15 @@ struct StateChange {
     bool tellParent = true;   // false: the focus passing on from a deleted item, which the system's list keeps quiet
 };
 
+bool SetItemState(HWND list, int index, UINT state, UINT mask, StateChange how = {});
+
 // Takes `bits` from every item but `keep`; false when one of them keeps
 // any (its parent refused).
 bool TakeFromOthers(HWND list, int keep, UINT bits, bool tellParent)
 {
     bool all = true;
-    for (int other : OthersWith(list, keep, bits)) {
-        if (tellParent) {
-            all = ChangeState(list, other, 0, bits) && all;
-        } else if (ListViewItem* item = ItemOf(list, other)) {
-            item->state &= ~bits;
-            toolkit::ListViewChanged(list, ListViewChange::ItemChanged, other, 1);
-        }
-    }
+    for (int other : OthersWith(list, keep, bits))
+        all = SetItemState(list, other, 0, bits, StateChange{false, tellParent}) && all;
     return all;
 }
 
@@ -155,9 +128,10 @@ bool TakeFromOthers(HWND list, int keep, UINT bits, bool tellParent)
 // (LVN_ITEMCHANGING; a refusal changes nothing); then, in a single-selection
 // list, the selected item loses its selection and the item that had the
 // focus loses it, each heard of before the item's own LVN_ITEMCHANGED, in
-// the order the system's list sends them. What another item does not give up (its parent
-// refused) the item does not get.
-bool SetItemState(HWND list, int index, UINT state, UINT mask, StateChange how = {})
+// the order the system's list sends them. What another item does not give
+// up (its parent refused) the item does not get. False when the parent
+// refused or the item is gone.
+bool SetItemState(HWND list, int index, UINT state, UINT mask, StateChange how)
 {
     const WindowRecord* rec = WindowOf(list);
     ListViewItem* item = ItemOf(list, index);
@@ -174,16 +148,8 @@ bool SetItemState(HWND list, int index, UINT state, UINT mask, StateChange how =
     const bool othersLose = (gained & LVIS_FOCUSED) || takeSelection;
     if (next == old && !othersLose)
         return true;
-    if (how.tellParent && next != old) {
-        NMLISTVIEW nm{};
-        nm.iItem = index;
-        nm.uOldState = old;
-        nm.uNewState = next;
-        nm.uChanged = LVIF_STATE;
-        nm.lParam = item->data;
-        if (Notify(list, LVN_ITEMCHANGING, nm))
-            return false;
-    }
+    if (how.tellParent && next != old && NotifyState(list, LVN_ITEMCHANGING, index, old, next, item->data))
+        return false;
     if (takeSelection && !TakeFromOthers(list, index, LVIS_SELECTED, how.tellParent))
         next &= ~LVIS_SELECTED;
     if ((gained & LVIS_FOCUSED) && !TakeFromOthers(list, index, LVIS_FOCUSED, how.tellParent))
@@ -196,15 +162,8 @@ bool SetItemState(HWND list, int index, UINT state, UINT mask, StateChange how =
     if (item->state == before)
         return true;
     toolkit::ListViewChanged(list, ListViewChange::ItemChanged, index, 1);
-    if (how.tellParent) {
-        NMLISTVIEW changed{};
-        changed.iItem = index;
-        changed.uOldState = before;
-        changed.uNewState = item->state;
-        changed.uChanged = LVIF_STATE;
-        changed.lParam = item->data;
-        Notify(list, LVN_ITEMCHANGED, changed);
-    }
+    if (how.tellParent)
+        NotifyState(list, LVN_ITEMCHANGED, index, before, item->state, item->data);
     return true;
 }
 
