@@ -463,6 +463,20 @@ TEST_F(ListControl, KeysMoveTheSelectionEnterIsTheDialogsAndTabLeaves)
     EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDC_NOTE)->m_hWnd);
 }
 
+// Inserts "Neu" with data 77 and the states `state` of `mask` at `at`,
+// where it must land.
+void InsertWith(CListCtrl& list, int at, UINT state, UINT mask)
+{
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
+    it.iItem = at;
+    it.pszText = const_cast<char*>("Neu");
+    it.state = state;
+    it.stateMask = mask;
+    it.lParam = 77;
+    EXPECT_EQ(list.InsertItem(it), at);
+}
+
 // What the program does to focus and selection, and what the parent hears,
 // as the system's list does it: in this single-selection list one item at
 // most is selected and one focused, whichever way an item gains them.
@@ -476,44 +490,22 @@ TEST_F(ListControl, InsertingAndSettingKeepOneSelectedAndOneFocused)
         std::vector<UINT> states;
     } cases[] = {
         {"inserted at the end, selected and focused",
-         [](CListCtrl& l) {
-             LVITEMA it{};
-             it.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
-             it.iItem = kRowCount;
-             it.pszText = const_cast<char*>("Neu");
-             it.state = it.stateMask = kMain;
-             it.lParam = 77;
-             EXPECT_EQ(l.InsertItem(it), kRowCount);
-         },
+         [](CListCtrl& l) { InsertWith(l, kRowCount, kMain, kMain); },
          Events{"changed 1 3>1", "changed 1 1>0", "changed 4 0>3", "insert 4 (77)"},
          {0, 0, 0, 0, 3}},
         {"inserted at the top, selected",
-         [](CListCtrl& l) {
-             LVITEMA it{};
-             it.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
-             it.pszText = const_cast<char*>("Neu");
-             it.state = LVIS_SELECTED;
-             it.stateMask = kMain;
-             it.lParam = 77;
-             EXPECT_EQ(l.InsertItem(it), 0);
-         },
+         [](CListCtrl& l) { InsertWith(l, 0, LVIS_SELECTED, kMain); },
          Events{"changed 2 3>1", "changed 0 0>2", "insert 0 (77)"},
          {2, 0, 1, 0, 0}},
         // The focus stays on its item, one place down, without a word.
         {"inserted at the top, plain",
-         [](CListCtrl& l) { EXPECT_EQ(l.InsertItem(0, "Neu"), 0); },
-         Events{"insert 0 (0)"},
+         [](CListCtrl& l) { InsertWith(l, 0, 0, 0); },
+         Events{"insert 0 (77)"},
          {0, 0, 3, 0, 0}},
         // The system's list names the item that lost the focus by its place
         // before the insertion: only the outcome is compared.
         {"inserted at the top, focused",
-         [](CListCtrl& l) {
-             LVITEMA it{};
-             it.mask = LVIF_TEXT | LVIF_STATE;
-             it.pszText = const_cast<char*>("Neu");
-             it.state = it.stateMask = LVIS_FOCUSED;
-             EXPECT_EQ(l.InsertItem(it), 0);
-         },
+         [](CListCtrl& l) { InsertWith(l, 0, LVIS_FOCUSED, LVIS_FOCUSED); },
          std::nullopt,
          {1, 0, 2, 0, 0}},
         {"another selected and focused",
@@ -664,6 +656,20 @@ TEST_F(ListControl, MessagesThatFindNothingAnswerMinusOneNeverItemZero)
 }
 
 #ifndef _WIN32
+// A parent that refuses to let an item's selection go keeps it the only
+// one: the item chosen gets the focus alone. (The system's list under Wine
+// selects both.)
+TEST_F(ListControl, ARefusedLossOfSelectionKeepsTheLinuxListsOnlyOne)
+{
+    Choose(1);
+    dlg.refuse = [](const NMLISTVIEW& nm) { return (nm.uOldState & LVIS_SELECTED) && !(nm.uNewState & LVIS_SELECTED); };
+    dlg.list.SetItemState(3, kMain, kMain);
+    EXPECT_EQ(dlg.MainEvents(), (std::vector<std::string>{"changed 1 3>2", "changed 3 0>1"}));
+    EXPECT_EQ(MainStates(), (std::vector<UINT>{0, 2, 0, 1}));
+    driver->ClickListItem(dlg.list.m_hWnd, 2, 1);
+    EXPECT_EQ(MainStates(), (std::vector<UINT>{0, 2, 1, 0}));
+}
+
 // The system list's messages the Linux list does not support answer their
 // failure and change nothing.
 TEST_F(ListControl, TheLinuxListAnswersWhatItDoesNotSupportWithItsFailure)
@@ -761,6 +767,15 @@ TEST_F(ListControl, TheLinuxModelShowsTheListAndUpdatesOneRowPerChange)
     EXPECT_EQ(view->currentIndex().row(), 1);
     dlg.list.SetItemState(1, 0, LVIS_SELECTED);
     EXPECT_FALSE(view->selectionModel()->isRowSelected(1, QModelIndex()));
+    // Also where the list moves them itself: an inserted item takes the
+    // selection, a deleted one passes its focus on.
+    InsertWith(dlg.list, 0, LVIS_SELECTED, LVIS_SELECTED);
+    dlg.list.SetItemState(3, kMain, kMain);
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(3, QModelIndex()));
+    dlg.list.DeleteItem(3);
+    EXPECT_EQ(view->currentIndex().row(), 3);
+    EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
 }
 #endif
 
