@@ -184,6 +184,7 @@ inline constexpr UINT LVM_SETITEMPOSITION32 = LVM_FIRST + 49;
 inline constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 inline constexpr UINT LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58;
 inline constexpr UINT LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59;
+inline constexpr UINT LVM_SETHOTITEM = LVM_FIRST + 60;
 inline constexpr UINT LVM_GETHOTITEM = LVM_FIRST + 61;
 inline constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 inline constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
@@ -196,6 +197,8 @@ inline constexpr UINT LVM_GETCOLUMNW = LVM_FIRST + 95;
 inline constexpr UINT LVM_SETCOLUMNW = LVM_FIRST + 96;
 inline constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
 inline constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
+inline constexpr UINT LVM_INSERTGROUP = LVM_FIRST + 145;
+inline constexpr UINT LVM_MAPIDTOINDEX = LVM_FIRST + 181;
 
 // The list's notifications (WM_NOTIFY).
 inline constexpr int LVN_FIRST = -100;

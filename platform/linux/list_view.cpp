@@ -438,6 +438,9 @@ constexpr Unsupported kUnsupported[] = {
     {LVM_HITTEST, -1},
     {LVM_SUBITEMHITTEST, -1},
     {LVM_GETHOTITEM, -1},
+    {LVM_SETHOTITEM, -1},
+    {LVM_INSERTGROUP, -1},
+    {LVM_MAPIDTOINDEX, -1},
     {LVM_GETSELECTIONMARK, -1},
     {LVM_SETSELECTIONMARK, -1},
     // Set, delete or fill in: FALSE.
