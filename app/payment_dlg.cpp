@@ -67,14 +67,16 @@ std::string FieldText(const CWnd& field)
     return text.str();
 }
 
-// Marks the program's own changes for the time it runs.
-class ProgramChange
+// Marks, for as long as it lives, a change the window makes itself (to its
+// fields or its list), so that the notifications it causes are not taken
+// for the user's.
+class OwnChangeGuard
 {
 public:
-    explicit ProgramChange(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~ProgramChange() { m_flag = m_old; }
-    ProgramChange(const ProgramChange&) = delete;
-    ProgramChange& operator=(const ProgramChange&) = delete;
+    explicit OwnChangeGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~OwnChangeGuard() { m_flag = m_old; }
+    OwnChangeGuard(const OwnChangeGuard&) = delete;
+    OwnChangeGuard& operator=(const OwnChangeGuard&) = delete;
 
 private:
     bool& m_flag;
@@ -189,7 +191,7 @@ void CPaymentDlg::DoDataExchange(CDataExchange* dx)
 BOOL CPaymentDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     SetUpLayout();
     SetUpList();
 
@@ -376,7 +378,7 @@ void CPaymentDlg::Load()
     for (const std::string& s : m_sources)
         shown += (shown.empty() ? "" : "; ") + s;
     {
-        ProgramChange program(m_program);
+        OwnChangeGuard ownChange(m_inOwnChange);
         m_editFolder.SetWindowText(shown.c_str());
     }
     std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
@@ -418,7 +420,7 @@ void CPaymentDlg::Replan()
 
 void CPaymentDlg::FillList()
 {
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     const auto& rows = m_proposal.Rows();
     // Drawn once when all rows are in and sorted.
     m_list.SendMessage(WM_SETREDRAW, FALSE);
@@ -492,7 +494,7 @@ void CPaymentDlg::OnItemChanging(NMHDR* nm, LRESULT* result)
 {
     const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
     *result = FALSE;
-    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+    if (m_inOwnChange || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
         return;
     if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return; // selection or focus
@@ -516,7 +518,7 @@ void CPaymentDlg::OnItemChanged(NMHDR* nm, LRESULT* result)
 {
     const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
     *result = 0;
-    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+    if (m_inOwnChange || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
         return;
     if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return;
@@ -525,7 +527,7 @@ void CPaymentDlg::OnItemChanged(NMHDR* nm, LRESULT* result)
         return;
     const bool check = (lv->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
     m_proposal.SetChecked(row, check);
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     ShowRow(lv->iItem, row); // the proposal has the last word
     UpdateSum();
 }
@@ -539,7 +541,7 @@ LRESULT CPaymentDlg::OnConfirmRow(WPARAM wParam, LPARAM)
     if (MessageBox(question.c_str(), "Zahlungsvorschlag", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return 0;
     m_proposal.SetChecked(row, true, true);
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     if (const int item = ItemOfRow(row); item >= 0)
         ShowRow(item, row);
     UpdateSum();
@@ -606,12 +608,12 @@ void CPaymentDlg::OnCustomDraw(NMHDR* nm, LRESULT* result)
 
 void CPaymentDlg::OnDateChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     if (!m_nextTyped) {
         // The next run follows the execution date until the user sets it.
         if (const auto execution = einvoice::Date::ParseGerman(FieldText(m_editExecution))) {
-            ProgramChange program(m_program);
+            OwnChangeGuard ownChange(m_inOwnChange);
             m_editNext.SetWindowText(execution->PlusDays(7).German().c_str());
         }
     }
@@ -620,7 +622,7 @@ void CPaymentDlg::OnDateChange()
 
 void CPaymentDlg::OnNextChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     m_nextTyped = true;
     Replan();
@@ -628,7 +630,7 @@ void CPaymentDlg::OnNextChange()
 
 void CPaymentDlg::OnPlanInputChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     const int position = m_comboState.GetCurSel();
     const auto& states = pay::AllStates();

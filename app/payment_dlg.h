@@ -115,9 +115,9 @@ private:
     pay::State m_state = pay::State::None;
     int m_leadDays = 1;
     bool m_journalOk = true;
-    bool m_program = false;   // the program itself is changing the fields or the list
-    bool m_nextTyped = false; // the user typed the next run's date
-    int m_sortColumn = 3;     // "Ausführung spätestens"
+    bool m_inOwnChange = false; // the window itself is changing its fields or list, not the user
+    bool m_nextTyped = false;   // the user typed the next run's date
+    int m_sortColumn = 3;       // "Ausführung spätestens"
     bool m_sortAscending = true;
     std::vector<Anchor> m_anchors;
     CSize m_templateClient; // the client size the anchors were taken at
