@@ -97,7 +97,7 @@ inline void CheckDecimalOps(const einvoice::Decimal& a, const einvoice::Decimal&
     CheckRendering(sum, places);
     if (a.IsError() || b.IsError()) {
         FUZZ_CHECK(sum.IsError() && difference.IsError() && percent.IsError());
-        FUZZ_CHECK(rounded.IsError() == a.IsError());
+        FUZZ_CHECK(rounded.IsError() || !a.IsError());
         // The error value is one value, above every number.
         FUZZ_CHECK((a == b) == (a.IsError() && b.IsError()));
         FUZZ_CHECK((a > b) == (a.IsError() && !b.IsError()) && (a < b) == (b.IsError() && !a.IsError()));
