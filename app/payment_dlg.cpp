@@ -476,13 +476,12 @@ int CPaymentDlg::ItemOfRow(std::size_t row) const
 
 void CPaymentDlg::UpdateSum()
 {
-    pay::RunTotals totals;
+    pay::RunTotals totals = m_proposal.Totals();
     std::string text;
-    try {
-        totals = m_proposal.Totals();
+    if (totals.InRange()) {
         text = std::to_string(totals.transfers) + (totals.transfers == 1 ? " Überweisung: " : " Überweisungen: ") +
                Amount(totals.amount) + " EUR, Skonto " + Amount(totals.discount) + " EUR";
-    } catch (const std::overflow_error&) {
+    } else {
         text = "Die Summe ist zu groß.";
         totals.transfers = 0;
     }

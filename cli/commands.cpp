@@ -114,11 +114,8 @@ int RunRechnungen(const Options& o, std::ostream& out)
         ReadInvoices(o.operands, o.recursive, [&](const std::string& file, const einvoice::Invoice& invoice) {
             incomplete = incomplete || !invoice.IsComplete();
             const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
-            try {
-                totals.Add(invoice, outlook);
-            } catch (const std::overflow_error&) {
+            if (!totals.Add(invoice, outlook))
                 return false;
-            }
             report->Add(file, invoice, outlook);
             return true;
         });

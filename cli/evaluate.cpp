@@ -52,26 +52,25 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
 
 bool HasPrintableAmounts(const einvoice::Invoice& invoice)
 {
-    try {
-        for (const auto& d : {invoice.amountDue, invoice.totalWithVat, invoice.prepaid})
-            if (d)
-                d->Rounded(2);
-        for (const einvoice::VatBreakdown& v : invoice.vat)
-            for (const Decimal& d : {v.rate, v.taxable, v.tax})
-                d.Rounded(2);
-        for (const einvoice::SkontoTerm& t : invoice.terms)
-            for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
-                d.Rounded(2);
-    } catch (const std::overflow_error&) {
-        return false;
-    }
+    const auto printable = [](const Decimal& d) { return !d.Rounded(2).IsError(); };
+    for (const auto& d : {invoice.amountDue, invoice.totalWithVat, invoice.prepaid})
+        if (d && !printable(*d))
+            return false;
+    for (const einvoice::VatBreakdown& v : invoice.vat)
+        for (const Decimal& d : {v.rate, v.taxable, v.tax})
+            if (!printable(d))
+                return false;
+    for (const einvoice::SkontoTerm& t : invoice.terms)
+        for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
+            if (!printable(d))
+                return false;
     return true;
 }
 
-void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
+bool Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
 {
     if (invoice.currency.empty() || !invoice.amountDue)
-        return;
+        return true;
     const Decimal due = invoice.amountDue->Rounded(2);
     auto entry = std::find_if(byCurrency.begin(), byCurrency.end(),
                               [&](const CurrencyTotals& t) { return t.currency == invoice.currency; });
@@ -89,11 +88,15 @@ void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook
         next.payWithBestDiscount = next.payWithBestDiscount + (due - best);
         ++next.invoices;
     }
+    for (const Decimal& sum : {next.amountDue, next.bestDiscount, next.payWithBestDiscount, next.creditNotesAmount})
+        if (sum.IsError())
+            return false;
     if (entry == byCurrency.end())
         byCurrency.push_back(std::move(next));
     else
         *entry = std::move(next);
     ++(owed ? creditNotes : invoices);
+    return true;
 }
 
 std::size_t Totals::PayableCurrencies() const

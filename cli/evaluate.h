@@ -52,14 +52,14 @@ struct CurrencyTotals {
 // Sums per currency, in the order the currencies come. An invoice counts
 // when it has a currency and an amount due of zero or more; a credit note
 // (or a negative amount due) is summed apart. A record without a currency or
-// an amount is in no total. Add throws std::overflow_error, and then changes
-// nothing, when a sum leaves the range.
+// an amount is in no total. Add gives false, and changes nothing, when a sum
+// would leave the range.
 struct Totals {
     long long invoices = 0;
     long long creditNotes = 0;
     std::vector<CurrencyTotals> byCurrency;
 
-    void Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook);
+    bool Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook);
     // The only currency with invoices to pay; none when there are several or none.
     const CurrencyTotals* Single() const;
     // How many currencies have invoices to pay.

@@ -379,9 +379,8 @@ int RunZahllauf(const Options& o, std::ostream& out)
     run.execution = settings.execution;
     run.nextRun = settings.nextRun;
     run.plan = pay::PlanRun(std::move(invoices), settings, journal);
-    try {
-        run.totals = pay::TotalsOf(run.plan);
-    } catch (const std::overflow_error&) {
+    run.totals = pay::TotalsOf(run.plan);
+    if (!run.totals.InRange()) {
         std::cerr << "skonto: Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird.\n";
         return kExitUnreadable;
     }

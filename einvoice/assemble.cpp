@@ -39,9 +39,15 @@ void DropRepeatedTerms(const std::vector<RawTerm>& raw, std::vector<std::optiona
     }
 }
 
+bool HoldsError(const std::vector<VatShare>& split)
+{
+    return std::any_of(split.begin(), split.end(),
+                       [](const VatShare& s) { return s.discount.IsError() || s.net.IsError() || s.tax.IsError(); });
+}
+
 } // namespace
 
-Invoice Assemble(Collected c)
+std::optional<Invoice> Assemble(Collected c)
 {
     Invoice& invoice = c.invoice;
     auto& warnings = invoice.warnings;
@@ -105,9 +111,14 @@ Invoice Assemble(Collected c)
             t.vatSplit = SplitByVat(t.discount, invoice.vat);
         else if (!invoice.vat.empty())
             splitImpossible = true;
-        if (raw.actual && *raw.actual != t.discount)
+        if (t.pay.IsError() || (t.vatSplit && HoldsError(*t.vatSplit)))
+            return std::nullopt;
+        if (raw.actual && *raw.actual != t.discount) {
+            if (raw.actual->Rounded(2).IsError())
+                return std::nullopt;
             AddWarning(warnings, "Die Rechnung nennt als Skontobetrag " + raw.actual->ToString(2) +
                                      ", berechnet sind " + t.discount.ToString(2) + ".");
+        }
         resolved.back() = t;
     }
     if (noIssueDate)

@@ -39,7 +39,7 @@ struct Collected {
 
 // The record: terms computed (deadline, base, discount, amount to pay),
 // structured terms that repeat a text line dropped, the due date chosen.
-// Throws std::overflow_error when an amount leaves the exact range.
-Invoice Assemble(Collected collected);
+// None when an amount leaves the exact range.
+std::optional<Invoice> Assemble(Collected collected);
 
 } // namespace einvoice

@@ -17,24 +17,44 @@ namespace einvoice
 
 // An exact decimal number: units × 10^-scale. Amounts and percentages read
 // from a file never pass through binary floating point.
+//
+// Overflow is a value, never an exception: a result whose units do not fit
+// 64 bits is the error value (IsError(), Overflow()), and every operation on
+// an error value gives the error value again, so it flows through a whole
+// sum. Nothing here throws. Whoever takes a figure out of a result looks at
+// IsError() first; an error value cannot pass for a figure:
+//  - ToString gives kOverflowText, which Parse refuses;
+//  - ToDouble gives a quiet NaN, which the number texts show as nothing;
+//  - its scale is outside 0..18 (and any value with such a scale is one).
+// The comparisons stay a total order, so sorting stays sound: an error value
+// equals an error value and is greater than every number. A comparison says
+// nothing about the figure an overflow stands for.
 struct Decimal {
     std::int64_t units = 0;
     int scale = 0; // digits after the point, 0..18
 
+    static constexpr int kMaxScale = 18;
+    static constexpr const char* kOverflowText = "Überlauf";
+
     // "2594.20", "2594.2", "-357.93", "2", "2.000", "+1.5": a point as the
     // decimal mark, no grouping. With `allowComma` a "," is taken as the
-    // decimal mark too. Blanks around are ignored. Nothing else is accepted.
+    // decimal mark too. Blanks around are ignored. Nothing else is accepted;
+    // a figure beyond the range is refused, never an error value.
     static std::optional<Decimal> Parse(std::string_view text, bool allowComma = false);
     static Decimal FromCents(std::int64_t cents) { return {cents, 2}; }
+    // The error value.
+    static constexpr Decimal Overflow() { return {0, -1}; }
+    [[nodiscard]] constexpr bool IsError() const { return scale < 0 || scale > kMaxScale; }
 
     // Rounded to `places` decimals, halves away from zero.
-    Decimal Rounded(int places) const;
+    [[nodiscard]] Decimal Rounded(int places) const;
     // base × percent / 100, rounded to the cent, halves away from zero.
-    static Decimal PercentOf(const Decimal& base, const Decimal& percent);
+    [[nodiscard]] static Decimal PercentOf(const Decimal& base, const Decimal& percent);
 
-    // "2594.20": a point and exactly `places` decimals (rounded as above).
+    // "2594.20": a point and exactly `places` decimals (rounded as above);
+    // kOverflowText for the error value, or when the rounding overflows.
     std::string ToString(int places = 2) const;
-    // For display through the program's number texts only.
+    // For display through the program's number texts only. NaN for the error value.
     double ToDouble() const;
 
     friend Decimal operator+(const Decimal& a, const Decimal& b);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <expat.h>
 #include <memory>
-#include <stdexcept>
+#include <new>
 
 #include "einvoice/codes.h"
 #include "einvoice/collected.h"
@@ -157,11 +157,10 @@ public:
         if (m_collected.terms.empty())
             for (const std::string& note : m_collected.notes)
                 AddWordTerms(note);
-        try {
-            return {Assemble(std::move(m_collected)), std::nullopt};
-        } catch (const std::overflow_error&) {
+        std::optional<Invoice> invoice = Assemble(std::move(m_collected));
+        if (!invoice)
             return {std::nullopt, DamagedError(m_name, "ein Betrag liegt außerhalb des lesbaren Bereichs")};
-        }
+        return {std::move(invoice), std::nullopt};
     }
 
 private:

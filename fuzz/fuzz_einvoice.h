@@ -50,6 +50,7 @@ inline void CheckResult(const einvoice::ReadResult& r, const std::string& name)
         CheckDecimal(t.base);
         FUZZ_CHECK(t.discount.scale == 2);
         FUZZ_CHECK(t.discount == Decimal::PercentOf(t.base, t.percent));
+        FUZZ_CHECK(!t.pay.IsError());
         if (inv.amountDue)
             FUZZ_CHECK(t.pay == *inv.amountDue - t.discount);
         if (t.days && t.source != TermSource::Words)
@@ -58,7 +59,7 @@ inline void CheckResult(const einvoice::ReadResult& r, const std::string& name)
         if (t.vatSplit) {
             Decimal sum;
             for (const VatShare& v : *t.vatSplit) {
-                FUZZ_CHECK(v.net + v.tax == v.discount);
+                FUZZ_CHECK(!v.net.IsError() && !v.tax.IsError() && v.net + v.tax == v.discount);
                 sum = sum + v.discount;
             }
             FUZZ_CHECK(sum == t.discount);
@@ -82,15 +83,17 @@ inline void CheckResult(const einvoice::ReadResult& r, const std::string& name)
 
 } // namespace detail
 
-// The bytes as an invoice XML, from memory and from a file: the same outcome.
+// The bytes as an invoice XML, from memory and from a file: the same outcome,
+// and no exception leaves the reader.
 inline int EinvoiceXml(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     const std::string file = ScratchDir::Get().Path("rechnung.xml");
-    const einvoice::ReadResult fromMemory = einvoice::ReadInvoiceBytes(in, file);
+    einvoice::ReadResult fromMemory, fromFile;
+    NothingEscapes("an exception left the reader", [&] { fromMemory = einvoice::ReadInvoiceBytes(in, file); });
     detail::CheckResult(fromMemory, file);
     WriteBytes(file, in);
-    const einvoice::ReadResult fromFile = einvoice::ReadInvoiceFile(file);
+    NothingEscapes("an exception left the reader", [&] { fromFile = einvoice::ReadInvoiceFile(file); });
     detail::CheckResult(fromFile, file);
     FUZZ_CHECK(bool(fromMemory) == bool(fromFile));
     if (fromMemory.error && fromFile.error)
@@ -107,7 +110,8 @@ inline int EinvoicePdf(const std::uint8_t* data, std::size_t size)
     std::string in(reinterpret_cast<const char*>(data), size);
     if (in.substr(0, 1024).find("%PDF-") == std::string::npos)
         in.insert(0, "%PDF-1.7\n");
-    const einvoice::ReadResult r = einvoice::ReadInvoiceBytes(in, "rechnung.pdf");
+    einvoice::ReadResult r;
+    NothingEscapes("an exception left the reader", [&] { r = einvoice::ReadInvoiceBytes(in, "rechnung.pdf"); });
     detail::CheckResult(r, "rechnung.pdf");
     if (r.invoice)
         FUZZ_CHECK(r.invoice->fromPdf);

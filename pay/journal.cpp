@@ -44,11 +44,8 @@ std::string Field(std::string_view s)
 // An amount of whole cents within the range the program computes in.
 bool HasCents(const einvoice::Decimal& d)
 {
-    try {
-        return d.Rounded(2) == d;
-    } catch (const std::overflow_error&) {
-        return false;
-    }
+    const einvoice::Decimal cents = d.Rounded(2);
+    return !cents.IsError() && cents == d;
 }
 
 bool IsElectronicIban(std::string_view s)

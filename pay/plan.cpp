@@ -107,10 +107,12 @@ const char* ExclusionCode(Exclusion e)
     return kCodes[static_cast<int>(e)];
 }
 
-void PlanTerms(PlannedInvoice& p, const RunSettings& s)
+bool PlanTerms(PlannedInvoice& p, const RunSettings& s)
 {
     const einvoice::Invoice& inv = p.invoice;
     p.amountDue = inv.amountDue.value_or(Decimal{}).Rounded(2);
+    if (p.amountDue.IsError())
+        return false;
 
     // A term of 0 % is no discount: it only says when the full amount is due.
     p.dueDate = inv.dueDate;
@@ -128,11 +130,16 @@ void PlanTerms(PlannedInvoice& p, const RunSettings& s)
         if (latest < s.execution)
             continue; // no longer reachable
         const Decimal discount = t.discount.Rounded(2);
+        if (discount.IsError())
+            return false;
         if (s.creditRate && p.dueExecution) {
             // Paying early costs the credit line's interest on the transfer
             // amount from this term's last day to the due date's.
             const int days = std::max(0, Date::DaysBetween(latest, *p.dueExecution));
-            const double interest = (p.amountDue - discount).ToDouble() * *s.creditRate / 100.0 * days / 360.0;
+            const Decimal transfer = p.amountDue - discount;
+            if (transfer.IsError())
+                return false;
+            const double interest = transfer.ToDouble() * *s.creditRate / 100.0 * days / 360.0;
             if (discount.ToDouble() - interest <= 0.0)
                 continue;
         }
@@ -146,6 +153,8 @@ void PlanTerms(PlannedInvoice& p, const RunSettings& s)
 
     p.discount = p.term ? inv.terms[p.term->index].discount.Rounded(2) : Decimal{};
     p.amount = p.amountDue - p.discount;
+    if (p.amount.IsError())
+        return false;
     p.latestExecution = p.term ? std::optional(p.term->latestExecution) : p.dueExecution;
     if (p.term) {
         p.decision = p.term->latestExecution < s.nextRun ? Decision::Now : Decision::Later;
@@ -157,6 +166,7 @@ void PlanTerms(PlannedInvoice& p, const RunSettings& s)
         p.decision = Decision::Now;
         p.nowReason = NowReason::Immediate;
     }
+    return true;
 }
 
 std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice::Invoice>> invoices,
@@ -189,9 +199,7 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
             Exclude(p, Exclusion::Incomplete, MissingDetail(inv));
             continue;
         }
-        try {
-            PlanTerms(p, s);
-        } catch (const std::overflow_error&) {
+        if (!PlanTerms(p, s)) {
             Exclude(p, Exclusion::Incomplete, "ein Betrag liegt außerhalb des Bereichs, in dem gerechnet wird");
             continue;
         }

@@ -85,13 +85,16 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
                                     const RunSettings& settings, const Journal& journal);
 
 // The terms and dates of one invoice without the reasons that keep it out of a
-// transfer (used by PlanRun, and for the calendar).
-void PlanTerms(PlannedInvoice& p, const RunSettings& settings);
+// transfer (used by PlanRun, and for the calendar). False, with `p` half
+// planned, when an amount leaves the range the program computes in.
+[[nodiscard]] bool PlanTerms(PlannedInvoice& p, const RunSettings& settings);
 
+// A sum that leaves the range the program computes in is the error value.
 struct RunTotals {
     std::size_t transfers = 0;
     Decimal amount;
     Decimal discount;
+    bool InRange() const { return !amount.IsError() && !discount.IsError(); }
 };
 RunTotals TotalsOf(const std::vector<PlannedInvoice>& plan);
 

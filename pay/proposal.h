@@ -59,8 +59,8 @@ public:
     // The question to ask before a row that needs confirmation is checked.
     std::string ConfirmationText(std::size_t row) const;
 
-    // Of the checked rows. Throws std::overflow_error when a sum leaves the
-    // range the program computes in.
+    // Of the checked rows. A sum that leaves the range the program computes
+    // in is the error value (RunTotals::InRange).
     RunTotals Totals() const;
     // The checked rows as paid now, in row order: what a transfer file holds.
     std::vector<PlannedInvoice> Checked() const;

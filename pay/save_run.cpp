@@ -70,14 +70,15 @@ SaveOutcome SaveRun(const SaveRequest& request, const std::vector<PlannedInvoice
     out.status = SaveStatus::Saved;
     out.transfers = transfers.size();
     out.messageId = request.messageId.empty() ? NewMessageId() : request.messageId;
-    std::string document;
-    try {
-        out.sum = TotalsOf(plan).amount;
-        document = SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
-                                transfers);
-    } catch (const std::overflow_error&) {
+    const RunTotals totals = TotalsOf(plan);
+    if (!totals.InRange())
         return Fail(SaveStatus::Failed,
                     "Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird." + notWritten);
+    out.sum = totals.amount;
+    std::string document;
+    try {
+        document = SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
+                                transfers);
     } catch (const std::invalid_argument& e) {
         return Fail(SaveStatus::Failed, e.what() + notWritten);
     }

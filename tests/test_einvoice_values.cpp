@@ -1,5 +1,8 @@
 // The reader's exact numbers and dates, and the Skonto line rules, as tables.
-#include <stdexcept>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,10 +109,81 @@ TEST(EinvoiceDecimal, RoundingTextArithmeticAndOrder)
     EXPECT_LT(d("-1"), d("0.001"));
     EXPECT_GT(d("19"), d("7.00"));
     EXPECT_DOUBLE_EQ(d("2594.20").ToDouble(), 2594.2);
-    // Out of range is an error, never a wrapped value.
-    EXPECT_THROW(d("9223372036854775807") + d("1"), std::overflow_error);
-    EXPECT_THROW(d("9223372036854775807").Rounded(2), std::overflow_error);
-    EXPECT_THROW(Decimal::PercentOf(d("9223372036854775807"), d("1000")), std::overflow_error);
+}
+
+Decimal D(const char* s)
+{
+    return *Decimal::Parse(s);
+}
+
+constexpr Decimal kMin{std::numeric_limits<std::int64_t>::min(), 0};
+
+struct OverflowCase {
+    const char* what;
+    Decimal (*result)();
+    const char* expected; // the figure at its own scale, or "error"
+};
+
+// Out of range is the error value, never a wrapped one, and it stays the
+// error value through whatever follows.
+const OverflowCase kOverflowCases[] = {
+    {"largest + 0", [] { return D("9223372036854775807") + D("0"); }, "9223372036854775807"},
+    {"largest + 1", [] { return D("9223372036854775807") + D("1"); }, "error"},
+    {"largest cents + 0.01", [] { return D("92233720368547758.07") + D("0.01"); }, "error"},
+    {"a sum kept by fewer decimals", [] { return D("500000000000000000.0") + D("500000000000000000"); },
+     "1000000000000000000"},
+    {"a sum that no scale holds", [] { return D("900000000000000000.1") + D("900000000000000000"); }, "error"},
+    {"smallest − 1", [] { return kMin - D("1"); }, "error"},
+    {"0 − smallest", [] { return D("0") - kMin; }, "error"},
+    {"−largest cents − 0.01: the smallest", [] { return D("-92233720368547758.07") - D("0.01"); },
+     "-92233720368547758.08"},
+    {"−largest cents − 0.02", [] { return D("-92233720368547758.07") - D("0.02"); }, "error"},
+    {"largest × 1 %", [] { return Decimal::PercentOf(D("9223372036854775807"), D("1")); }, "92233720368547758.07"},
+    {"largest × 2 %", [] { return Decimal::PercentOf(D("9223372036854775807"), D("2")); }, "error"},
+    {"largest × 1000 %", [] { return Decimal::PercentOf(D("9223372036854775807"), D("1000")); }, "error"},
+    {"largest cents to the cent", [] { return D("92233720368547758.07").Rounded(2); }, "92233720368547758.07"},
+    {"largest to the cent", [] { return D("9223372036854775807").Rounded(2); }, "error"},
+    {"largest tenths to the cent", [] { return D("922337203685477580.7").Rounded(2); }, "error"},
+    {"largest to whole units", [] { return D("9.223372036854775807").Rounded(0); }, "9"},
+    {"overflow − what overflowed it", [] { return D("9223372036854775807") + D("1") - D("1"); }, "error"},
+    {"overflow + its negative", [] { return (kMin - D("1")) + (D("0") - kMin); }, "error"},
+    {"overflow × 0 %", [] { return Decimal::PercentOf(D("9223372036854775807") + D("1"), D("0")); }, "error"},
+    {"0 % of overflow", [] { return Decimal::PercentOf(D("0"), Decimal::Overflow()); }, "error"},
+    {"overflow rounded", [] { return Decimal::Overflow().Rounded(0); }, "error"},
+    {"a scale beyond 18 is no number",
+     [] {
+         return Decimal{1, 19} + D("0");
+     },
+     "error"},
+};
+
+TEST(EinvoiceDecimal, OverflowIsAValueTable)
+{
+    for (const OverflowCase& c : kOverflowCases) {
+        const Decimal r = c.result();
+        EXPECT_EQ(r.IsError() ? "error" : r.ToString(r.scale), c.expected) << c.what;
+    }
+}
+
+TEST(EinvoiceDecimal, AnOverflowNeverPassesForAFigure)
+{
+    const Decimal e = D("9223372036854775807") + D("1");
+    for (int places : {0, 2, 18})
+        EXPECT_EQ(e.ToString(places), Decimal::kOverflowText);
+    EXPECT_EQ(D("9223372036854775807").ToString(2), Decimal::kOverflowText); // its cents overflow
+    EXPECT_TRUE(std::isnan(e.ToDouble()));
+    EXPECT_FALSE(Decimal::Parse(e.ToString()));
+    EXPECT_FALSE(Decimal::Parse(e.ToString(), true));
+    // A total order, with the error value above every number: sorting stays sound.
+    EXPECT_GT(e, D("9223372036854775807"));
+    EXPECT_LT(kMin, e);
+    EXPECT_EQ(e, Decimal::Overflow());
+    EXPECT_NE(e, D("0"));
+    std::vector<Decimal> v{e, D("2"), kMin, Decimal::Overflow(), D("-1")};
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(v[0], kMin);
+    EXPECT_EQ(v[2], D("2"));
+    EXPECT_TRUE(v[3].IsError() && v[4].IsError());
 }
 
 struct DateCase {
@@ -286,11 +360,6 @@ struct SplitCase {
     std::vector<std::string> shares; // "category rate discount net tax"; empty: no split
 };
 
-Decimal D(const char* text)
-{
-    return *Decimal::Parse(text);
-}
-
 const SplitCase kSplitCases[] = {
     // 294.25 and 235.62 gross: 8.8297 and 7.0703 of 15.90; the cent left goes to the larger remainder.
     {"mixed_rates",
@@ -333,6 +402,30 @@ TEST(EinvoiceVatSplit, SharesAddUpTable)
         if (split) {
             EXPECT_EQ(sum, D(c.discount)) << c.label;
         }
+    }
+}
+
+// An amount without cents in range gives a split of one share of error values.
+TEST(EinvoiceVatSplit, OutOfRangeIsOneShareOfErrorValues)
+{
+    const struct {
+        const char* label;
+        const char* discount;
+        std::vector<VatBreakdown> vat;
+    } cases[] = {
+        {"gross without cents", "1.00", {{"S", D("19"), D("9223372036854775807"), D("0")}}},
+        {"gross of one rate summed beyond",
+         "1.00",
+         {{"S", D("19"), D("90000000000000000.00"), D("0")}, {"S", D("19"), D("90000000000000000.00"), D("0")}}},
+        {"net beyond (a rate near −100 %)",
+         "92233720368547758.00",
+         {{"S", D("-99.99"), D("92233720368547758.00"), D("0")}}},
+    };
+    for (const auto& c : cases) {
+        const auto split = SplitByVat(D(c.discount), c.vat);
+        ASSERT_TRUE(split && split->size() == 1) << c.label;
+        const VatShare& s = split->front();
+        EXPECT_TRUE(s.rate.IsError() && s.discount.IsError() && s.net.IsError() && s.tax.IsError()) << c.label;
     }
 }
 

@@ -324,6 +324,11 @@ const Refusal kRefusals[] = {
     {"undefined_entity",
      R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
      ErrorKind::Damaged, nullptr},
+    // Amounts the reader takes whose discount or cents leave the range.
+    {"discount_beyond_the_range", Replaced(Replaced(kCiiWithBoth, "CHANGE", "1"), "500.00", "9223372036854775807"),
+     ErrorKind::Damaged, "Die Datei 'f.xml' ist beschädigt: ein Betrag liegt außerhalb des lesbaren Bereichs."},
+    {"stated_discount_without_cents", Replaced(kCiiWithBoth, "CHANGE", "9223372036854775807"), ErrorKind::Damaged,
+     "Die Datei 'f.xml' ist beschädigt: ein Betrag liegt außerhalb des lesbaren Bereichs."},
 };
 
 class EinvoiceRefusals : public ::testing::TestWithParam<Refusal>

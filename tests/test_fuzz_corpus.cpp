@@ -27,6 +27,7 @@ const Reader kReaders[] = {
     {"profile", zalvimo::fuzz::Profile},
     {"bmp", zalvimo::fuzz::Bmp},
     {"jpeg", zalvimo::fuzz::Jpeg},
+    {"decimal", zalvimo::fuzz::DecimalArithmetic},
     {"einvoice_xml", zalvimo::fuzz::EinvoiceXml},
     {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
     {"invoice_csv", zalvimo::fuzz::InvoiceCsv},

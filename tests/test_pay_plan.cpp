@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,61 @@ TEST(PaymentPlan, EveryExclusionInTableOrder)
     }
 }
 
+TEST(PaymentPlan, AmountsBeyondTheRangeKeepTheInvoiceOut)
+{
+    // A discount of −90 000 000 000 000 000.00 makes the transfer twice the amount due.
+    const auto negativeDiscount = [](einvoice::Invoice& i) {
+        i.dueDate = D("2026-04-20");
+        i.terms.push_back(Term("2026-04-01", "100", Dec("-90000000000000000.00")));
+    };
+    // … and a later term that would be chosen over it.
+    const auto thenABetterTerm = [&](einvoice::Invoice& i) {
+        negativeDiscount(i);
+        i.terms.push_back(Term("2026-04-01", "2", *i.amountDue));
+    };
+    const struct Case {
+        const char* name;
+        const char* amount;
+        std::function<void(einvoice::Invoice&)> setup;
+        std::optional<double> creditRate;
+        std::string code;
+    } cases[] = {
+        {"largest cents", "92233720368547758.07", [](auto&) {}, std::nullopt, "now:immediate"},
+        {"no cents in range", "9223372036854775807", [](auto&) {}, std::nullopt, "excluded:incomplete"},
+        {"transfer beyond, weighed against the credit line", "90000000000000000.00", thenABetterTerm, 9.5,
+         "excluded:incomplete"},
+        {"a better term alone", "90000000000000000.00",
+         [](auto& i) {
+             i.dueDate = D("2026-04-20");
+             i.terms.push_back(Term("2026-04-01", "2", *i.amountDue));
+         },
+         9.5, "now:skonto"},
+        {"transfer beyond", "90000000000000000.00", negativeDiscount, std::nullopt, "excluded:incomplete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", c.amount);
+        c.setup(inv);
+        RunSettings s = Settings();
+        s.creditRate = c.creditRate;
+        const PlannedInvoice p = PlanOne(inv, s);
+        EXPECT_EQ(Code(p), c.code);
+        if (p.decision == Decision::Excluded) {
+            EXPECT_EQ(p.detail, "ein Betrag liegt außerhalb des Bereichs, in dem gerechnet wird");
+        }
+    }
+
+    // A sum of transfers beyond the range is the error value.
+    const auto plan = PlanRun(
+        {{"a.xml", Invoice("RE-1", "90000000000000000.00")}, {"b.xml", Invoice("RE-2", "90000000000000000.00")}},
+        Settings(), {});
+    const RunTotals t = TotalsOf(plan);
+    EXPECT_EQ(t.transfers, 2u);
+    EXPECT_FALSE(t.InRange());
+    EXPECT_TRUE(t.amount.IsError());
+    EXPECT_TRUE(TotalsOf({plan[0]}).InRange());
+}
+
 TEST(PaymentPlan, DuplicatesArePlannedOnce)
 {
     einvoice::Invoice inv = Invoice("RE-1", "1000.00");
@@ -286,10 +342,10 @@ TEST(PaymentJournal, RowsRoundTripAndDamageStopsTheRun)
         tabs.Parse(AppendedJournal("", {{D("2026-03-26"), "S\tT", "", "R\t1", Dec("1.00"), "DE89"}}), "j", error));
     EXPECT_TRUE(tabs.WasPaid(SellerKey("S\tT", ""), "R\t1"));
 
-    for (const char* damaged :
-         {"2026-03-26;A;;1;1.00\n", "2026-13-26;A;;1;1.00;DE89\n", "2026-03-26;A;;1;x;DE89\n",
-          "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;;;1;1.00;DE89\n", "2026-03-26;A;;1;1.00;DE 89\n",
-          "2026-03-26;A;;1\t2;1.00;DE89\n", "2026-03-26;A;;1;1.005;DE89\n"}) {
+    for (const char* damaged : {"2026-03-26;A;;1;1.00\n", "2026-13-26;A;;1;1.00;DE89\n", "2026-03-26;A;;1;x;DE89\n",
+                                "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;;;1;1.00;DE89\n",
+                                "2026-03-26;A;;1;1.00;DE 89\n", "2026-03-26;A;;1\t2;1.00;DE89\n",
+                                "2026-03-26;A;;1;1.005;DE89\n", "2026-03-26;A;;1;9223372036854775807;DE89\n"}) {
         Journal bad;
         EXPECT_FALSE(bad.Parse(text + damaged, "j", error)) << damaged;
         EXPECT_NE(error.find("Zeile 4"), std::string::npos) << error;

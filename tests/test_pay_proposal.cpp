@@ -389,6 +389,30 @@ TEST(SaveRun, AFailedReplacementPutsTheJournalBack)
     EXPECT_EQ(SaveRun(request, p.Checked()).status, SaveStatus::Nothing);
 }
 
+TEST(SaveRun, SumsBeyondTheRangeWriteNothing)
+{
+    TempDir dir;
+    const std::string journal = dir.Path("zahllaeufe.csv");
+    const std::string before = std::string(kJournalHeader) + kKnownIban;
+    std::ofstream(journal, std::ios::binary) << before;
+    SaveRequest request;
+    request.file = dir.Path("lauf.xml");
+    request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
+    request.execution = D("2026-03-26");
+    request.createdAt = "2026-03-26T09:00:00";
+    request.journal = journal;
+    Proposal p;
+    p.Plan({{"a.xml", Invoice("R-1", "90000000000000000.00")}, {"b.xml", Invoice("R-2", "90000000000000000.00")}},
+           Settings(), {});
+    EXPECT_FALSE(p.Totals().InRange());
+    const SaveOutcome out = SaveRun(request, p.Checked());
+    EXPECT_EQ(out.status, SaveStatus::Failed);
+    EXPECT_EQ(out.message, "Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird. Es "
+                           "wurde keine SEPA-Datei geschrieben.");
+    EXPECT_FALSE(std::filesystem::exists(request.file));
+    EXPECT_EQ(ReadText(journal), before);
+}
+
 TEST(States, SixteenByNameWithTheirCodes)
 {
     const std::vector<State>& all = AllStates();

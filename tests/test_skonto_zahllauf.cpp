@@ -247,6 +247,20 @@ TEST_F(Zahllauf, DamagedJournalStopsTheRunAndAFailedJournalTakesTheFileBack)
     EXPECT_FALSE(std::filesystem::exists(Path("zwei.xml")));
 }
 
+TEST_F(Zahllauf, SumBeyondTheRangeStopsTheRun)
+{
+    WriteText(Folder() + "/liste.csv",
+              std::string(kHeader) + "G-1;Groß AG;;20.03.2026;90.000.000.000.000.000,00;;;;DE02120300000000202051;\n"
+                                     "G-2;Groß AG;;20.03.2026;90.000.000.000.000.000,00;;;;DE02120300000000202051;\n");
+    const Outcome r = Run({}, Path("eins.xml"));
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("skonto: Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird."),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("eins.xml")));
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
 // The worked example of the README: three e-invoices, one run.
 TEST_F(Zahllauf, FolderOfEInvoices)
 {

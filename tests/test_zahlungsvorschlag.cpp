@@ -78,11 +78,11 @@ protected:
     void WriteSettings(const std::string& text) const { folders.WriteSettings(text); }
     std::string SettingsText() const { return folders.SettingsText(); }
 
-    // The window on the fixtures, modeless, for an execution on 26.03.2026.
-    CPaymentDlg& Start()
+    // The window on the fixtures (or `folder`), modeless, for an execution on 26.03.2026.
+    CPaymentDlg& Start(const std::string& folder = kFolder)
     {
         pay = std::make_unique<CPaymentDlg>();
-        pay->m_sources = {kFolder};
+        pay->m_sources = {folder};
         pay->m_execution = payfix::D("2026-03-26");
         pay->m_journalPath = dataDir.Path("zahllaeufe.csv");
         pay->m_onOpenInvoice = [this](const std::string& file, const einvoice::Invoice& invoice) {
@@ -309,6 +309,24 @@ TEST_F(PaymentWindow, ADamagedJournalIsToldOnceAndStopsSaving)
     driver->Type(Item(IDC_PAY_EXECUTION), "27.03.2026");
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+}
+
+TEST_F(PaymentWindow, ASumBeyondTheRangeIsToldAndStopsSaving)
+{
+    TempDir invoices{"zalvimo-gross"};
+    std::ofstream(invoices.Path("liste.csv"), std::ios::binary)
+        << "Rechnungsnummer;Lieferant;Betrag;IBAN\n"
+           "G-1;Groß AG;90.000.000.000.000.000,00;DE02120300000000202051\n"
+           "G-2;Groß AG;90.000.000.000.000.000,00;DE02120300000000202051\n";
+    Start(invoices.Path(""));
+    EXPECT_EQ(Check("G-1"), 2u);
+    EXPECT_EQ(Check("G-2"), 2u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), "Die Summe ist zu groß.");
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+    // One of them alone is a sum again.
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("G-2"));
+    EXPECT_EQ(Text(IDC_PAY_SUM), "1 Überweisung: 90.000.000.000.000.000,00 EUR, Skonto 0,00 EUR");
+    EXPECT_TRUE(pay->m_buttonSave.IsWindowEnabled());
 }
 
 TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
