@@ -41,7 +41,8 @@ TEST(Workbook, IsWrittenUnderANameWithUmlautsAndNeverReplacesAFile)
 {
     TempDir dir("zalvimo-workbook");
     const std::string path = dir.Dir() + "/Übersicht März.xlsx";
-    ASSERT_FALSE(pay::WriteWorkbook(path, Example())) << "the first write";
+    const std::optional<std::string> first = pay::WriteWorkbook(path, Example());
+    ASSERT_FALSE(first) << *first;
     const std::string bytes = Contents(path);
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04", 4)) << "a zip file";
