@@ -78,7 +78,8 @@ int RunVergleich(const Options& o, std::ostream& out)
             << (c.worthIt ? ShortVerdict(c) : "") << ';' << (c.advantage ? GermanNumber(*c.advantage, 2, false) : "")
             << "\r\n";
         break;
-    case Format::Ics: // only rechnungen takes it
+    case Format::Ics:  // only rechnungen takes it
+    case Format::Xlsx: // only rechnungen and zahllauf take it
     case Format::Text: {
         std::vector<std::pair<std::string, std::string>> lines{
             {"Skonto als Jahreszins (360 Tage)", GermanNumber(c.rateSimple, 2, true) + " %"},
@@ -107,7 +108,7 @@ int RunRechnungen(const Options& o, std::ostream& out)
     else if (o.format == Format::Ics)
         report = MakeIcsReport(out, today, o.leadDays, o.state ? *pay::StateFromCode(*o.state) : pay::State::None);
     else
-        report = MakeTableReport(out, o.format, credit.has_value());
+        report = MakeTableReport(out, o.format, credit.has_value(), o.outputFile.value_or(""));
     Totals totals;
     bool incomplete = false;
     const std::vector<FileError> errors =
@@ -120,6 +121,10 @@ int RunRechnungen(const Options& o, std::ostream& out)
             return true;
         });
     report->Finish(errors, totals);
+    if (const auto failed = report->WorkbookError()) {
+        std::cerr << "skonto: " << *failed << '\n';
+        return kExitUnreadable;
+    }
     // An incomplete invoice is listed, but the run says that not all is well.
     return errors.empty() && !incomplete ? kExitOk : kExitUnreadable;
 }

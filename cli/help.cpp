@@ -11,10 +11,11 @@ Aufruf:
   skonto einfach BETRAG SATZ [--mwst 0|7|16|19]
   skonto vergleich --skonto S --tage a --ziel b [--kredit Z] [--betrag B] [--format F]
   skonto rechnungen [--kredit Z] [--heute DATUM] [--vorlauf N] [--bundesland XX] [-r]
-                    [--format F|ics] [--] DATEI|ORDNER…
+                    [--format F|ics|xlsx --ausgabe DATEI] [--] DATEI|ORDNER…
   skonto zahllauf [--ausfuehrung DATUM] [--naechster-lauf DATUM] [--kredit Z] [--vorlauf N]
                   [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
-                  [--pain 09|03] [--erneut] [--neue-iban IBAN]… [-r] [--format F] [--] DATEI|ORDNER…
+                  [--pain 09|03] [--erneut] [--neue-iban IBAN]… [-r] [--format F|xlsx --ausgabe DATEI]
+                  [--] DATEI|ORDNER…
   skonto --help | --version
 
 Befehle:
@@ -52,7 +53,8 @@ Optionen:
   --heute DATUM  Stichtag für die Resttage, JJJJ-MM-TT oder TT.MM.JJJJ (Standard: heute)
   -r, --rekursiv Ordner mit allen Unterordnern lesen
   --format F     text (Tabelle, Standard), csv (Semikolon, UTF-8 mit BOM) oder json;
-                 bei rechnungen auch ics (iCalendar)
+                 bei rechnungen auch ics (iCalendar); xlsx (Excel-Arbeitsmappe)
+                 bei rechnungen und zahllauf, mit --ausgabe DATEI (nie ersetzt)
   --vorlauf N    Banktage, die eine Überweisung zum Empfänger braucht (Standard: 1)
   --bundesland XX  auch die Feiertage dieses Landes: BW BY BE BB HB HH HE MV NI NW
                  RP SL SN ST SH TH

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "cli/numbers.h"
@@ -67,12 +69,12 @@ bool Allows(Command c, std::string_view name)
                name == "--format";
     case Command::Rechnungen:
         return name == "--kredit" || name == "--heute" || name == "--format" || name == "-r" || name == "--rekursiv" ||
-               name == "--vorlauf" || name == "--bundesland";
+               name == "--vorlauf" || name == "--bundesland" || name == "--ausgabe";
     case Command::Zahllauf:
         return name == "--ausfuehrung" || name == "--naechster-lauf" || name == "--kredit" || name == "--vorlauf" ||
                name == "--bundesland" || name == "--konto" || name == "--name" || name == "--bic" || name == "--sepa" ||
                name == "--pain" || name == "--erneut" || name == "--neue-iban" || name == "--format" || name == "-r" ||
-               name == "--rekursiv";
+               name == "--rekursiv" || name == "--ausgabe";
     default:
         return false;
     }
@@ -131,9 +133,17 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
             o.format = Format::Json;
         else if (value == "ics" && o.command == Command::Rechnungen)
             o.format = Format::Ics;
+        else if (value == "xlsx" && (o.command == Command::Rechnungen || o.command == Command::Zahllauf))
+            o.format = Format::Xlsx;
         else
             throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind text, csv" +
-                             (o.command == Command::Rechnungen ? ", json und ics." : " und json."));
+                             (o.command == Command::Rechnungen ? ", json, ics und xlsx."
+                              : o.command == Command::Zahllauf ? ", json und xlsx."
+                                                               : " und json."));
+    } else if (name == "--ausgabe") {
+        if (value.empty())
+            throw UsageError("--ausgabe: der Dateiname fehlt.");
+        o.outputFile = value;
     } else if (name == "--heute") {
         o.today = DateOption(name, value);
     } else if (name == "--ausfuehrung") {
@@ -187,6 +197,19 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
     }
 }
 
+// A workbook is a file, never standard output, and never one that exists.
+void CheckWorkbook(const Options& o)
+{
+    if (o.format == Format::Xlsx && !o.outputFile)
+        throw UsageError("--format xlsx braucht --ausgabe DATEI: eine Arbeitsmappe geht in eine Datei.");
+    if (o.outputFile && o.format != Format::Xlsx)
+        throw UsageError("--ausgabe gehört zu --format xlsx.");
+    std::error_code ec;
+    if (o.outputFile && std::filesystem::exists(std::filesystem::symlink_status(
+                            std::filesystem::path(std::u8string(o.outputFile->begin(), o.outputFile->end())), ec)))
+        throw UsageError("Die Datei " + Quoted(*o.outputFile) + " gibt es schon; sie wird nicht ersetzt.");
+}
+
 void CheckComplete(const Options& o)
 {
     switch (o.command) {
@@ -207,6 +230,7 @@ void CheckComplete(const Options& o)
     case Command::Rechnungen:
         if (o.operands.empty())
             throw UsageError("rechnungen braucht mindestens eine Datei oder einen Ordner.");
+        CheckWorkbook(o);
         break;
     case Command::Zahllauf:
         if (o.operands.empty())
@@ -217,6 +241,7 @@ void CheckComplete(const Options& o)
             throw UsageError("--konto, --name und --bic gehören zu --sepa.");
         if (o.execution && o.nextRun && *o.nextRun <= *o.execution)
             throw UsageError("--naechster-lauf muss nach dem Ausführungstag liegen.");
+        CheckWorkbook(o);
         break;
     default:
         break;

@@ -15,7 +15,7 @@ namespace skonto
 {
 
 enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Help, Version };
-enum class Format { Text, Csv, Json, Ics };
+enum class Format { Text, Csv, Json, Ics, Xlsx };
 
 struct Options {
     Command command = Command::Help;
@@ -37,6 +37,7 @@ struct Options {
     std::optional<std::string> name;         // --name
     std::optional<std::string> bic;          // --bic, upper case
     std::optional<std::string> sepaFile;     // --sepa
+    std::optional<std::string> outputFile;   // --ausgabe (the workbook of --format xlsx)
     bool pain03 = false;                     // --pain 03
     bool again = false;                      // --erneut
     std::vector<std::string> newIbans;       // --neue-iban, electronic form

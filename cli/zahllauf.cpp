@@ -18,6 +18,7 @@
 #include "pay/plan.h"
 #include "pay/save_run.h"
 #include "pay/sepa.h"
+#include "pay/workbook.h"
 #include "platform/clock.h"
 
 namespace skonto
@@ -227,41 +228,51 @@ void WriteText(std::ostream& out, const Run& run)
         out << "\nSEPA-Datei: keine, es gibt nichts zu überweisen.\n";
 }
 
-void WriteCsv(std::ostream& out, const Run& run)
+// The columns of the CSV and of the workbook, one typed cell each.
+pay::Sheet RunTable(const Run& run)
 {
-    out << "\xEF\xBB\xBF"
-        << "Entscheidung;Grund;Lieferant;USt-IdNr;Rechnung;Datei;Skonto %;Skontofrist;Fällig am;Späteste Ausführung;"
-           "Betrag;Skonto;Überweisung;Empfänger;IBAN;BIC;Ende-zu-Ende-ID;Verwendungszweck;Neue IBAN;Hinweis\r\n";
+    using pay::SheetCell;
+    pay::Sheet sheet;
+    sheet.name = "Zahllauf";
+    sheet.header = {"Entscheidung", "Grund",           "Lieferant",        "USt-IdNr",  "Rechnung",
+                    "Datei",        "Skonto %",        "Skontofrist",      "Fällig am", "Späteste Ausführung",
+                    "Betrag",       "Skonto",          "Überweisung",      "Empfänger", "IBAN",
+                    "BIC",          "Ende-zu-Ende-ID", "Verwendungszweck", "Neue IBAN", "Hinweis"};
     for (const PlannedInvoice& p : run.plan) {
         const auto it = run.transferOf.find(&p);
         const pay::Transfer* t = it == run.transferOf.end() ? nullptr : it->second;
-        const std::string cells[] = {DecisionWord(p.decision),
-                                     ReasonCode(p),
-                                     TextCell(p.invoice.seller),
-                                     TextCell(p.invoice.sellerVatId),
-                                     TextCell(p.invoice.number),
-                                     TextCell(p.file),
-                                     p.term ? GermanAmount(p.invoice.terms[p.term->index].percent, false) : "",
-                                     p.term ? p.term->deadline.German() : "",
-                                     German(p.dueDate),
-                                     German(p.latestExecution),
-                                     GermanAmount(p.amountDue, false),
-                                     GermanAmount(p.discount, false),
-                                     GermanAmount(p.amount, false),
-                                     TextCell(p.payeeName),
-                                     TextCell(p.iban),
-                                     TextCell(p.bic),
-                                     t ? TextCell(t->endToEndId) : "",
-                                     t ? TextCell(t->remittance) : "",
-                                     p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : "",
-                                     p.decision == Decision::Excluded ? TextCell(p.detail) : ""};
-        bool first = true;
-        for (const std::string& c : cells) {
-            out << (first ? "" : ";") << CsvCell(c);
-            first = false;
-        }
-        out << "\r\n";
+        std::vector<SheetCell> cells{
+            SheetCell::Text(DecisionWord(p.decision)),
+            SheetCell::Text(ReasonCode(p)),
+            SheetCell::Text(p.invoice.seller),
+            SheetCell::Text(p.invoice.sellerVatId),
+            SheetCell::Text(p.invoice.number),
+            SheetCell::Text(p.file),
+            SheetCell::Percent(p.term ? std::optional(p.invoice.terms[p.term->index].percent) : std::nullopt),
+            SheetCell::Date(p.term ? std::optional(p.term->deadline) : std::nullopt),
+            SheetCell::Date(p.dueDate),
+            SheetCell::Date(p.latestExecution),
+            SheetCell::Amount(p.amountDue),
+            SheetCell::Amount(p.discount),
+            SheetCell::Amount(p.amount),
+            SheetCell::Text(p.payeeName),
+            SheetCell::Text(p.iban),
+            SheetCell::Text(p.bic),
+            SheetCell::Text(t ? t->endToEndId : ""),
+            SheetCell::Text(t ? t->remittance : ""),
+            SheetCell::Text(p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : ""),
+            SheetCell::Text(p.decision == Decision::Excluded ? p.detail : "")};
+        for (SheetCell& c : cells)
+            if (c.kind == SheetCell::Kind::Text && c.text.empty())
+                c = SheetCell::Empty();
+        sheet.rows.push_back(std::move(cells));
     }
+    return sheet;
+}
+
+void WriteCsv(std::ostream& out, const Run& run)
+{
+    WriteCsvSheet(out, RunTable(run));
 }
 
 std::string JsonOrNull(const std::string& s)
@@ -424,6 +435,16 @@ int RunZahllauf(const Options& o, std::ostream& out)
     case Format::Csv:
         WriteCsv(out, run);
         break;
+    case Format::Xlsx: {
+        const pay::Sheet sheet = RunTable(run);
+        if (const auto failed = pay::WriteWorkbook(*o.outputFile, sheet)) {
+            std::cerr << "skonto: " << *failed << '\n';
+            return kExitUnreadable;
+        }
+        out << "Arbeitsmappe '" << *o.outputFile << "' geschrieben: " << sheet.rows.size()
+            << (sheet.rows.size() == 1 ? " Zeile" : " Zeilen") << ".\n";
+        break;
+    }
     default:
         WriteText(out, run);
         break;

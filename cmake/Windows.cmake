@@ -32,6 +32,7 @@ add_library(zalvimo_layer STATIC
   platform/win32/clock.cpp
   platform/win32/environment.cpp
   platform/win32/file.cpp
+  platform/win32/numeric_locale.cpp
   platform/win32/profile.cpp
   platform/win32/regional.cpp
   platform/win32/settings_folder.cpp
@@ -82,7 +83,14 @@ target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
 # The payment run: neither the layer nor a toolkit, as on Linux.
 file(GLOB _pay_src CONFIGURE_DEPENDS pay/*.cpp)
 add_library(zalvimo_pay STATIC ${_pay_src} pay/windows/files.cpp)
-target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice)
+# libxlsxwriter installs no CMake package, only its static library and headers.
+find_package(ZLIB REQUIRED)
+find_library(ZALVIMO_XLSXWRITER_LIB NAMES xlsxwriter REQUIRED)
+find_path(ZALVIMO_XLSXWRITER_INCLUDE xlsxwriter.h REQUIRED)
+add_library(zalvimo_xlsxwriter STATIC IMPORTED)
+set_target_properties(zalvimo_xlsxwriter PROPERTIES IMPORTED_LOCATION ${ZALVIMO_XLSXWRITER_LIB}
+                      INTERFACE_INCLUDE_DIRECTORIES ${ZALVIMO_XLSXWRITER_INCLUDE} INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice zalvimo_layer zalvimo_xlsxwriter)
 
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
@@ -156,7 +164,8 @@ if(ZALVIMO_TESTS)
     test_skonto_outlook
     test_pay_calendar
     test_pay_plan
-    test_pay_proposal)
+    test_pay_proposal
+    test_pay_workbook)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   foreach(_n test_dialog_behaviour test_list_control)
