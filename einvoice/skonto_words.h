@@ -28,12 +28,14 @@ struct WordTerm {
     Decimal percent;
     std::optional<int> days;      // as written
     std::optional<Date> deadline; // the date written, when there is one
+    bool untilDueDate = false;    // "… if you pay by the due date": the invoice's due date is the deadline
 };
 
 struct WordTerms {
-    std::vector<WordTerm> terms; // in text order, each once
-    std::optional<int> netDays;  // the net term's days
-    std::optional<Date> netDate; // … and its date
+    std::vector<WordTerm> terms;  // in text order, each once
+    std::optional<int> netDays;   // the net term's days
+    std::optional<Date> netDate;  // … and its date
+    std::vector<Decimal> undated; // Skonto percentages with neither days nor a date, in text order
 };
 
 WordTerms ReadSkontoWords(std::string_view text);

@@ -255,7 +255,7 @@ const WordCase kWordCases[] = {
     {"Zahlbar sofort ohne Abzug.", {}, "0 -"},
     {"Skonto: 2 % bei Zahlung bis 10.01.2026 (14 Tage)", {"2 14 2026-01-10"}, nullptr},
     // No term: negations, no days and no date, a percentage over 100 or not by "Skonto".
-    {"Zahlbar innerhalb 14 Tagen ohne Skonto.", {}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen ohne Skonto.", {}, "14 -"},
     {"Kein Skonto. Zahlbar innerhalb 14 Tagen, 2% Verzugszinsen.", {}, nullptr},
     {"Innerhalb 10 Tagen 2% Skonto nach Vereinbarung", {}, nullptr},
     {"2% Skonto auf alle Artikel", {}, nullptr},
