@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "einvoice/codes.h"
+
 namespace skonto
 {
 
@@ -12,6 +14,12 @@ using einvoice::Decimal;
 bool IsOwedToBuyer(const einvoice::Invoice& invoice)
 {
     return invoice.IsCreditNote() || (invoice.amountDue && *invoice.amountDue < Decimal{});
+}
+
+bool IsDirectDebit(const einvoice::Invoice& invoice)
+{
+    return !IsOwedToBuyer(invoice) &&
+           einvoice::PaymentMeansOf(invoice.paymentMeansCode) == einvoice::PaymentMeans::DirectDebit;
 }
 
 InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std::optional<double> creditRate)
@@ -70,7 +78,9 @@ bool HasPrintableAmounts(const einvoice::Invoice& invoice)
 
 void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
 {
-    if (invoice.currency.empty() || !invoice.amountDue)
+    const auto& missing = invoice.missing;
+    if (invoice.currency.empty() || !invoice.amountDue ||
+        std::find(missing.begin(), missing.end(), einvoice::MissingField::InvalidCurrency) != missing.end())
         return;
     const Decimal due = invoice.amountDue->Rounded(2);
     auto entry = std::find_if(byCurrency.begin(), byCurrency.end(),
@@ -88,6 +98,10 @@ void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook
         next.bestDiscount = next.bestDiscount + best;
         next.payWithBestDiscount = next.payWithBestDiscount + (due - best);
         ++next.invoices;
+        if (IsDirectDebit(invoice)) {
+            next.directDebitAmount = next.directDebitAmount + due;
+            ++next.directDebits;
+        }
     }
     if (entry == byCurrency.end())
         byCurrency.push_back(std::move(next));
