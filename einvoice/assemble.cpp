@@ -140,7 +140,7 @@ Invoice Assemble(Collected c)
             t.deadline = deadline;
             if (!t.days && invoice.issueDate && (raw.source == TermSource::Words || raw.countDays))
                 t.days = Date::DaysBetween(*invoice.issueDate, *deadline);
-            else
+            else if (!invoice.issueDate || !(*deadline < *invoice.issueDate))
                 CheckDaysAgainstDate(invoice.issueDate, raw.days, deadline, warnings);
         } else if (raw.days) {
             const std::optional<Date> from = raw.basisDate ? raw.basisDate : invoice.issueDate;

@@ -112,6 +112,13 @@ TEST(EinvoiceForms, SkontoDatedOnlyByItsBlockBesideANetBlock)
          "2019-12-13",
          {"Frist: 10 Tage ab Rechnungsdatum wären der 23.11.2019, der Text nennt den 15.03.2020 – bitte prüfen", words},
          TermSource::Words},
+        // A written deadline before the issue date: no term, and only that said.
+        {"written deadline before the issue date",
+         Replaced(cii, "Zahlbar mit 2% Skonto bis", "3% Skonto innerhalb 10 Tagen bis 15.03.2019"),
+         {},
+         "2019-12-13",
+         {"Skonto-Frist vor dem Rechnungsdatum – nicht berücksichtigt"},
+         TermSource::Words},
     };
     for (const auto& c : cases) {
         const Invoice inv = MustRead(c.bytes);
