@@ -165,6 +165,15 @@ private:
         m_i = end;
     }
 
+    void PushDate(const Date& date, std::size_t end)
+    {
+        Token t;
+        t.kind = Kind::Date;
+        t.date = date;
+        Push(t);
+        m_i = end;
+    }
+
     void NumberOrDate()
     {
         const std::size_t start = m_i;
@@ -175,11 +184,7 @@ private:
             if (monthEnd > end + 1 && monthEnd < m_s.size() && m_s[monthEnd] == '.') {
                 const std::size_t yearEnd = Run(monthEnd + 1, IsDigit);
                 if (auto d = Date::ParseGerman(m_s.substr(start, yearEnd - start))) {
-                    Token t;
-                    t.kind = Kind::Date;
-                    t.date = *d;
-                    Push(t);
-                    m_i = yearEnd;
+                    PushDate(*d, yearEnd);
                     return;
                 }
             }
@@ -191,11 +196,7 @@ private:
                 const std::size_t dayEnd = Run(monthEnd + 1, IsDigit);
                 if (auto d =
                         dayEnd == monthEnd + 3 ? Date::ParseIso(m_s.substr(start, dayEnd - start)) : std::nullopt) {
-                    Token t;
-                    t.kind = Kind::Date;
-                    t.date = *d;
-                    Push(t);
-                    m_i = dayEnd;
+                    PushDate(*d, dayEnd);
                     return;
                 }
             }
@@ -327,7 +328,7 @@ bool IsTime(const Token& t)
 }
 
 // The word before a date: "bis 15.03.2018", "bis zum 15.03.2018", "by …",
-// "until …" count for every term; "am", "on" only for a payment period.
+// "until …" count for every term; "fällig am …", "due on …" for that payment period.
 enum class DateLead { None, Any, Period };
 
 DateLead DateLeadOf(const std::vector<Token>& s, std::size_t i)
@@ -338,7 +339,8 @@ DateLead DateLeadOf(const std::vector<Token>& s, std::size_t i)
             return DateLead::None;
         if (t.word == "bis" || t.word == "by" || t.word == "until")
             return DateLead::Any;
-        if (t.word == "am" || t.word == "on")
+        // "fällig am", "due on": right after the period's own word.
+        if ((t.word == "am" || t.word == "on") && back == 1 && i >= 2 && s[i - 2].kind == Kind::NetCue)
             return DateLead::Period;
     }
     return DateLead::None;

@@ -309,6 +309,7 @@ const WordCase kWordCases[] = {
     {"Beanstandungen innerhalb von 8 Tagen", {}, nullptr},
     {"Zahlbar innerhalb 14 Tagen, bei Zahlungsverzug 5% Verzugszinsen", {}, nullptr},
     {"Lieferung am 01.03.2018, 2% Skonto innerhalb 10 Tagen", {"2 10 -"}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen\nLieferung am 01.03.2018", {}, "14 -"},
 };
 
 TEST(EinvoiceWords, TermsAndNetTermsTable)
