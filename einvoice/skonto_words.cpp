@@ -140,7 +140,8 @@ private:
         return true;
     }
 
-    // "net 30": a bare number after the net word is its days.
+    // "net 30": a bare number after the English net word is its days (up to
+    // a year, so that an amount is none).
     void NetNumber()
     {
         const std::size_t i = Run(m_i, IsBlank);
@@ -156,7 +157,7 @@ private:
         std::size_t wordEnd = 0;
         const std::string unit = NextWord(end, wordEnd);
         const int days = std::atoi(std::string(m_s.substr(i, end - i)).c_str());
-        if (IsDayUnit(unit) || unit == "prozent" || unit == "percent" || days > kMaxSkontoDays)
+        if (IsDayUnit(unit) || unit == "prozent" || unit == "percent" || days > 365)
             return;
         Token t;
         t.kind = Kind::Days;
@@ -261,7 +262,8 @@ private:
         } else if (w == "netto" || w == "net") {
             t.kind = Kind::Net;
             Push(t);
-            NetNumber();
+            if (w == "net")
+                NetNumber();
             return;
         } else if (w == "sofort") {
             t.kind = Kind::Days;

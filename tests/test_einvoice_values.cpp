@@ -281,6 +281,7 @@ const WordCase kWordCases[] = {
     {"Payable within 30 days", {}, "30 -"},
     {"Payment within 14 days of the invoice date", {}, "14 -"},
     {"Net 30", {}, "30 -"},
+    {"Summe net 1190 EUR, netto 30", {}, nullptr},
     {"Due within 45 days.", {}, "45 -"},
     {"Due by 2027-02-01", {}, "- 2027-02-01"},
     {"Due on 15.03.2020", {}, "- 2020-03-15"},
