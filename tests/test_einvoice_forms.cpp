@@ -170,6 +170,13 @@ TEST(EinvoiceForms, UblSettlementDiscountPercent)
          {"10 2026-03-12 2 300.00 6.00 599.00"},
          {"Eine Skonto-Angabe mit eigenem Basisbetrag lässt sich nicht nach Steuersätzen aufteilen: welche Sätze "
           "der Betrag umfasst, ist unbekannt."}},
+        // A block dated by its due date whose text names the rate.
+        {"the rate in the block's text",
+         Replaced(Replaced(Replaced(ubl, "Early payment discount", "2% discount until"),
+                           "<cbc:SettlementDiscountPercent>2</cbc:SettlementDiscountPercent>", ""),
+                  period, "<cbc:PaymentDueDate>2026-03-09</cbc:PaymentDueDate>"),
+         {"7 2026-03-09 2 605.00 12.10 592.90"},
+         {"Skonto aus dem Rechnungstext gelesen – bitte prüfen"}},
     };
     for (const auto& c : cases) {
         const Invoice inv = MustRead(c.bytes);
@@ -180,6 +187,39 @@ TEST(EinvoiceForms, UblSettlementDiscountPercent)
         EXPECT_EQ(inv.terms[0].source, TermSource::Structured) << c.label;
     }
     EXPECT_EQ(Split(MustRead(ubl).terms.at(0)), "S 21 12.10 10.00 2.10;");
+}
+
+// A due date read from words, with the days and a date that disagree.
+TEST(EinvoiceForms, NetTermsFromWords)
+{
+    const std::string cii =
+        Replaced(Fixture("cii_invoice.xml"),
+                 "<ram:DueDateDateTime><udt:DateTimeString format=\"102\">20270115</udt:DateTimeString>"
+                 "</ram:DueDateDateTime>",
+                 "");
+    const std::string lines = "#SKONTO#TAGE=10#PROZENT=3.00#\n#SKONTO#TAGE=20#PROZENT=0.00#\n";
+    const std::string read = "Zahlungsziel aus dem Rechnungstext gelesen – bitte prüfen";
+    const struct {
+        const char* text;
+        const char* due;
+        Lines warnings;
+    } cases[] = {
+        {"Zahlungsziel 30 Tage", "2027-01-15", {read}},
+        {"Zahlbar ohne Abzug bis 10.01.2027", "2027-01-10", {read}},
+        {"payment within 14 days", "2026-12-30", {read}},
+        {"Zahlbar innerhalb 30 Tagen netto bis 20.01.2027",
+         "2027-01-20",
+         {"Frist: 30 Tage ab Rechnungsdatum wären der 15.01.2027, der Text nennt den 20.01.2027 – bitte prüfen", read}},
+        {"Zahlbar ohne Abzug bis 01.12.2026",
+         "-",
+         {read, "Fälligkeitsdatum vor dem Rechnungsdatum – nicht berücksichtigt"}},
+        {"Zahlbar innerhalb 14 Tagen, Verzugszinsen 9 %", "-", {}},
+    };
+    for (const auto& c : cases) {
+        const Invoice inv = MustRead(Replaced(cii, lines, c.text));
+        EXPECT_EQ(D(inv.dueDate), c.due) << c.text;
+        EXPECT_EQ(inv.warnings, c.warnings) << c.text;
+    }
 }
 
 // A small UBL invoice whose seller country, date, VAT line and terms vary.
