@@ -138,9 +138,13 @@ Invoice Assemble(Collected c)
             // A date is the deadline; days not written are counted from the
             // issue date (but a CII discount block's stay as written: none).
             t.deadline = deadline;
-            if (!t.days && invoice.issueDate && (raw.source == TermSource::Words || raw.countDays))
-                t.days = Date::DaysBetween(*invoice.issueDate, *deadline);
-            else if (!invoice.issueDate || !(*deadline < *invoice.issueDate))
+            if (!t.days && invoice.issueDate && (raw.source == TermSource::Words || raw.countDays)) {
+                // Only as many days as a term may have: a deadline centuries
+                // ahead keeps its date but counts no days.
+                const int days = Date::DaysBetween(*invoice.issueDate, *deadline);
+                if (days >= 0 && days <= kMaxSkontoDays)
+                    t.days = days;
+            } else if (!invoice.issueDate || !(*deadline < *invoice.issueDate))
                 CheckDaysAgainstDate(invoice.issueDate, raw.days, deadline, warnings);
         } else if (raw.days) {
             const std::optional<Date> from = raw.basisDate ? raw.basisDate : invoice.issueDate;

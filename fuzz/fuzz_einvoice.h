@@ -57,7 +57,7 @@ inline void CheckResult(const einvoice::ReadResult& r, const std::string& name)
             FUZZ_CHECK(!(*t.deadline < *inv.issueDate));
         if (inv.amountDue)
             FUZZ_CHECK(t.pay == *inv.amountDue - t.discount);
-        if (t.days && t.source != TermSource::Words)
+        if (t.days)
             FUZZ_CHECK(*t.days >= 0 && *t.days <= kMaxSkontoDays);
         // The VAT split adds up to the discount, each share to its net and tax.
         if (t.vatSplit) {
