@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "einvoice/codes.h"
+
 namespace skonto
 {
 
@@ -12,6 +14,12 @@ using einvoice::Decimal;
 bool IsOwedToBuyer(const einvoice::Invoice& invoice)
 {
     return invoice.IsCreditNote() || (invoice.amountDue && *invoice.amountDue < Decimal{});
+}
+
+bool IsDirectDebit(const einvoice::Invoice& invoice)
+{
+    return !IsOwedToBuyer(invoice) &&
+           einvoice::PaymentMeansOf(invoice.paymentMeansCode) == einvoice::PaymentMeans::DirectDebit;
 }
 
 InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std::optional<double> creditRate)
@@ -69,7 +77,9 @@ bool HasPrintableAmounts(const einvoice::Invoice& invoice)
 
 bool Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
 {
-    if (invoice.currency.empty() || !invoice.amountDue)
+    const auto& missing = invoice.missing;
+    if (invoice.currency.empty() || !invoice.amountDue ||
+        std::find(missing.begin(), missing.end(), einvoice::MissingField::InvalidCurrency) != missing.end())
         return true;
     const Decimal due = invoice.amountDue->Rounded(2);
     auto entry = std::find_if(byCurrency.begin(), byCurrency.end(),
@@ -87,8 +97,13 @@ bool Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook
         next.bestDiscount = next.bestDiscount + best;
         next.payWithBestDiscount = next.payWithBestDiscount + (due - best);
         ++next.invoices;
+        if (IsDirectDebit(invoice)) {
+            next.directDebitAmount = next.directDebitAmount + due;
+            ++next.directDebits;
+        }
     }
-    for (const Decimal& sum : {next.amountDue, next.bestDiscount, next.payWithBestDiscount, next.creditNotesAmount})
+    for (const Decimal& sum :
+         {next.amountDue, next.bestDiscount, next.payWithBestDiscount, next.creditNotesAmount, next.directDebitAmount})
         if (sum.IsError())
             return false;
     if (entry == byCurrency.end())

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 #include "cli/report.h"
 #include "cli/text_util.h"
@@ -29,8 +30,9 @@ struct Row {
     std::optional<int> daysLeft;
     std::optional<bool> paysOff;
     bool expired = false;
-    bool creditNote = false; // kind: a credit note
-    bool owed = false;       // money owed to the buyer: nothing to pay
+    bool creditNote = false;  // kind: a credit note
+    bool owed = false;        // money owed to the buyer: nothing to pay
+    bool directDebit = false; // the seller collects it
     std::optional<std::vector<einvoice::VatShare>> vatSplit;
 };
 
@@ -38,9 +40,14 @@ std::string Note(const Row& r)
 {
     if (r.owed)
         return "Gutschrift";
+    std::string note;
     if (!r.hasTerm)
-        return r.daysLeft && *r.daysLeft < 0 ? "ohne Skonto, überfällig" : "ohne Skonto";
-    return r.expired ? "abgelaufen" : "";
+        note = r.daysLeft && *r.daysLeft < 0 ? "ohne Skonto, überfällig" : "ohne Skonto";
+    else if (r.expired)
+        note = "abgelaufen";
+    if (r.directDebit)
+        note += note.empty() ? "Lastschrift" : ", Lastschrift";
+    return note;
 }
 
 std::string YesNo(const std::optional<bool>& b)
@@ -84,6 +91,7 @@ public:
         base.amountDue = inv.amountDue;
         base.creditNote = inv.IsCreditNote();
         base.owed = IsOwedToBuyer(inv);
+        base.directDebit = IsDirectDebit(inv);
         if (base.owed) {
             // One row, nothing to pay by any date.
             base.order = m_rows.size();
@@ -284,8 +292,10 @@ void TableReport::WriteText(const Totals& totals)
     }
 
     m_out << '\n';
-    // The sums per currency, each with its code; none to pay is 0,00.
+    // The sums per currency, each with its code; none to pay is 0,00. The
+    // direct debits' line follows its "Fällig zusammen" as written, unaligned.
     std::vector<std::pair<std::string, std::string>> lines{{"Rechnungen", std::to_string(totals.invoices)}};
+    std::vector<std::pair<std::size_t, std::string>> after; // (line index, text)
     if (totals.PayableCurrencies() == 0) {
         lines.push_back({"Fällig zusammen", GermanAmount(Decimal{}, true)});
     }
@@ -294,6 +304,9 @@ void TableReport::WriteText(const Totals& totals)
             continue;
         const std::string code = " " + OneLine(t.currency);
         lines.push_back({"Fällig zusammen", GermanAmount(t.amountDue, true) + code});
+        if (t.directDebits > 0)
+            after.push_back({lines.size() - 1, "davon per Lastschrift: " + std::to_string(t.directDebits) +
+                                                   ", zusammen " + GermanAmount(t.directDebitAmount, true) + code});
         lines.push_back({"Skonto bei Zahlung in offener Frist", GermanAmount(t.bestDiscount, true) + code});
         lines.push_back({"Zu zahlen mit diesem Skonto", GermanAmount(t.payWithBestDiscount, true) + code});
     }
@@ -304,7 +317,15 @@ void TableReport::WriteText(const Totals& totals)
                 lines.push_back(
                     {"Gutschriften zusammen", GermanAmount(t.creditNotesAmount, true) + " " + OneLine(t.currency)});
     }
-    WriteLabelled(m_out, lines);
+    std::ostringstream labelled;
+    WriteLabelled(labelled, lines);
+    std::istringstream in(labelled.str());
+    std::string line;
+    for (std::size_t k = 0, next = 0; std::getline(in, line); ++k) {
+        m_out << line << '\n';
+        for (; next < after.size() && after[next].first == k; ++next)
+            m_out << after[next].second << '\n';
+    }
 }
 
 } // namespace

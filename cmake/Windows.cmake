@@ -147,6 +147,7 @@ if(ZALVIMO_TESTS)
     test_dib
     test_dib_render
     test_discount
+    test_einvoice_forms
     test_einvoice_payment
     test_einvoice_pdf
     test_einvoice_values

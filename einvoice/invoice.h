@@ -85,8 +85,10 @@ struct Date {
 };
 
 // Where a term was read: a "#SKONTO#" line of the payment terms (BT-20), a
-// structured discount block (CII ApplicableTradePaymentDiscountTerms), or
-// German words in the payment terms or the invoice note (BT-22).
+// structured discount block (CII ApplicableTradePaymentDiscountTerms, UBL
+// SettlementDiscountPercent, or a payment-terms block dated by its own due
+// date whose text names the rate), or German or English words in the payment
+// terms or the invoice note (BT-22).
 enum class TermSource { Line, Structured, Words };
 
 // One VAT rate's part of a term's discount: `discount` = `net` + `tax`.
@@ -118,14 +120,20 @@ struct SkontoTerm {
 enum class DocumentKind { Invoice, CreditNote };
 
 // A mandatory field the file does not have; the record is then incomplete.
-enum class MissingField { Number, IssueDate, Currency, AmountDue };
+// InvalidCurrency: the currency is kept as written, but it is no code of
+// ISO 4217, current or withdrawn; Seller: neither the seller's name (BT-27)
+// nor a trading name (BT-28).
+enum class MissingField { Number, IssueDate, Currency, AmountDue, InvalidCurrency, Seller };
 
-// One credit-transfer account of the payee (BG-17).
+// One credit-transfer account of the payee (BG-17). BT-84 is an IBAN when its
+// scheme says so or it starts like one (a country of the IBAN registry and
+// two digits); any other account id is kept as written in `id`, `iban` empty.
 struct PayeeAccount {
     std::string iban;       // BT-84, blanks removed
     std::string name;       // BT-85
     std::string bic;        // BT-86
     bool ibanValid = false; // ISO 13616: country, length, mod 97
+    std::string id = {};    // BT-84 that is no IBAN (a bank's own account id, a URL, …)
 };
 
 // One line of the VAT breakdown (BG-23).
@@ -142,7 +150,8 @@ struct Invoice {
     Syntax syntax = Syntax::Cii;
     bool fromPdf = false;
     std::string number;                  // BT-1
-    std::string seller;                  // BT-27
+    std::string seller;                  // BT-27, else the trading name BT-28
+    std::string sellerCountry;           // BT-40
     std::optional<Date> issueDate;       // BT-2
     std::optional<Date> dueDate;         // BT-9
     std::string currency;                // BT-5

@@ -66,6 +66,12 @@ std::string MissingDetail(const einvoice::Invoice& inv)
         case einvoice::MissingField::AmountDue:
             add("fälliger Betrag");
             break;
+        case einvoice::MissingField::InvalidCurrency:
+            add("gültige Währung");
+            break;
+        case einvoice::MissingField::Seller:
+            add("Name des Lieferanten");
+            break;
         }
     }
     if (names.empty() && inv.number.empty())

@@ -304,8 +304,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, EinvoiceLines, ::testing::ValuesIn(kLineCases),
 
 struct WordCase {
     const char* text;
-    std::vector<std::string> terms; // "percent days deadline", "-" for none
-    const char* net;                // "days date" of the net term, nullptr for none
+    std::vector<std::string> terms;        // "percent days deadline", "-" for none, "due" for the due date
+    const char* net;                       // "days date" of the net term, nullptr for none
+    std::vector<std::string> undated = {}; // Skonto rates without days or a date
 };
 
 const WordCase kWordCases[] = {
@@ -329,13 +330,61 @@ const WordCase kWordCases[] = {
     {"Zahlbar sofort ohne Abzug.", {}, "0 -"},
     {"Skonto: 2 % bei Zahlung bis 10.01.2026 (14 Tage)", {"2 14 2026-01-10"}, nullptr},
     // No term: negations, no days and no date, a percentage over 100 or not by "Skonto".
-    {"Zahlbar innerhalb 14 Tagen ohne Skonto.", {}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen ohne Skonto.", {}, "14 -"},
     {"Kein Skonto. Zahlbar innerhalb 14 Tagen, 2% Verzugszinsen.", {}, nullptr},
     {"Innerhalb 10 Tagen 2% Skonto nach Vereinbarung", {}, nullptr},
-    {"2% Skonto auf alle Artikel", {}, nullptr},
+    {"2% Skonto auf alle Artikel", {}, nullptr, {"2"}},
     {"Innerhalb 10 Tagen 120% Skonto", {}, nullptr},
-    {"Rechnungsdatum 01.03.2018, 2% Skonto", {}, nullptr},
+    {"Rechnungsdatum 01.03.2018, 2% Skonto", {}, nullptr, {"2"}},
     {"#SKONTO#TAGE=14#PROZENT=2.00#\n", {}, nullptr},
+    // A rate without days and date: the payment-terms block's date makes it a term.
+    {"Zahlbar mit 2% Skonto bis", {}, nullptr, {"2"}},
+    // Payment periods are net terms, counted from the issue date.
+    {"Zahlbar innerhalb 14 Tagen nach Erhalt der Rechnung", {}, "14 -"},
+    {"Zahlbar innerhalb von 30 Tagen ab Rechnungsdatum.", {}, "30 -"},
+    {"Der Betrag ist innerhalb von 21 Tagen zu \xC3\xBC"
+     "berweisen.",
+     {},
+     "21 -"},
+    {"Bitte innerhalb 10 Tagen zu zahlen", {}, "10 -"},
+    {"Zahlungsziel 30 Tage", {}, "30 -"},
+    {"Zahlungsziel: 45 Tage", {}, "45 -"},
+    {" 30 Tage\n", {}, "30 -"},
+    {"F\xC3\xA4llig am 15.03.2020", {}, "- 2020-03-15"},
+    {"Der Betrag ist f\xC3\xA4llig bis 31.01.2027.", {}, "- 2027-01-31"},
+    {"Payable within 30 days", {}, "30 -"},
+    {"Payment within 14 days of the invoice date", {}, "14 -"},
+    {"Net 30", {}, "30 -"},
+    {"Summe net 1190 EUR, netto 30", {}, nullptr},
+    {"Due within 45 days.", {}, "45 -"},
+    {"Due by 2027-02-01", {}, "- 2027-02-01"},
+    {"Due on 15.03.2020", {}, "- 2020-03-15"},
+    {"Beanstandungen sind innerhalb 8 Tagen zu melden. Zahlbar innerhalb 30 Tagen.", {}, "30 -"},
+    // Skonto in English.
+    {"2% discount if paid within 10 days", {"2 10 -"}, nullptr},
+    {"Payment within 10 days, 2% discount", {"2 10 -"}, nullptr},
+    {"2% discount if paid within 10 days, net 30", {"2 10 -"}, "30 -"},
+    {"2% 10 days, net 30", {"2 10 -"}, "30 -"},
+    {"2/10 net 30", {"2 10 -"}, "30 -"},
+    {"Early payment discount 3% within 7 days", {"3 7 -"}, nullptr},
+    {"A discount of 2% applies if you pay by the due date.", {"2 - due"}, nullptr},
+    {"Payment by 15.03.2020: 1.5% discount", {"1.5 - 2020-03-15"}, nullptr},
+    // Negations; "net 30" is none.
+    {"Net 30 days, no discount", {}, "30 -"},
+    {"Payable within 30 days without discount", {}, "30 -"},
+    {"No discount. Net 14", {}, "14 -"},
+    // Never read: a percentage by no Skonto word or by a penalty, a period
+    // in a sentence with a Skonto rate or about complaints or interest.
+    {"50% prepaid, 50% within one month", {}, nullptr},
+    {"Late payment fee 2% after 30 days", {}, nullptr},
+    {"Interest of 1% per month is charged on payments later than 30 days.", {}, nullptr},
+    {"2% discount if paid within 10 days, 1.5% late fee after 30 days", {"2 10 -"}, nullptr},
+    {"2% penalty within 10 days", {}, nullptr},
+    {"Zahlbar innerhalb 10 Tagen mit 2% Skonto", {"2 10 -"}, nullptr},
+    {"Beanstandungen innerhalb von 8 Tagen", {}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen, bei Zahlungsverzug 5% Verzugszinsen", {}, nullptr},
+    {"Lieferung am 01.03.2018, 2% Skonto innerhalb 10 Tagen", {"2 10 -"}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen\nLieferung am 01.03.2018", {}, "14 -"},
 };
 
 TEST(EinvoiceWords, TermsAndNetTermsTable)
@@ -346,8 +395,13 @@ TEST(EinvoiceWords, TermsAndNetTermsTable)
         const WordTerms w = ReadSkontoWords(c.text);
         std::vector<std::string> got;
         for (const WordTerm& t : w.terms)
-            got.push_back(t.percent.ToString(t.percent.scale) + " " + days(t.days) + " " + date(t.deadline));
+            got.push_back(t.percent.ToString(t.percent.scale) + " " + days(t.days) + " " +
+                          (t.untilDueDate ? "due" : date(t.deadline)));
         EXPECT_EQ(got, c.terms) << c.text;
+        std::vector<std::string> undated;
+        for (const Decimal& p : w.undated)
+            undated.push_back(p.ToString(p.scale));
+        EXPECT_EQ(undated, c.undated) << c.text;
         const std::string net = w.netDays || w.netDate ? days(w.netDays) + " " + date(w.netDate) : "none";
         EXPECT_EQ(net, c.net ? c.net : "none") << c.text;
     }

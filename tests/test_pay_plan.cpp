@@ -165,6 +165,13 @@ TEST(PaymentPlan, EveryExclusionInTableOrder)
         {"unknown code", [](auto& i) { i.paymentMeansCode = "97"; }, "excluded:payment_means"},
         {"currency", [](auto& i) { i.currency = "USD"; }, "excluded:currency"},
         {"no account", [](auto& i) { i.accounts.clear(); }, "excluded:no_iban"},
+        {"only an account id that is no IBAN",
+         [](auto& i) {
+             einvoice::PayeeAccount other;
+             other.id = "https://pay.example/x";
+             i.accounts = {other};
+         },
+         "excluded:no_iban"},
         {"invalid IBAN",
          [](auto& i) {
              i.accounts = {{"DE00123", "", "", false}};
