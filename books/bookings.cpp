@@ -106,11 +106,12 @@ Booking BookPayment(const Payment& p, const std::optional<std::string>& creditor
         return refuse(kNoCreditor);
     if (!p.discountKnown)
         return refuse("Skonto nicht im Journal verzeichnet: bitte von Hand buchen");
+    // Compared before anything is added: the sum of two huge amounts has no value.
+    if (p.due > kMaxAmount || p.transferred > kMaxAmount || p.discount > kMaxAmount)
+        return refuse("Betrag zu groß für DATEV (höchstens 9999999999,99)");
     if (!IsCents(p.transferred) || !IsCents(p.discount) || !IsCents(p.due) || p.transferred <= kZero ||
         p.discount < kZero || p.transferred + p.discount != p.due)
         return refuse("Überweisung und Skonto ergeben nicht den Rechnungsbetrag: bitte von Hand buchen");
-    if (p.due > kMaxAmount)
-        return refuse("Betrag zu groß für DATEV (höchstens 9999999999,99)");
 
     Line base;
     base.account = *creditor;
