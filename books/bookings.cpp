@@ -87,11 +87,6 @@ std::optional<std::vector<Share>> SharesInCents(const std::vector<VatPart>& spli
     return shares;
 }
 
-std::string Seller(const Payment& p)
-{
-    return ToWindows1252(p.seller);
-}
-
 } // namespace
 
 Booking BookPayment(const Payment& p, const std::optional<std::string>& creditor, const Settings& s)
@@ -118,13 +113,14 @@ Booking BookPayment(const Payment& p, const std::optional<std::string>& creditor
     base.date = p.booked;
     base.document = DocumentField(p.number);
 
+    const std::string seller = ToWindows1252(p.seller);
     const bool hasDiscount = p.discount > kZero;
     if (s.discountColumn || !s.onlyDiscount) {
         Line t = base;
         t.kind = LineKind::Transfer;
         t.amount = p.transferred.Rounded(2);
         t.contra = s.bank;
-        t.text = Cut("Zahlung " + Seller(p), kMaxBookingText);
+        t.text = Cut("Zahlung " + seller, kMaxBookingText);
         if (s.discountColumn && hasDiscount)
             t.discount = p.discount.Rounded(2);
         b.lines.push_back(std::move(t));
@@ -155,7 +151,7 @@ Booking BookPayment(const Payment& p, const std::optional<std::string>& creditor
         d.rate = share.rate;
         if (s.taxKeys)
             d.taxKey = share.rate == Decimal{19, 0} ? "9" : share.rate == Decimal{7, 0} ? "8" : "";
-        d.text = Cut("Skonto USt " + RateText(share.rate) + " % " + Seller(p), kMaxBookingText);
+        d.text = Cut("Skonto USt " + RateText(share.rate) + " % " + seller, kMaxBookingText);
         b.lines.push_back(std::move(d));
     }
     return b;

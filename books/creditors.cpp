@@ -103,6 +103,8 @@ bool Creditors::Load(const std::string& path, std::size_t maxDigits, std::string
 
 std::optional<std::string> Creditors::Find(const std::string& vatId, const std::string& seller) const
 {
+    if (m_rows == 0)
+        return std::nullopt;
     if (const std::string key = pay::NormalVatId(vatId); !key.empty())
         if (const auto it = m_byVatId.find(key); it != m_byVatId.end())
             return it->second;

@@ -36,6 +36,13 @@ std::string ToWindows1252(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        // Plain ASCII not followed by an accent (U+0300..U+036F start with CC or CD).
+        if (lead < 0x80 && (i + 1 == utf8.size() || (static_cast<unsigned char>(utf8[i + 1]) & 0xFE) != 0xCC)) {
+            out += lead < 0x20 || lead == 0x7F ? ' ' : char(lead);
+            ++i;
+            continue;
+        }
         const std::size_t len = Utf8SequenceLength(utf8, i);
         if (len == 0) {
             // Only the five bytes that the code page leaves undefined go.

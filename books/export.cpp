@@ -98,7 +98,12 @@ std::vector<Line> AllLines(const Export& e)
 
 WriteStatus WriteBatch(Export& e, const std::string& path, const Settings& s, const CreationTime& created)
 {
-    switch (pay::WriteNewFile(path, BatchFile(AllLines(e), e.from, e.to, s, created))) {
+    std::string bytes = BatchHead(e.from, e.to, s, created);
+    bytes.reserve(bytes.size() + e.totals.lines * 200);
+    for (const ExportedPayment& p : e.exported)
+        for (const Line& l : p.lines)
+            AppendBookingLine(bytes, l);
+    switch (pay::WriteNewFile(path, bytes)) {
     case pay::WriteResult::Ok:
         e.file = path;
         return WriteStatus::Written;

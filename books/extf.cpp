@@ -137,6 +137,17 @@ std::string Quoted(std::string_view windows1252)
     return out + "\"";
 }
 
+void AppendQuoted(std::string& out, std::string_view windows1252)
+{
+    out += '"';
+    for (char c : windows1252) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+}
+
 void AppendLine(std::string& out, const std::vector<std::string>& fields)
 {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -178,11 +189,9 @@ std::string BatchName(const Date& from, const Date& to)
     return "Zahlung " + Compact(from) + " bis " + Compact(to);
 }
 
-std::string BatchFile(const std::vector<Line>& lines, const Date& from, const Date& to, const Settings& s,
-                      const CreationTime& created)
+std::string BatchHead(const Date& from, const Date& to, const Settings& s, const CreationTime& created)
 {
     std::string out;
-    out.reserve(1024 + lines.size() * 260);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%s%02d%02d%02d%03d", Compact(created.date).c_str(), created.hour,
                   created.minute, created.second, created.millisecond);
@@ -214,24 +223,41 @@ std::string BatchFile(const std::vector<Line>& lines, const Date& from, const Da
         f = ToWindows1252(f);
     AppendLine(out, fields);
 
-    for (const Line& l : lines) {
-        for (std::string& f : fields)
-            f.clear();
-        char date[8];
-        std::snprintf(date, sizeof date, "%02d%02d", l.date.day, l.date.month);
-        fields[0] = DatevAmount(l.amount);
-        fields[1] = Quoted("S");
-        fields[6] = l.account;
-        fields[7] = l.contra;
-        if (!l.taxKey.empty())
-            fields[8] = Quoted(l.taxKey);
-        fields[9] = date;
-        fields[10] = Quoted(l.document);
-        if (l.discount)
-            fields[12] = DatevAmount(*l.discount);
-        fields[13] = Quoted(l.text);
-        AppendLine(out, fields);
-    }
+    return out;
+}
+
+void AppendBookingLine(std::string& out, const Line& l)
+{
+    // Fields 15 to 125 stay empty on every booking line.
+    static const std::string rest(std::size_t(kFieldsPerLine - 14), ';');
+    out += DatevAmount(l.amount);
+    out += ";\"S\";;;;;";
+    out += l.account;
+    out += ';';
+    out += l.contra;
+    out += ';';
+    if (!l.taxKey.empty())
+        AppendQuoted(out, l.taxKey);
+    const char date[] = {';', char('0' + l.date.day / 10), char('0' + l.date.day % 10), char('0' + l.date.month / 10),
+                         char('0' + l.date.month % 10), ';'};
+    out.append(date, sizeof date);
+    AppendQuoted(out, l.document);
+    out += ";;";
+    if (l.discount)
+        out += DatevAmount(*l.discount);
+    out += ';';
+    AppendQuoted(out, l.text);
+    out += rest;
+    out += "\r\n";
+}
+
+std::string BatchFile(const std::vector<Line>& lines, const Date& from, const Date& to, const Settings& s,
+                      const CreationTime& created)
+{
+    std::string out = BatchHead(from, to, s, created);
+    out.reserve(out.size() + lines.size() * 200);
+    for (const Line& l : lines)
+        AppendBookingLine(out, l);
     return out;
 }
 

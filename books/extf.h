@@ -36,6 +36,12 @@ std::string BatchFileName(const einvoice::Date& from, const einvoice::Date& to);
 // The batch's name in the header: "Zahlung 20260301 bis 20260331".
 std::string BatchName(const einvoice::Date& from, const einvoice::Date& to);
 
+// The header line and the column names.
+std::string BatchHead(const einvoice::Date& from, const einvoice::Date& to, const Settings& s,
+                      const CreationTime& created);
+// One booking line of 125 fields appended to `out`.
+void AppendBookingLine(std::string& out, const Line& l);
+
 // The whole file, bytes as written.
 std::string BatchFile(const std::vector<Line>& lines, const einvoice::Date& from, const einvoice::Date& to,
                       const Settings& s, const CreationTime& created);
