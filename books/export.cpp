@@ -69,7 +69,10 @@ Export BookPayments(const std::vector<Payment>& payments, const einvoice::Date& 
         std::optional<std::string> creditor = creditors.Find(p.vatId, p.seller);
         if (!creditor)
             creditor = s.creditor;
-        Booking b = BookPayment(p, creditor, s);
+        // The header's period must hold every Belegdatum, or DATEV refuses the batch.
+        Booking b = p.booked < from || to < p.booked
+                        ? Booking{{}, "Buchungsdatum " + p.booked.German() + " außerhalb des Zeitraums"}
+                        : BookPayment(p, creditor, s);
         if (!b.reason.empty()) {
             e.notExported.push_back({p, std::move(b.reason)});
             continue;

@@ -126,17 +126,6 @@ std::string Compact(const Date& d)
     return buf;
 }
 
-std::string Quoted(std::string_view windows1252)
-{
-    std::string out = "\"";
-    for (char c : windows1252) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
 void AppendQuoted(std::string& out, std::string_view windows1252)
 {
     out += '"';
@@ -146,6 +135,13 @@ void AppendQuoted(std::string& out, std::string_view windows1252)
             out += '"';
     }
     out += '"';
+}
+
+std::string Quoted(std::string_view windows1252)
+{
+    std::string out;
+    AppendQuoted(out, windows1252);
+    return out;
 }
 
 void AppendLine(std::string& out, const std::vector<std::string>& fields)

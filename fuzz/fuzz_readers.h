@@ -21,6 +21,7 @@
 #include "banner/tokenizer.h"
 #include "calc/credit_line.h"
 #include "calc/number_text.h"
+#include "fuzz/fuzz_creditors.h"
 #include "fuzz/fuzz_einvoice.h"
 #include "fuzz/fuzz_invoice_csv.h"
 #include "fuzz/fuzz_journal.h"

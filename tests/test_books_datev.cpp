@@ -598,15 +598,18 @@ TEST(DatevFile, WrittenOnceAndReadBack)
     quoted.vatId = "";
     Payment noSplit = Pay("97.00", "3.00", "", "Ohne Aufteilung AG", "X-1");
     noSplit.vatId = "";
+    Payment april = Pay("97.00", "3.00", "19:3.00", "April AG", "X-2");
+    april.booked = D("2026-04-01");
     const std::vector<Payment> payments = {Pay("1673.25", "51.75", "19:35.70/7:16.05"), quoted, noSplit,
-                                           Pay("250.00", "0.00", "", "Müller Bürobedarf GmbH", "RE-9")};
+                                           Pay("250.00", "0.00", "", "Müller Bürobedarf GmbH", "RE-9"), april};
     Export e = BookPayments(payments, D("2026-03-01"), D("2026-03-31"), creditors, s);
     EXPECT_EQ(e.totals.payments, 3u);
     EXPECT_EQ(e.totals.lines, 6u);
     EXPECT_EQ(e.totals.amount.ToString(2), "2423.25");
     EXPECT_EQ(e.totals.discount.ToString(2), "61.75");
-    ASSERT_EQ(e.notExported.size(), 1u);
+    ASSERT_EQ(e.notExported.size(), 2u);
     EXPECT_EQ(e.notExported[0].reason, kNoSplit);
+    EXPECT_EQ(e.notExported[1].reason, "Buchungsdatum 01.04.2026 außerhalb des Zeitraums");
     EXPECT_EQ(e.exported[1].lines[0].account, "70000"); // by KREDITOR, not in the file
 
     const std::string path = dir.Path(BatchFileName(e.from, e.to));
