@@ -48,7 +48,7 @@ std::optional<std::vector<Share>> SharesInCents(const std::vector<VatPart>& spli
     std::vector<Part> parts;
     __int128 total = 0;
     for (const VatPart& v : split) {
-        if (v.gross < kZero || v.gross.scale > kScale || v.rate.scale > kScale)
+        if (v.gross < kZero || v.gross > kMaxAmount || v.gross.scale > kScale || v.rate.scale > kScale)
             return std::nullopt;
         if (const auto same = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.rate == v.rate; });
             same != parts.end())
