@@ -108,7 +108,7 @@ int RunRechnungen(const Options& o, std::ostream& out)
     else if (o.format == Format::Ics)
         report = MakeIcsReport(out, today, o.leadDays, o.state ? *pay::StateFromCode(*o.state) : pay::State::None);
     else
-        report = MakeTableReport(out, o.format, credit.has_value(), o.outputFile.value_or(""));
+        report = MakeTableReport(out, o.format, credit.has_value(), o.output.value_or(""));
     Totals totals;
     bool incomplete = false;
     const std::vector<FileError> errors =

@@ -16,6 +16,12 @@ Aufruf:
                   [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
                   [--pain 09|03] [--erneut] [--neue-iban IBAN]… [-r] [--format F|xlsx --ausgabe DATEI]
                   [--] DATEI|ORDNER…
+  skonto datev --von DATUM --bis DATUM [--ausgabe DATEI] [--kreditoren DATEI]
+               [--auch-ungebucht] [--erneut] [--nur-skonto] [--skonto-spalte]
+               [--bu-schluessel] [--berater N] [--mandant N] [--wj-beginn TT.MM.]
+               [--kontenlaenge N] [--skr 03|04] [--bank K] [--kreditor K]
+               [--skonto-19 K] [--skonto-7 K] [--skonto-0 K] [--skonto-ohne-satz 19|7|0]
+               [--format text|json]
   skonto --help | --version
 
 Befehle:
@@ -42,6 +48,14 @@ Befehle:
               die SEPA-Überweisungsdatei (pain.001) mit den Beträgen abzüglich
               Skonto; jede Zahlung darin kommt ins Journal zahllaeufe.csv, damit
               kein späterer Lauf sie noch einmal überweist.
+  datev       Die Zahlungen eines Zeitraums als DATEV-Buchungsstapel (EXTF) für
+              den Steuerberater: je Zahlung die Überweisung (Kreditor an Bank)
+              und das Skonto je Steuersatz (Kreditor an Skontokonto). Datei
+              EXTF_Buchungsstapel_JJJJMMTT-JJJJMMTT.csv, nie über eine
+              vorhandene. Einstellungen im Abschnitt [DATEV] von Zalvimo.INI
+              (BERATER, MANDANT, WJ_BEGINN, KONTENLAENGE, SKR, BANK, KREDITOR,
+              SKONTO_19, SKONTO_7, SKONTO_0, SKONTO_OHNE_SATZ, BU_SCHLUESSEL,
+              NUR_SKONTO, SKONTO_SPALTE); die Optionen gleichen Namens gehen vor.
 
 Optionen:
   --mwst P       Mehrwertsteuersatz für einfach: 0, 7, 16 oder 19
@@ -67,6 +81,16 @@ Optionen:
   --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat
   --neue-iban IBAN  eine geänderte IBAN eines Lieferanten freigeben (nur genau diese;
                  mehrfach möglich)
+  --von DATUM, --bis DATUM  Zeitraum der Buchungsdaten für datev (ein Wirtschaftsjahr)
+  --ausgabe DATEI     Name des Buchungsstapels
+  --kreditoren DATEI  CSV mit der Kopfzeile USt-IdNr;Name;Kreditor: das
+                 Kreditorenkonto je Lieferant (sonst --kreditor für alle)
+  --auch-ungebucht    auch Zahlungen, die die Bank noch nicht gebucht hat
+                 (mit ihrem Ausführungstag)
+  --nur-skonto   nur die Skontozeilen (die Bank bucht der Steuerberater selbst)
+  --skonto-spalte     das Skonto in Spalte 13 der Überweisungszeile
+  --bu-schluessel     BU-Schlüssel 9 und 8 auf den Skontozeilen (nur mit
+                 eigenen --skonto-19 und --skonto-7)
   --             Ende der Optionen; alles danach ist eine Datei
 
 Zahlen werden wie im Dialog gelesen und geschrieben: das Komma trennt die
@@ -87,7 +111,10 @@ Mehr: man skonto
 Ende mit 0, wenn alles gelesen wurde; 1, wenn eine Datei oder Zeile nicht
 lesbar war (die übrigen werden trotzdem ausgewertet, die Fehler stehen auf der
 Standardfehlerausgabe); 2 bei falschem Aufruf und wenn die SEPA-Datei schon
-da ist.
+da ist. datev endet mit 1, wenn eine Zahlung nicht exportiert wurde (sie
+steht mit ihrem Grund da), und mit 2 bei fehlender oder falscher
+Einstellung, einer fehlerhaften Kreditorendatei, einem Zeitraum über den
+Beginn des Wirtschaftsjahres und wenn die Datei schon da ist.
 )";
 }
 

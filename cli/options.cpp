@@ -38,6 +38,8 @@ std::optional<Command> CommandFromWord(std::string_view word)
         return Command::Rechnungen;
     if (word == "zahllauf")
         return Command::Zahllauf;
+    if (word == "datev")
+        return Command::Datev;
     if (word == "--help" || word == "-h" || word == "hilfe")
         return Command::Help;
     if (word == "--version")
@@ -58,6 +60,25 @@ std::string NumberOption(std::string_view name, const std::string& value)
     return value;
 }
 
+// The [DATEV] settings that are options too: --skonto-19 is SKONTO_19.
+constexpr std::string_view kDatevValueOptions[] = {"--berater",  "--mandant",  "--wj-beginn",       "--kontenlaenge",
+                                                   "--skr",      "--bank",     "--kreditor",        "--skonto-19",
+                                                   "--skonto-7", "--skonto-0", "--skonto-ohne-satz"};
+constexpr std::string_view kDatevFlags[] = {"--bu-schluessel", "--nur-skonto", "--skonto-spalte"};
+
+bool IsIn(std::string_view name, const auto& list)
+{
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+std::string SettingKey(std::string_view option)
+{
+    std::string key;
+    for (char c : option.substr(2))
+        key += c == '-' ? '_' : c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return key;
+}
+
 // Which options a command takes.
 bool Allows(Command c, std::string_view name)
 {
@@ -75,6 +96,10 @@ bool Allows(Command c, std::string_view name)
                name == "--bundesland" || name == "--konto" || name == "--name" || name == "--bic" || name == "--sepa" ||
                name == "--pain" || name == "--erneut" || name == "--neue-iban" || name == "--format" || name == "-r" ||
                name == "--rekursiv" || name == "--ausgabe";
+    case Command::Datev:
+        return name == "--von" || name == "--bis" || name == "--ausgabe" || name == "--kreditoren" ||
+               name == "--auch-ungebucht" || name == "--erneut" || name == "--format" ||
+               IsIn(name, kDatevValueOptions) || IsIn(name, kDatevFlags);
     default:
         return false;
     }
@@ -82,7 +107,8 @@ bool Allows(Command c, std::string_view name)
 
 bool TakesValue(std::string_view name)
 {
-    return name != "-r" && name != "--rekursiv" && name != "--erneut";
+    return name != "-r" && name != "--rekursiv" && name != "--erneut" && name != "--auch-ungebucht" &&
+           !IsIn(name, kDatevFlags);
 }
 
 const char* CommandWord(Command c)
@@ -94,6 +120,8 @@ const char* CommandWord(Command c)
         return "vergleich";
     case Command::Zahllauf:
         return "zahllauf";
+    case Command::Datev:
+        return "datev";
     default:
         return "rechnungen";
     }
@@ -127,7 +155,7 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
     } else if (name == "--format") {
         if (value == "text")
             o.format = Format::Text;
-        else if (value == "csv")
+        else if (value == "csv" && o.command != Command::Datev)
             o.format = Format::Csv;
         else if (value == "json")
             o.format = Format::Json;
@@ -136,14 +164,11 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         else if (value == "xlsx" && (o.command == Command::Rechnungen || o.command == Command::Zahllauf))
             o.format = Format::Xlsx;
         else
-            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind text, csv" +
-                             (o.command == Command::Rechnungen ? ", json, ics und xlsx."
-                              : o.command == Command::Zahllauf ? ", json und xlsx."
-                                                               : " und json."));
-    } else if (name == "--ausgabe") {
-        if (value.empty())
-            throw UsageError("--ausgabe: der Dateiname fehlt.");
-        o.outputFile = value;
+            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind " +
+                             (o.command == Command::Datev        ? "text und json."
+                              : o.command == Command::Rechnungen ? "text, csv, json, ics und xlsx."
+                              : o.command == Command::Zahllauf   ? "text, csv, json und xlsx."
+                                                                 : "text, csv und json."));
     } else if (name == "--heute") {
         o.today = DateOption(name, value);
     } else if (name == "--ausfuehrung") {
@@ -184,6 +209,16 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         if (value != "09" && value != "03")
             throw UsageError("--pain: " + Quoted(value) + " gibt es nicht; möglich sind 09 und 03.");
         o.pain03 = value == "03";
+    } else if (name == "--von") {
+        o.from = DateOption(name, value);
+    } else if (name == "--bis") {
+        o.to = DateOption(name, value);
+    } else if (name == "--ausgabe" || name == "--kreditoren") {
+        if (value.empty())
+            throw UsageError(std::string(name) + ": der Dateiname fehlt.");
+        (name == "--ausgabe" ? o.output : o.creditorFile) = value;
+    } else if (IsIn(name, kDatevValueOptions)) {
+        o.datevSettings[SettingKey(name)] = value;
     } else if (name == "--kredit") {
         o.credit = NumberOption(name, value);
     } else if (name == "--skonto") {
@@ -200,14 +235,14 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
 // A workbook is a file, never standard output, and never one that exists.
 void CheckWorkbook(const Options& o)
 {
-    if (o.format == Format::Xlsx && !o.outputFile)
+    if (o.format == Format::Xlsx && !o.output)
         throw UsageError("--format xlsx braucht --ausgabe DATEI: eine Arbeitsmappe geht in eine Datei.");
-    if (o.outputFile && o.format != Format::Xlsx)
+    if (o.output && o.format != Format::Xlsx)
         throw UsageError("--ausgabe gehört zu --format xlsx.");
     std::error_code ec;
-    if (o.outputFile && std::filesystem::exists(std::filesystem::symlink_status(
-                            std::filesystem::path(std::u8string(o.outputFile->begin(), o.outputFile->end())), ec)))
-        throw UsageError("Die Datei " + Quoted(*o.outputFile) + " gibt es schon; sie wird nicht ersetzt.");
+    if (o.output && std::filesystem::exists(std::filesystem::symlink_status(
+                            std::filesystem::path(std::u8string(o.output->begin(), o.output->end())), ec)))
+        throw UsageError("Die Datei " + Quoted(*o.output) + " gibt es schon; sie wird nicht ersetzt.");
 }
 
 void CheckComplete(const Options& o)
@@ -243,6 +278,14 @@ void CheckComplete(const Options& o)
             throw UsageError("--naechster-lauf muss nach dem Ausführungstag liegen.");
         CheckWorkbook(o);
         break;
+    case Command::Datev:
+        if (!o.from || !o.to)
+            throw UsageError("datev braucht --von und --bis: den Zeitraum der Buchungen.");
+        if (*o.to < *o.from)
+            throw UsageError("--bis liegt vor --von.");
+        if (!o.operands.empty())
+            throw UsageError("datev nimmt nur Optionen, nicht " + Quoted(o.operands.front()) + ".");
+        break;
     default:
         break;
     }
@@ -254,11 +297,11 @@ Options ParseArguments(const std::vector<std::string>& args)
 {
     Options o;
     if (args.empty())
-        throw UsageError("Welcher Befehl? einfach, vergleich, rechnungen oder zahllauf.");
+        throw UsageError("Welcher Befehl? einfach, vergleich, rechnungen, zahllauf oder datev.");
     const auto command = CommandFromWord(args[0]);
     if (!command)
         throw UsageError("Den Befehl " + Quoted(args[0]) +
-                         " gibt es nicht; möglich sind einfach, vergleich, rechnungen und zahllauf.");
+                         " gibt es nicht; möglich sind einfach, vergleich, rechnungen, zahllauf und datev.");
     o.command = *command;
     if (o.command == Command::Help || o.command == Command::Version)
         return o;
@@ -291,7 +334,10 @@ Options ParseArguments(const std::vector<std::string>& args)
         if (!TakesValue(name)) {
             if (value)
                 throw UsageError(name + " nimmt keinen Wert.");
-            (name == "--erneut" ? o.again : o.recursive) = true;
+            if (IsIn(name, kDatevFlags))
+                o.datevSettings[SettingKey(name)] = "1";
+            else
+                (name == "--erneut" ? o.again : name == "--auch-ungebucht" ? o.unbooked : o.recursive) = true;
             continue;
         }
         if (!value) {

@@ -4,6 +4,7 @@
 // does), so no file name can be taken for an option once the files have
 // begun; the two numbers of `einfach` may stand before or after --mwst.
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,7 +15,7 @@
 namespace skonto
 {
 
-enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Help, Version };
+enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Datev, Help, Version };
 enum class Format { Text, Csv, Json, Ics, Xlsx };
 
 struct Options {
@@ -37,10 +38,17 @@ struct Options {
     std::optional<std::string> name;         // --name
     std::optional<std::string> bic;          // --bic, upper case
     std::optional<std::string> sepaFile;     // --sepa
-    std::optional<std::string> outputFile;   // --ausgabe (the workbook of --format xlsx)
     bool pain03 = false;                     // --pain 03
     bool again = false;                      // --erneut
     std::vector<std::string> newIbans;       // --neue-iban, electronic form
+    // datev
+    std::optional<einvoice::Date> from, to;  // --von, --bis
+    std::optional<std::string> output;       // --ausgabe
+    std::optional<std::string> creditorFile; // --kreditoren
+    bool unbooked = false;                   // --auch-ungebucht
+    // The [DATEV] settings given as options, by key ("SKONTO_19" for
+    // --skonto-19); they win over the settings file.
+    std::map<std::string, std::string> datevSettings;
     std::vector<std::string> operands;
 };
 

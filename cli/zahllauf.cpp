@@ -437,11 +437,11 @@ int RunZahllauf(const Options& o, std::ostream& out)
         break;
     case Format::Xlsx: {
         const pay::Sheet sheet = RunTable(run);
-        if (const auto failed = pay::WriteWorkbook(*o.outputFile, sheet)) {
+        if (const auto failed = pay::WriteWorkbook(*o.output, sheet)) {
             std::cerr << "skonto: " << *failed << '\n';
             return kExitUnreadable;
         }
-        out << "Arbeitsmappe '" << *o.outputFile << "' geschrieben: " << sheet.rows.size()
+        out << "Arbeitsmappe '" << *o.output << "' geschrieben: " << sheet.rows.size()
             << (sheet.rows.size() == 1 ? " Zeile" : " Zeilen") << ".\n";
         break;
     }

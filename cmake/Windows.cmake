@@ -92,6 +92,11 @@ set_target_properties(zalvimo_xlsxwriter PROPERTIES IMPORTED_LOCATION ${ZALVIMO_
                       INTERFACE_INCLUDE_DIRECTORIES ${ZALVIMO_XLSXWRITER_INCLUDE} INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice zalvimo_layer zalvimo_xlsxwriter)
 
+# Bookings for the tax adviser: the payment run and the layer's text codec.
+file(GLOB _books_src CONFIGURE_DEPENDS books/*.cpp)
+add_library(zalvimo_books STATIC ${_books_src})
+target_link_libraries(zalvimo_books PUBLIC zalvimo_pay zalvimo_layer)
+
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
 target_link_libraries(zalvimo_linkctrl PUBLIC zalvimo_win32)
@@ -166,7 +171,8 @@ if(ZALVIMO_TESTS)
     test_pay_calendar
     test_pay_plan
     test_pay_proposal
-    test_pay_workbook)
+    test_pay_workbook
+    test_books_datev)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   foreach(_n test_dialog_behaviour test_list_control)
@@ -226,6 +232,8 @@ if(ZALVIMO_TESTS)
       target_link_libraries(${_n} PRIVATE zalvimo_einvoice)
     elseif(_n MATCHES "^test_pay")
       target_link_libraries(${_n} PRIVATE zalvimo_pay)
+    elseif(_n MATCHES "^test_books")
+      target_link_libraries(${_n} PRIVATE zalvimo_books)
     elseif(_n MATCHES "^test_skonto")
       # The command's library (cli/); test_skonto_windows runs the built
       # command itself.

@@ -22,6 +22,7 @@
 #include "calc/credit_line.h"
 #include "calc/number_text.h"
 #include "fuzz/fuzz_decimal.h"
+#include "fuzz/fuzz_creditors.h"
 #include "fuzz/fuzz_einvoice.h"
 #include "fuzz/fuzz_invoice_csv.h"
 #include "fuzz/fuzz_journal.h"

@@ -32,6 +32,7 @@ const Reader kReaders[] = {
     {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
     {"invoice_csv", zalvimo::fuzz::InvoiceCsv},
     {"journal", zalvimo::fuzz::Journal},
+    {"creditors", zalvimo::fuzz::Creditors},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message
