@@ -40,6 +40,11 @@ struct Options {
     bool pain03 = false;                     // --pain 03
     bool again = false;                      // --erneut
     std::vector<std::string> newIbans;       // --neue-iban, electronic form
+    // The payer's postal address (a transfer outside the EEA needs it).
+    std::optional<std::string> street;   // --strasse
+    std::optional<std::string> postCode; // --plz
+    std::optional<std::string> town;     // --ort
+    std::optional<std::string> country;  // --land, two capital letters
     std::vector<std::string> operands;
 };
 
