@@ -31,6 +31,7 @@ const Reader kReaders[] = {
     {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
     {"invoice_csv", zalvimo::fuzz::InvoiceCsv},
     {"journal", zalvimo::fuzz::Journal},
+    {"sepa_text", zalvimo::fuzz::SepaText},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message
