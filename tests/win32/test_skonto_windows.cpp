@@ -256,6 +256,8 @@ protected:
 TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
 {
     const std::vector<std::string> run{"zahllauf",
+                                       "--heute",
+                                       "26.03.2026",
                                        "--ausfuehrung",
                                        "26.03.2026",
                                        "--konto",
