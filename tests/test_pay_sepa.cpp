@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pay/countries.h"
 #include "pay/files.h"
 #include "pay/ics.h"
 #include "pay/sepa.h"
@@ -91,6 +92,20 @@ TEST(SepaText, Names)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SepaText(c.in), c.out) << c.in;
+}
+
+// The SEPA countries by the letters an IBAN starts with: the EEA's 30, the
+// other SEPA countries at its edges, and what lies outside.
+TEST(SepaCountries, TheTablesEdges)
+{
+    const char* eea[] = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GR", "HR", "HU", "IE",
+                         "IS", "IT", "LI", "LT", "LU", "LV", "MT", "NL", "NO", "PL", "PT", "RO", "SE", "SI", "SK"};
+    for (const char* c : eea)
+        EXPECT_EQ(SepaAreaOf(c), SepaArea::Eea) << c;
+    for (const char* c : {"CH", "GB", "GI", "MC", "SM", "VA", "AD", "AL", "ME", "MD", "MK", "RS", "GG", "JE", "IM"})
+        EXPECT_EQ(SepaAreaOf(c), SepaArea::NonEea) << c;
+    for (const char* c : {"BR", "US", "TR", "UA", "BA", "XK", "", "D", "de", "DEU"})
+        EXPECT_EQ(SepaAreaOf(c), SepaArea::None) << c;
 }
 
 TEST(SepaText, EndToEndIds)
