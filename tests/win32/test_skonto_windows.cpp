@@ -290,7 +290,7 @@ TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
 
     // Another file: what the first paid is already paid.
     std::vector<std::string> second = run;
-    second[8] = "{top}\\zwei.xml";
+    second[10] = "{top}\\zwei.xml"; // after --sepa
     const Outcome next = IntoFiles(second);
     EXPECT_EQ(next.exit, 0u) << next.err;
     EXPECT_NE(next.out.find("already_paid"), std::string::npos) << next.out;
