@@ -83,14 +83,16 @@ std::string FieldText(const CWnd& field)
     return text.str();
 }
 
-// Marks the program's own changes for the time it runs.
-class ProgramChange
+// Marks, for as long as it lives, a change the window makes itself (to its
+// fields or its list), so that the notifications it causes are not taken
+// for the user's.
+class OwnChangeGuard
 {
 public:
-    explicit ProgramChange(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~ProgramChange() { m_flag = m_old; }
-    ProgramChange(const ProgramChange&) = delete;
-    ProgramChange& operator=(const ProgramChange&) = delete;
+    explicit OwnChangeGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~OwnChangeGuard() { m_flag = m_old; }
+    OwnChangeGuard(const OwnChangeGuard&) = delete;
+    OwnChangeGuard& operator=(const OwnChangeGuard&) = delete;
 
 private:
     bool& m_flag;
@@ -213,7 +215,7 @@ void CPaymentDlg::DoDataExchange(CDataExchange* dx)
 BOOL CPaymentDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     SetUpLayout();
     SetUpList();
 
@@ -406,7 +408,7 @@ void CPaymentDlg::Load()
     for (const std::string& s : m_sources)
         shown += (shown.empty() ? "" : "; ") + s;
     {
-        ProgramChange program(m_program);
+        OwnChangeGuard ownChange(m_inOwnChange);
         m_editFolder.SetWindowText(shown.c_str());
     }
     std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
@@ -440,7 +442,7 @@ void CPaymentDlg::Replan()
 
 void CPaymentDlg::FillList()
 {
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     const auto& rows = m_proposal.Rows();
     // Drawn once when all rows are in and sorted.
     m_list.SendMessage(WM_SETREDRAW, FALSE);
@@ -527,7 +529,7 @@ void CPaymentDlg::OnItemChanging(NMHDR* nm, LRESULT* result)
 {
     const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
     *result = FALSE;
-    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+    if (m_inOwnChange || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
         return;
     if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return; // selection or focus
@@ -553,7 +555,7 @@ void CPaymentDlg::OnItemChanged(NMHDR* nm, LRESULT* result)
 {
     const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
     *result = 0;
-    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+    if (m_inOwnChange || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
         return;
     if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return;
@@ -562,7 +564,7 @@ void CPaymentDlg::OnItemChanged(NMHDR* nm, LRESULT* result)
         return;
     const bool check = (lv->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
     m_proposal.SetChecked(row, check);
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     ShowRow(lv->iItem, row); // the proposal has the last word
     UpdateSum();
 }
@@ -576,7 +578,7 @@ LRESULT CPaymentDlg::OnConfirmRow(WPARAM wParam, LPARAM)
     if (MessageBox(question.c_str(), "Zahlungsvorschlag", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return 0;
     m_proposal.SetChecked(row, true, true);
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     if (const int item = ItemOfRow(row); item >= 0)
         ShowRow(item, row);
     UpdateSum();
@@ -643,13 +645,13 @@ void CPaymentDlg::OnCustomDraw(NMHDR* nm, LRESULT* result)
 
 void CPaymentDlg::OnDateChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     m_executionTyped = true;
     if (!m_nextTyped) {
         // The next run follows the day the bank executes until the user sets it.
         if (const auto execution = einvoice::Date::ParseGerman(FieldText(m_editExecution))) {
-            ProgramChange program(m_program);
+            OwnChangeGuard ownChange(m_inOwnChange);
             m_editNext.SetWindowText(pay::NextBankDay(*execution, m_state).PlusDays(7).German().c_str());
         }
     }
@@ -658,7 +660,7 @@ void CPaymentDlg::OnDateChange()
 
 void CPaymentDlg::OnNextChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     m_nextTyped = true;
     Replan();
@@ -666,7 +668,7 @@ void CPaymentDlg::OnNextChange()
 
 void CPaymentDlg::OnPlanInputChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     const int position = m_comboState.GetCurSel();
     const auto& states = pay::AllStates();
@@ -727,7 +729,7 @@ void CPaymentDlg::OnSave()
         // Open over midnight: the default day moves on, and the plan is made
         // for the new day before anything is saved.
         if (!m_executionTyped) {
-            ProgramChange program(m_program);
+            OwnChangeGuard ownChange(m_inOwnChange);
             const einvoice::Date execution = pay::NextBankDay(today, m_state);
             m_editExecution.SetWindowText(execution.German().c_str());
             if (!m_nextTyped)

@@ -128,7 +128,7 @@ private:
     pay::State m_state = pay::State::None;
     int m_leadDays = 1;
     bool m_journalOk = true;
-    bool m_program = false;        // the program itself is changing the fields or the list
+    bool m_inOwnChange = false;    // the window itself is changing its fields or list, not the user
     bool m_nextTyped = false;      // the user typed the next run's date
     bool m_executionTyped = false; // the user typed the execution date
     einvoice::Date m_plannedOn;    // the day the plan was made for

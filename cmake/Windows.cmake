@@ -50,6 +50,7 @@ add_library(zalvimo_win32 STATIC
   platform/win32/controls.cpp
   platform/win32/dialog.cpp
   platform/win32/gdi.cpp
+  platform/win32/text_fit.cpp
   platform/win32/wnd.cpp)
 target_link_libraries(zalvimo_win32 PUBLIC zalvimo_layer zalvimo_win32_shell comctl32 comdlg32 gdi32 user32 ole32)
 
@@ -175,6 +176,17 @@ if(ZALVIMO_TESTS)
     ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
     ZALVIMO_SEPA_KEEP_DIR="${ZALVIMO_WINE_ROOT}${CMAKE_BINARY_DIR}/dialog-sepa")
   gtest_discover_tests(test_zahlungsvorschlag DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
+
+  # Whole labels in the system's fonts: the three windows made in the test's
+  # own process and every static text and list heading measured in its font.
+  # scripts/windows runs it once more under each font set and DPI.
+  add_executable(test_label_widths tests/win32/test_label_widths.cpp tests/support/driver_win32.cpp)
+  target_link_libraries(test_label_widths PRIVATE ${_seams} zalvimo_app GTest::gtest_main)
+  target_include_directories(test_label_widths PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(test_label_widths PRIVATE
+    ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(test_label_widths DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
   # The layer's binding to the system's windows, controls and GDI, and its

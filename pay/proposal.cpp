@@ -142,15 +142,15 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
     const PaidIndex paid = IndexOf(journal);
     std::vector<PlannedInvoice> plan = PlanRun(std::move(invoices), m_settings, journal);
     m_rows.assign(plan.size(), {});
-    m_extra.assign(plan.size(), {});
+    m_history.assign(plan.size(), {});
     for (std::size_t i = 0; i < plan.size(); ++i) {
         ProposalRow& row = m_rows[i];
-        Extra& extra = m_extra[i];
+        InvoiceHistory& history = m_history[i];
         PlannedInvoice& p = plan[i];
-        extra.key = KeyOf(p);
+        history.key = KeyOf(p);
         if (const auto it = paid.find({p.sellerKey, Clean(p.invoice.number)}); it != paid.end()) {
-            extra.journalCount = it->second.count;
-            extra.paidOn = it->second.latest;
+            history.journalCount = it->second.count;
+            history.paidOn = it->second.latest;
         }
         row.supplier = p.invoice.seller;
         row.number = p.invoice.number;
@@ -162,10 +162,10 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
             hint = PaymentHint(p);
         } else if (p.exclusion == Exclusion::AlreadyPaid || p.exclusion == Exclusion::IbanChanged) {
             if (const auto last = journal.LastIban(p.sellerKey); last && *last != p.iban)
-                extra.oldIban = *last;
+                history.oldIban = *last;
             hint = p.exclusion == Exclusion::AlreadyPaid
-                       ? "bereits überwiesen am " + (extra.paidOn ? extra.paidOn->German() : std::string())
-                       : "IBAN geändert: bisher " + extra.oldIban.value_or("");
+                       ? "bereits überwiesen am " + (history.paidOn ? history.paidOn->German() : std::string())
+                       : "IBAN geändert: bisher " + history.oldIban.value_or("");
             // Released for this invoice alone, as --erneut and --neue-iban
             // do; what the user confirms names both reasons when both apply.
             RunSettings released = m_settings;
@@ -195,7 +195,7 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
 
         row.plan = std::move(p);
 
-        if (const auto it = m_choices.find(extra.key); it != m_choices.end() && row.checkable) {
+        if (const auto it = m_choices.find(history.key); it != m_choices.end() && row.checkable) {
             // A confirmation holds only while the journal has not gained the
             // invoice and the question is the one answered; for every other
             // row the choice is the user's.
@@ -203,7 +203,7 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
             if (!row.needsConfirmation)
                 row.checked = c.checked;
             else
-                row.checked = c.checked && c.confirmed && c.journalCount == extra.journalCount &&
+                row.checked = c.checked && c.confirmed && c.journalCount == history.journalCount &&
                               c.confirmation == ConfirmationText(i);
         }
     }
@@ -218,8 +218,8 @@ Proposal::Toggle Proposal::SetChecked(std::size_t index, bool checked, bool conf
         return Toggle::NeedsConfirmation;
     row.checked = checked;
     const bool confirmedNow = checked && row.needsConfirmation;
-    m_choices[m_extra[index].key] =
-        Choice{checked, confirmedNow, m_extra[index].journalCount, confirmedNow ? ConfirmationText(index) : ""};
+    m_choices[m_history[index].key] =
+        Choice{checked, confirmedNow, m_history[index].journalCount, confirmedNow ? ConfirmationText(index) : ""};
     return Toggle::Done;
 }
 
@@ -228,13 +228,13 @@ std::string Proposal::ConfirmationText(std::size_t index) const
     if (index >= m_rows.size() || !m_rows[index].needsConfirmation)
         return {};
     const ProposalRow& row = m_rows[index];
-    const Extra& extra = m_extra[index];
+    const InvoiceHistory& history = m_history[index];
     std::string text;
-    if (extra.journalCount > 0 && extra.paidOn)
+    if (history.journalCount > 0 && history.paidOn)
         text += "Die Rechnung " + row.number + " von " + row.supplier + " wurde bereits im Zahllauf vom " +
-                extra.paidOn->German() + " überwiesen.\n\n";
-    if (extra.oldIban)
-        text += "Die IBAN von " + row.supplier + " hat sich geändert:\nbisher: " + *extra.oldIban +
+                history.paidOn->German() + " überwiesen.\n\n";
+    if (history.oldIban)
+        text += "Die IBAN von " + row.supplier + " hat sich geändert:\nbisher: " + *history.oldIban +
                 "\njetzt: " + row.plan.iban +
                 "\n\nEine geänderte IBAN kann auf einen Betrug deuten. Fragen Sie vor der Zahlung beim Lieferanten "
                 "auf bekanntem Weg nach.\n\n";
