@@ -21,6 +21,9 @@
 #include "platform/gdi.h"
 #include "platform/regional.h"
 #include "res/resources.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 namespace
 {
@@ -58,6 +61,19 @@ einvoice::Date Today()
 {
     const std::tm t = platform::LocalTime(std::time(nullptr));
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+// The payer's postal address from the settings.
+pay::PostalAddress PayerAddress()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return {};
+    const auto get = [&](const char* key) { return app->GetProfileString(kSection, key, "").str(); };
+    pay::PostalAddress a{get("STRASSE"), get("PLZ"), get("ORT"), get("LAND")};
+    for (char& c : a.country)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return a;
 }
 
 std::string FieldText(const CWnd& field)
@@ -131,6 +147,10 @@ int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context)
 {
     const auto* c = reinterpret_cast<const SortContext*>(context);
     const std::size_t ra = std::size_t(a), rb = std::size_t(b);
+    // The files that could not be read stay last, in their order.
+    const std::size_t count = c->rows->size();
+    if (ra >= count || rb >= count)
+        return ra < rb ? -1 : ra > rb ? 1 : 0;
     int r = CompareRows((*c->rows)[ra], (*c->rows)[rb], c->column);
     if (r == 0)
         r = CompareRows((*c->rows)[ra], (*c->rows)[rb], 3);
@@ -170,6 +190,10 @@ const MessageMap* CPaymentDlg::GetMessageMap() const
                                     msgmap::Notify(IDC_PAY_LIST, LVN_COLUMNCLICK, &CPaymentDlg::OnColumnClick),
                                     msgmap::Notify(IDC_PAY_LIST, NM_DBLCLK, &CPaymentDlg::OnDoubleClick),
                                     msgmap::Notify(IDC_PAY_LIST, NM_CUSTOMDRAW, &CPaymentDlg::OnCustomDraw),
+                                    msgmap::Notify(IDC_PAY_LIST, LVN_GETINFOTIPA, &CPaymentDlg::OnGetInfoTip),
+#ifdef _WIN32
+                                    msgmap::Notify(IDC_PAY_LIST, LVN_GETINFOTIPW, &CPaymentDlg::OnGetInfoTipW),
+#endif
                                 });
     return &map;
 }
@@ -200,7 +224,9 @@ BOOL CPaymentDlg::OnInitDialog()
         m_comboState.AddString(pay::StateName(s).c_str());
     RestoreSettings();
 
-    const einvoice::Date execution = m_execution.value_or(pay::NextBankDay(Today(), m_state));
+    m_plannedOn = TodayNow();
+    // A day that is no bank day shows as the next one.
+    const einvoice::Date execution = pay::NextBankDay(m_execution.value_or(m_plannedOn), m_state);
     m_editExecution.SetWindowText(execution.German().c_str());
     m_editNext.SetWindowText(execution.PlusDays(7).German().c_str());
     m_editCredit.SetWindowText(m_strCredit);
@@ -241,7 +267,7 @@ void CPaymentDlg::SetUpLayout()
 
 void CPaymentDlg::SetUpList()
 {
-    m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
     CRect rc;
     m_list.GetClientRect(&rc);
     // The shares of the width a vertical scroll bar leaves.
@@ -361,14 +387,18 @@ std::optional<pay::RunSettings> CPaymentDlg::SettingsFromFields() const
     const std::optional<einvoice::Date> next = einvoice::Date::ParseGerman(FieldText(m_editNext));
     if (!execution || !next || *next <= *execution)
         return std::nullopt;
-    s.execution = *execution;
+    // Banks execute on bank days only.
+    s.execution = pay::NextBankDay(*execution, m_state);
     s.nextRun = *next;
+    if (s.nextRun <= s.execution)
+        return std::nullopt;
     const std::string credit = FieldText(m_editCredit);
     // Read as the main dialog reads its fields; empty: no rate.
     if (credit.find_first_not_of(" \t") != std::string::npos)
         s.creditRate = std::max(0.0, ReadNumberText(credit, 2, false));
     s.leadDays = m_leadDays;
     s.state = m_state;
+    s.payerAddress = PayerAddress().Complete();
     return s;
 }
 
@@ -392,19 +422,10 @@ void CPaymentDlg::Load()
     pay::Journal journal;
     m_journalOk = LoadJournal(journal);
     const pay::RunSettings settings = SettingsFromFields().value_or(m_proposal.Settings());
+    m_plannedOn = TodayNow();
+    m_unreadable = std::move(errors);
     m_proposal.Plan(std::move(invoices), settings, journal);
     FillList();
-    if (!errors.empty()) {
-        std::string text = errors.size() == 1
-                               ? "Eine Datei konnte nicht gelesen werden:\n"
-                               : std::to_string(errors.size()) + " Dateien konnten nicht gelesen werden:\n";
-        constexpr std::size_t kShown = 10;
-        for (std::size_t i = 0; i < errors.size() && i < kShown; ++i)
-            text += "\n" + errors[i].file + ": " + errors[i].message;
-        if (errors.size() > kShown)
-            text += "\n…";
-        MessageBox(text.c_str(), nullptr, MB_ICONEXCLAMATION);
-    }
 }
 
 void CPaymentDlg::Replan()
@@ -415,6 +436,7 @@ void CPaymentDlg::Replan()
     pay::Journal journal;
     m_journalOk = LoadJournal(journal);
     m_proposal.Replan(*settings, journal);
+    m_plannedOn = TodayNow();
     FillList();
 }
 
@@ -429,6 +451,15 @@ void CPaymentDlg::FillList()
         const int item = m_list.InsertItem(int(row), rows[row].supplier.c_str());
         m_list.SetItemData(item, DWORD_PTR(row));
         ShowRow(item, row, true);
+    }
+    // A file that could not be read: its name under "Rechnung", why under
+    // "Hinweis", no check box.
+    for (std::size_t i = 0; i < m_unreadable.size(); ++i) {
+        const int item = m_list.InsertItem(int(rows.size() + i), "");
+        m_list.SetItemData(item, DWORD_PTR(rows.size() + i));
+        m_list.SetItemText(item, 1, m_unreadable[i].file.c_str());
+        m_list.SetItemText(item, 7, m_unreadable[i].message.c_str());
+        m_list.SetItemState(item, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
     }
     SortList();
     m_list.SendMessage(WM_SETREDRAW, TRUE);
@@ -485,6 +516,10 @@ void CPaymentDlg::UpdateSum()
         text = "Die Summe ist zu groß.";
         totals.transfers = 0;
     }
+    // The day the bank executes, when it is not the one typed.
+    const auto typed = einvoice::Date::ParseGerman(FieldText(m_editExecution));
+    if (typed && pay::NextBankDay(*typed, m_state) != *typed)
+        text += " – " + pay::MovedExecutionNote(*typed, pay::NextBankDay(*typed, m_state));
     m_staticSum.SetWindowText(text.c_str());
     m_buttonSave.EnableWindow(totals.transfers > 0 && m_journalOk);
 }
@@ -498,8 +533,10 @@ void CPaymentDlg::OnItemChanging(NMHDR* nm, LRESULT* result)
     if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return; // selection or focus
     const std::size_t row = std::size_t(m_list.GetItemData(lv->iItem));
-    if (row >= m_proposal.Rows().size())
+    if (row >= m_proposal.Rows().size()) {
+        *result = TRUE; // a file that could not be read
         return;
+    }
     const pay::ProposalRow& r = m_proposal.Rows()[row];
     const bool check = (lv->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
     if (!r.checkable) {
@@ -601,7 +638,7 @@ void CPaymentDlg::OnCustomDraw(NMHDR* nm, LRESULT* result)
     if (cd->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
         return;
     const std::size_t row = std::size_t(cd->nmcd.lItemlParam);
-    if (row < m_proposal.Rows().size() && !m_proposal.Rows()[row].checkable)
+    if (row >= m_proposal.Rows().size() || !m_proposal.Rows()[row].checkable)
         cd->clrText = GetSysColor(COLOR_GRAYTEXT);
 }
 
@@ -609,11 +646,12 @@ void CPaymentDlg::OnDateChange()
 {
     if (m_inOwnChange)
         return;
+    m_executionTyped = true;
     if (!m_nextTyped) {
-        // The next run follows the execution date until the user sets it.
+        // The next run follows the day the bank executes until the user sets it.
         if (const auto execution = einvoice::Date::ParseGerman(FieldText(m_editExecution))) {
             OwnChangeGuard ownChange(m_inOwnChange);
-            m_editNext.SetWindowText(execution->PlusDays(7).German().c_str());
+            m_editNext.SetWindowText(pay::NextBankDay(*execution, m_state).PlusDays(7).German().c_str());
         }
     }
     Replan();
@@ -685,6 +723,24 @@ void CPaymentDlg::OnSave()
     const auto payerIban = [&] { return einvoice::NormalizeIban(app->GetProfileString(kSection, "IBAN", "").str()); };
     if (!einvoice::IsValidIban(payerIban()) && !AskPayer())
         return;
+    const einvoice::Date today = TodayNow();
+    if (today != m_plannedOn) {
+        // Open over midnight: the default day moves on, and the plan is made
+        // for the new day before anything is saved.
+        if (!m_executionTyped) {
+            OwnChangeGuard ownChange(m_inOwnChange);
+            const einvoice::Date execution = pay::NextBankDay(today, m_state);
+            m_editExecution.SetWindowText(execution.German().c_str());
+            if (!m_nextTyped)
+                m_editNext.SetWindowText(execution.PlusDays(7).German().c_str());
+        }
+        Replan();
+    }
+    if (const auto typed = einvoice::Date::ParseGerman(FieldText(m_editExecution)); typed && *typed < today) {
+        const std::string text = "Das Ausführungsdatum " + typed->German() + " liegt in der Vergangenheit.";
+        MessageBox(text.c_str(), nullptr, MB_ICONEXCLAMATION);
+        return;
+    }
     const std::optional<pay::RunSettings> settings = SettingsFromFields();
     if (!settings) {
         MessageBox("Bitte geben Sie gültige Daten für die Ausführung und den nächsten Zahllauf ein.", nullptr,
@@ -703,7 +759,7 @@ void CPaymentDlg::OnSave()
     request.file = dialog.GetPathName().str();
     request.replace = true; // the save dialog asked
     request.payer = {app->GetProfileString(kSection, "NAME", "").str(), payerIban(),
-                     app->GetProfileString(kSection, "BIC", "").str()};
+                     app->GetProfileString(kSection, "BIC", "").str(), PayerAddress()};
     request.execution = settings->execution;
     request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
     request.journal = m_journalPath;
@@ -721,3 +777,47 @@ void CPaymentDlg::OnSave()
     if (saved)
         Replan(); // the journal now has them: "bereits überwiesen"
 }
+
+einvoice::Date CPaymentDlg::TodayNow() const
+{
+    return m_today.value_or(Today());
+}
+
+std::string CPaymentDlg::ItemTip(int item) const
+{
+    if (item < 0 || item >= m_list.GetItemCount())
+        return {};
+    const std::size_t row = std::size_t(m_list.GetItemData(item));
+    const auto& rows = m_proposal.Rows();
+    if (row < rows.size())
+        return "Empfänger: " + rows[row].plan.payeeName;
+    if (row - rows.size() < m_unreadable.size())
+        return m_unreadable[row - rows.size()].message;
+    return {};
+}
+
+void CPaymentDlg::OnGetInfoTip(NMHDR* nm, LRESULT* result)
+{
+    auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(nm);
+    *result = 0;
+    const std::string text = ItemTip(tip->iItem);
+    if (tip->pszText && tip->cchTextMax > 0) {
+        const std::size_t n = std::min(text.size(), std::size_t(tip->cchTextMax - 1));
+        text.copy(tip->pszText, n);
+        tip->pszText[n] = '\0';
+    }
+}
+
+#ifdef _WIN32
+void CPaymentDlg::OnGetInfoTipW(NMHDR* nm, LRESULT* result)
+{
+    auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(nm);
+    *result = 0;
+    const std::wstring text = platform::win32::Widen(ItemTip(tip->iItem));
+    if (tip->pszText && tip->cchTextMax > 0) {
+        const std::size_t n = std::min(text.size(), std::size_t(tip->cchTextMax - 1));
+        text.copy(tip->pszText, n);
+        tip->pszText[n] = L'\0';
+    }
+}
+#endif

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/walk.h"
 #include "einvoice/invoice.h"
 #include "pay/journal.h"
 #include "pay/proposal.h"
@@ -44,6 +45,8 @@ public:
     CString m_strCredit;
     // The execution date to start with; none: today, or the next bank day.
     std::optional<einvoice::Date> m_execution;
+    // Today, for the tests; none: the system's date, asked anew each time.
+    std::optional<einvoice::Date> m_today;
     // The journal of earlier runs; empty: the one in the user's data folder.
     std::string m_journalPath;
     // Called with a row's file and invoice when the user opens it (double
@@ -54,6 +57,11 @@ public:
     const pay::Proposal& Proposal() const { return m_proposal; }
     // The list item showing proposal row `row`, or -1.
     int ItemOfRow(std::size_t row) const;
+    // The files that could not be read (grey rows after the invoices).
+    const std::vector<skonto::FileError>& Unreadable() const { return m_unreadable; }
+    // The tooltip of a list item: the name the payee's bank is given, or
+    // why a file could not be read.
+    std::string ItemTip(int item) const;
 
     CEdit m_editFolder;
     CButton m_checkRecursive;
@@ -85,6 +93,10 @@ protected:
     void OnColumnClick(NMHDR* nm, LRESULT* result);
     void OnDoubleClick(NMHDR* nm, LRESULT* result);
     void OnCustomDraw(NMHDR* nm, LRESULT* result);
+    void OnGetInfoTip(NMHDR* nm, LRESULT* result);
+#ifdef _WIN32
+    void OnGetInfoTipW(NMHDR* nm, LRESULT* result);
+#endif
 
 private:
     struct Anchor {
@@ -108,6 +120,7 @@ private:
     void SortList();
     void UpdateSum();
     void OpenRow(int item);
+    einvoice::Date TodayNow() const;
     // Asks for the payer's account; false when the user cancelled.
     bool AskPayer();
 
@@ -115,9 +128,12 @@ private:
     pay::State m_state = pay::State::None;
     int m_leadDays = 1;
     bool m_journalOk = true;
-    bool m_inOwnChange = false; // the window itself is changing its fields or list, not the user
-    bool m_nextTyped = false;   // the user typed the next run's date
-    int m_sortColumn = 3;       // "Ausführung spätestens"
+    bool m_inOwnChange = false;    // the window itself is changing its fields or list, not the user
+    bool m_nextTyped = false;      // the user typed the next run's date
+    bool m_executionTyped = false; // the user typed the execution date
+    einvoice::Date m_plannedOn;    // the day the plan was made for
+    std::vector<skonto::FileError> m_unreadable;
+    int m_sortColumn = 3; // "Ausführung spätestens"
     bool m_sortAscending = true;
     std::vector<Anchor> m_anchors;
     CSize m_templateClient; // the client size the anchors were taken at

@@ -12,8 +12,9 @@ Aufruf:
   skonto vergleich --skonto S --tage a --ziel b [--kredit Z] [--betrag B] [--format F]
   skonto rechnungen [--kredit Z] [--heute DATUM] [--vorlauf N] [--bundesland XX] [-r]
                     [--format F|ics|xlsx --ausgabe DATEI] [--] DATEI|ORDNER…
-  skonto zahllauf [--ausfuehrung DATUM] [--naechster-lauf DATUM] [--kredit Z] [--vorlauf N]
-                  [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
+  skonto zahllauf [--ausfuehrung DATUM] [--naechster-lauf DATUM] [--heute DATUM] [--kredit Z]
+                  [--vorlauf N] [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
+                  [--strasse S --plz P --ort O --land XX]
                   [--pain 09|03] [--erneut] [--neue-iban IBAN]… [-r] [--format F|xlsx --ausgabe DATEI]
                   [--] DATEI|ORDNER…
   skonto datev --von DATUM --bis DATUM [--ausgabe DATEI] [--kreditoren DATEI]
@@ -73,11 +74,14 @@ Optionen:
   --bundesland XX  auch die Feiertage dieses Landes: BW BY BE BB HB HH HE MV NI NW
                  RP SL SN ST SH TH
   --ausfuehrung DATUM     Ausführungstag E des Laufs (Standard: heute bzw. der
-                          nächste Bankarbeitstag)
+                          nächste Bankarbeitstag; ein anderer Tag rückt auf den
+                          nächsten Bankarbeitstag, ein vergangener nie in eine Datei)
   --naechster-lauf DATUM  Tag des nächsten Laufs (Standard: E + 7 Tage)
   --sepa DATEI   die Überweisungsdatei schreiben (nie über eine vorhandene Datei)
   --konto IBAN, --name NAME, --bic BIC   das eigene Konto für --sepa
   --pain 09|03   Version der Datei: pain.001.001.09 (Standard) oder .03
+  --strasse S, --plz P, --ort O, --land XX   die eigene Anschrift, die eine
+                 Überweisung außerhalb des EWR braucht (nur pain.001.001.09)
   --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat
   --neue-iban IBAN  eine geänderte IBAN eines Lieferanten freigeben (nur genau diese;
                  mehrfach möglich)

@@ -95,7 +95,8 @@ bool Allows(Command c, std::string_view name)
         return name == "--ausfuehrung" || name == "--naechster-lauf" || name == "--kredit" || name == "--vorlauf" ||
                name == "--bundesland" || name == "--konto" || name == "--name" || name == "--bic" || name == "--sepa" ||
                name == "--pain" || name == "--erneut" || name == "--neue-iban" || name == "--format" || name == "-r" ||
-               name == "--rekursiv" || name == "--ausgabe";
+               name == "--rekursiv" || name == "--ausgabe" || name == "--heute" || name == "--strasse" ||
+               name == "--plz" || name == "--ort" || name == "--land";
     case Command::Datev:
         return name == "--von" || name == "--bis" || name == "--ausgabe" || name == "--kreditoren" ||
                name == "--auch-ungebucht" || name == "--erneut" || name == "--format" ||
@@ -201,6 +202,17 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         if (!pay::IsBicForm(bic))
             throw UsageError("--bic: " + Quoted(value) + " ist keine BIC (8 oder 11 Zeichen).");
         o.bic = bic;
+    } else if (name == "--strasse" || name == "--plz" || name == "--ort") {
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            throw UsageError(std::string(name) + ": der Wert fehlt.");
+        (name == "--strasse" ? o.street : name == "--plz" ? o.postCode : o.town) = value;
+    } else if (name == "--land") {
+        std::string code;
+        for (char c : value)
+            code += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            throw UsageError("--land: " + Quoted(value) + " ist kein Ländercode aus zwei Buchstaben (DE, AT …).");
+        o.country = code;
     } else if (name == "--sepa") {
         if (value.empty())
             throw UsageError("--sepa: der Dateiname fehlt.");
@@ -241,7 +253,7 @@ void CheckWorkbook(const Options& o)
         throw UsageError("--ausgabe gehört zu --format xlsx.");
     std::error_code ec;
     if (o.output && std::filesystem::exists(std::filesystem::symlink_status(
-                            std::filesystem::path(std::u8string(o.output->begin(), o.output->end())), ec)))
+                        std::filesystem::path(std::u8string(o.output->begin(), o.output->end())), ec)))
         throw UsageError("Die Datei " + Quoted(*o.output) + " gibt es schon; sie wird nicht ersetzt.");
 }
 

@@ -49,6 +49,11 @@ struct Options {
     // The [DATEV] settings given as options, by key ("SKONTO_19" for
     // --skonto-19); they win over the settings file.
     std::map<std::string, std::string> datevSettings;
+    // The payer's postal address (a transfer outside the EEA needs it).
+    std::optional<std::string> street;   // --strasse
+    std::optional<std::string> postCode; // --plz
+    std::optional<std::string> town;     // --ort
+    std::optional<std::string> country;  // --land, two capital letters
     std::vector<std::string> operands;
 };
 

@@ -20,6 +20,7 @@
 #include "pay/sepa.h"
 #include "pay/workbook.h"
 #include "platform/clock.h"
+#include "platform/profile.h"
 
 namespace skonto
 {
@@ -49,6 +50,8 @@ struct Run {
     pay::RunTotals totals;
     std::optional<SepaWritten> sepa;
     bool sepaAsked = false;
+    std::vector<std::string> notes;    // German, one sentence each
+    std::vector<FileError> unreadable; // files (or lines) that could not be read
 };
 
 std::string German(const std::optional<Date>& d)
@@ -167,6 +170,8 @@ Table NewTable(const char* last)
 void WriteText(std::ostream& out, const Run& run)
 {
     out << "Zahllauf am " << run.execution.German() << ", nächster Lauf am " << run.nextRun.German() << "\n";
+    for (const std::string& note : run.notes)
+        out << "Hinweis: " << note << "\n";
 
     // Now: by seller, each seller's open credit notes under its payments, so
     // they can be set off by hand.
@@ -215,6 +220,12 @@ void WriteText(std::ostream& out, const Run& run)
         for (const PlannedInvoice* p : excluded)
             t.Add(Cells(*p, std::string(pay::ExclusionCode(p->exclusion)) + ": " + p->detail));
         t.Write(out);
+    }
+
+    if (!run.unreadable.empty()) {
+        out << "\nNicht gelesen\n";
+        for (const FileError& e : run.unreadable)
+            out << "  " << OneLine(e.file) << ": " << OneLine(e.message) << '\n';
     }
 
     out << '\n';
@@ -267,6 +278,22 @@ pay::Sheet RunTable(const Run& run)
                 c = SheetCell::Empty();
         sheet.rows.push_back(std::move(cells));
     }
+    // What the run could not read, and what it says of its dates: rows of
+    // their own, the text under "Hinweis".
+    const std::size_t columns = sheet.header.size();
+    for (const FileError& e : run.unreadable) {
+        std::vector<SheetCell> cells(columns);
+        cells[0] = SheetCell::Text("nicht gelesen");
+        cells[5] = SheetCell::Text(e.file);
+        cells[columns - 1] = SheetCell::Text(e.message);
+        sheet.rows.push_back(std::move(cells));
+    }
+    for (const std::string& note : run.notes) {
+        std::vector<SheetCell> cells(columns);
+        cells[0] = SheetCell::Text("hinweis");
+        cells[columns - 1] = SheetCell::Text(note);
+        sheet.rows.push_back(std::move(cells));
+    }
     return sheet;
 }
 
@@ -287,8 +314,14 @@ void WriteJson(std::ostream& out, const Run& run)
                ", \"seller\": " + JsonString(p.invoice.seller);
     };
     out << "{\"execution_date\": " << JsonDate(run.execution) << ", \"next_run\": " << JsonDate(run.nextRun)
-        << ",\n\"payments\": [";
+        << ",\n\"notes\": [";
     bool first = true;
+    for (const std::string& note : run.notes) {
+        out << (first ? "" : ", ") << JsonString(note);
+        first = false;
+    }
+    out << "],\n\"payments\": [";
+    first = true;
     for (const PlannedInvoice& p : run.plan) {
         if (p.decision != Decision::Now)
             continue;
@@ -327,6 +360,13 @@ void WriteJson(std::ostream& out, const Run& run)
             << ", \"detail\": " << JsonString(p.detail) << "}";
         first = false;
     }
+    out << (first ? "],\n" : "\n],\n") << "\"unreadable\": [";
+    first = true;
+    for (const FileError& e : run.unreadable) {
+        out << (first ? "\n  " : ",\n  ") << "{\"file\": " << JsonString(e.file)
+            << ", \"message\": " << JsonString(e.message) << "}";
+        first = false;
+    }
     out << (first ? "],\n" : "\n],\n") << "\"totals\": {\"transfers\": " << run.totals.transfers
         << ", \"amount\": " << JsonAmount(run.totals.amount) << ", \"discount\": " << JsonAmount(run.totals.discount)
         << "},\n\"sepa\": ";
@@ -343,18 +383,52 @@ std::string ExistsMessage(const std::string& file)
     return "Die Datei '" + file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben.";
 }
 
+// A setting of the payment run from the program's settings file, section
+// [ZAHLLAUF]; empty when it is not set.
+std::string RunSetting(const char* key)
+{
+    char value[1024] = "";
+    LayerGetProfileString("ZAHLLAUF", key, "", value, sizeof value, SettingsReadPath("Zalvimo").str().c_str());
+    return value;
+}
+
+// The payer's address: each part from its option, else from the settings.
+pay::PostalAddress PayerAddress(const Options& o)
+{
+    const auto part = [](const std::optional<std::string>& option, const char* key) {
+        return option ? *option : RunSetting(key);
+    };
+    pay::PostalAddress a{part(o.street, "STRASSE"), part(o.postCode, "PLZ"), part(o.town, "ORT"),
+                         part(o.country, "LAND")};
+    for (char& c : a.country)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return a;
+}
+
 } // namespace
 
 int RunZahllauf(const Options& o, std::ostream& out)
 {
     const pay::State state = o.state ? *pay::StateFromCode(*o.state) : pay::State::None;
+    const Date today = o.today.value_or(LocalToday());
     pay::RunSettings settings;
-    settings.execution = o.execution.value_or(pay::NextBankDay(LocalToday(), state));
+    std::vector<std::string> notes;
+    if (o.execution && *o.execution < today && o.sepaFile) {
+        std::cerr << "skonto: Das Ausführungsdatum " << o.execution->German() << " liegt in der Vergangenheit.\n";
+        return kExitUsage;
+    }
+    // Banks execute on bank days only: another day moves to the next one.
+    settings.execution = pay::NextBankDay(o.execution.value_or(today), state);
+    if (o.execution && settings.execution != *o.execution)
+        notes.push_back(pay::MovedExecutionNote(*o.execution, settings.execution));
     settings.nextRun = o.nextRun.value_or(settings.execution.PlusDays(7));
     if (settings.nextRun <= settings.execution) {
         std::cerr << "skonto: Der nächste Lauf muss nach dem Ausführungstag liegen.\n";
         return kExitUsage;
     }
+    const pay::PostalAddress address = PayerAddress(o);
+    settings.payerAddress = address.Complete();
+    settings.pain03 = o.pain03;
     settings.creditRate = o.credit ? std::optional(ReadAmount(*o.credit, 2)) : std::nullopt;
     settings.leadDays = o.leadDays;
     settings.state = state;
@@ -389,6 +463,8 @@ int RunZahllauf(const Options& o, std::ostream& out)
     Run run;
     run.execution = settings.execution;
     run.nextRun = settings.nextRun;
+    run.notes = std::move(notes);
+    run.unreadable = errors;
     run.plan = pay::PlanRun(std::move(invoices), settings, journal);
     run.totals = pay::TotalsOf(run.plan);
     if (!run.totals.InRange()) {
@@ -409,7 +485,7 @@ int RunZahllauf(const Options& o, std::ostream& out)
         pay::SaveRequest request;
         request.file = *o.sepaFile;
         request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
-        request.payer = pay::Payer{*o.name, *o.account, o.bic.value_or("")};
+        request.payer = pay::Payer{*o.name, *o.account, o.bic.value_or(""), address};
         request.execution = run.execution;
         request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
         request.journal = journalPath;

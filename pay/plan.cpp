@@ -6,12 +6,17 @@
 #include <utility>
 
 #include "einvoice/codes.h"
+#include "pay/countries.h"
+#include "pay/sepa.h"
+#include "pay/sepa_text.h"
 
 namespace pay
 {
 
 namespace
 {
+
+const Decimal kMaxTransfer{99999999999, 2};
 
 enum class Means { Transfer, DirectDebit, Other };
 
@@ -81,6 +86,26 @@ std::string MissingDetail(const einvoice::Invoice& inv)
     return "es fehlt: " + names;
 }
 
+bool HasSepaLetters(const std::string& name)
+{
+    return SepaText(name).find_first_not_of(' ') != std::string::npos;
+}
+
+// What a transfer outside the EEA lacks; empty when it can go.
+std::string NonEeaMissing(const PlannedInvoice& p, const RunSettings& s)
+{
+    if (s.pain03)
+        return "nur mit pain.001.001.09";
+    const bool bic = IsBicForm(p.bic);
+    if (!bic && !s.payerAddress)
+        return "BIC des Zahlungsempfängers und Anschrift des Auftraggebers fehlen";
+    if (!bic)
+        return "BIC des Zahlungsempfängers fehlt";
+    if (!s.payerAddress)
+        return "Anschrift des Auftraggebers fehlt";
+    return {};
+}
+
 void Exclude(PlannedInvoice& p, Exclusion why, std::string detail = {})
 {
     p.decision = Decision::Excluded;
@@ -107,9 +132,10 @@ const char* NowReasonCode(NowReason r)
 
 const char* ExclusionCode(Exclusion e)
 {
-    static constexpr const char* kCodes[] = {"incomplete",   "duplicate",     "credit_note", "nothing_due",
-                                             "direct_debit", "payment_means", "currency",    "no_iban",
-                                             "invalid_iban", "already_paid",  "iban_changed"};
+    static constexpr const char* kCodes[] = {"incomplete",          "duplicate",     "credit_note",  "nothing_due",
+                                             "direct_debit",        "payment_means", "currency",     "no_iban",
+                                             "invalid_iban",        "not_sepa",      "non_eea",      "no_name",
+                                             "nothing_to_transfer", "too_large",     "already_paid", "iban_changed"};
     return kCodes[static_cast<int>(e)];
 }
 
@@ -187,7 +213,6 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
         p.invoice = std::move(invoice);
         const einvoice::Invoice& inv = p.invoice;
         p.sellerKey = SellerKey(inv.seller, inv.sellerVatId);
-        p.payeeName = inv.payeeName.empty() ? inv.seller : inv.payeeName;
         // The first valid IBAN is paid; without one, the first IBAN is named.
         const auto& accounts = inv.accounts;
         auto account =
@@ -200,6 +225,14 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
             p.iban = account->iban;
             p.bic = account->bic;
         }
+        // The name the payee's bank compares: the account's own, else the
+        // payee's, else the seller's, the first that has SEPA letters.
+        const std::string* names[] = {account != accounts.end() ? &account->name : nullptr, &inv.payeeName,
+                                      &inv.seller};
+        const auto named = std::find_if(std::begin(names), std::end(names),
+                                        [](const std::string* n) { return n && HasSepaLetters(*n); });
+        p.payeeName = named != std::end(names) ? **named : inv.seller;
+        const bool hasName = named != std::end(names);
 
         if (!inv.IsComplete() || inv.number.empty() || !inv.amountDue) {
             Exclude(p, Exclusion::Incomplete, MissingDetail(inv));
@@ -225,6 +258,20 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
             Exclude(p, Exclusion::NoIban, "keine IBAN des Zahlungsempfängers");
         } else if (!valid) {
             Exclude(p, Exclusion::InvalidIban, "IBAN " + p.iban + " ist ungültig");
+        } else if (const std::string country = p.iban.substr(0, 2); SepaAreaOf(country) == SepaArea::None) {
+            Exclude(p, Exclusion::NotSepa, "IBAN aus " + country + ": keine SEPA-Überweisung");
+        } else if (const std::string missing = SepaAreaOf(country) == SepaArea::NonEea ? NonEeaMissing(p, s) : "";
+                   !missing.empty()) {
+            Exclude(p, Exclusion::NonEea, "IBAN aus " + country + ", außerhalb des EWR: " + missing);
+        } else if (!hasName) {
+            Exclude(p, Exclusion::NoName, "kein Name des Zahlungsempfängers in SEPA-Zeichen");
+        } else if (p.amount <= Decimal{}) {
+            Exclude(p, Exclusion::NothingToTransfer,
+                    "Skonto " + GermanAmount(p.discount) + " EUR bei fällig " + GermanAmount(p.amountDue) +
+                        " EUR: nichts zu überweisen");
+        } else if (p.amount > kMaxTransfer) {
+            Exclude(p, Exclusion::TooLarge,
+                    "Überweisung " + GermanAmount(p.amount) + " EUR über dem Höchstbetrag 999.999.999,99 EUR");
         } else if (!s.again && journal.WasPaid(p.sellerKey, inv.number)) {
             Exclude(p, Exclusion::AlreadyPaid, "schon in einem früheren Zahllauf überwiesen");
         } else if (const auto last = journal.LastIban(p.sellerKey);

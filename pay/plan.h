@@ -24,6 +24,10 @@ struct RunSettings {
     State state = State::None;             // the payer's state, for its holidays
     bool again = false;                    // let invoices paid before in
     std::vector<std::string> allowedIbans; // changed IBANs let in, each by itself
+    // What a transfer outside the EEA needs of the file: the payer's postal
+    // address, which pain.001.001.03 has no room for.
+    bool payerAddress = false; // street, post code, town and country are known
+    bool pain03 = false;       // the file is pain.001.001.03
 };
 
 enum class Decision { Now, Later, Excluded };
@@ -42,6 +46,11 @@ enum class Exclusion {
     Currency,
     NoIban,
     InvalidIban,
+    NotSepa,           // the IBAN's country is outside the SEPA schemes
+    NonEea,            // outside the EEA, and the BIC or the payer's address is missing
+    NoName,            // no payee name is left in the SEPA set
+    NothingToTransfer, // the Skonto leaves 0,00 or less
+    TooLarge,          // over 999 999 999,99
     AlreadyPaid,
     IbanChanged,
 };
@@ -73,7 +82,7 @@ struct PlannedInvoice {
     Decimal amount;   // amount due − discount
 
     std::string sellerKey;
-    std::string payeeName; // BT-59, else the seller
+    std::string payeeName; // BT-85, else BT-59, else the seller: the first with SEPA letters
     std::string iban;      // the first valid IBAN, else the first one
     std::string bic;
     bool newIban = false; // the journal has never seen this IBAN

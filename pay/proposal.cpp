@@ -66,6 +66,16 @@ const char* ExclusionHint(Exclusion e)
         return "IBAN fehlt";
     case Exclusion::InvalidIban:
         return "IBAN ungültig";
+    case Exclusion::NotSepa:
+        return "kein SEPA-Land";
+    case Exclusion::NonEea:
+        return "außerhalb des EWR";
+    case Exclusion::NoName:
+        return "Name fehlt";
+    case Exclusion::NothingToTransfer:
+        return "nichts zu überweisen";
+    case Exclusion::TooLarge:
+        return "Betrag zu groß";
     case Exclusion::AlreadyPaid:
     case Exclusion::IbanChanged:
         break;
@@ -167,6 +177,8 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
                 row.checkable = true;
                 row.needsConfirmation = true;
             }
+        } else if (p.exclusion == Exclusion::NonEea) {
+            hint = p.detail; // what is missing
         } else {
             hint = ExclusionHint(p.exclusion);
         }

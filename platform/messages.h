@@ -104,6 +104,7 @@ inline constexpr DWORD LVS_TYPEMASK = 0x0003u;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001u;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004u;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020u;
+inline constexpr DWORD LVS_EX_INFOTIP = 0x00000400u;
 inline constexpr DWORD LVS_EX_DOUBLEBUFFER = 0x00010000u;
 
 // Item states: focus and selection, and the state image (the check box:
@@ -208,6 +209,7 @@ inline constexpr int LVN_INSERTITEM = LVN_FIRST - 2;
 inline constexpr int LVN_DELETEITEM = LVN_FIRST - 3;
 inline constexpr int LVN_DELETEALLITEMS = LVN_FIRST - 4;
 inline constexpr int LVN_COLUMNCLICK = LVN_FIRST - 8;
+inline constexpr int LVN_GETINFOTIPA = LVN_FIRST - 57;
 
 struct LVITEMA {
     UINT mask;
@@ -243,6 +245,18 @@ struct NMLISTVIEW {
     UINT uOldState;
     UINT uChanged;
     POINT ptAction;
+    LPARAM lParam;
+};
+
+// LVN_GETINFOTIPA: a list with LVS_EX_INFOTIP asks for an item's tooltip,
+// written into pszText (UTF-8, at most cchTextMax bytes with the 0).
+struct NMLVGETINFOTIPA {
+    NMHDR hdr;
+    DWORD dwFlags;
+    LPSTR pszText;
+    int cchTextMax;
+    int iItem;
+    int iSubItem;
     LPARAM lParam;
 };
 

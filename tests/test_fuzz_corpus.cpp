@@ -33,6 +33,7 @@ const Reader kReaders[] = {
     {"invoice_csv", zalvimo::fuzz::InvoiceCsv},
     {"journal", zalvimo::fuzz::Journal},
     {"creditors", zalvimo::fuzz::Creditors},
+    {"sepa_text", zalvimo::fuzz::SepaText},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message

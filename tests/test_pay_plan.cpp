@@ -229,7 +229,8 @@ TEST(PaymentPlan, AmountsBeyondTheRangeKeepTheInvoiceOut)
         std::optional<double> creditRate;
         std::string code;
     } cases[] = {
-        {"largest cents", "92233720368547758.07", [](auto&) {}, std::nullopt, "now:immediate"},
+        // In range, but no bank takes it.
+        {"largest cents", "92233720368547758.07", [](auto&) {}, std::nullopt, "excluded:too_large"},
         {"no cents in range", "9223372036854775807", [](auto&) {}, std::nullopt, "excluded:incomplete"},
         {"transfer beyond, weighed against the credit line", "90000000000000000.00", thenABetterTerm, 9.5,
          "excluded:incomplete"},
@@ -238,7 +239,7 @@ TEST(PaymentPlan, AmountsBeyondTheRangeKeepTheInvoiceOut)
              i.dueDate = D("2026-04-20");
              i.terms.push_back(Term("2026-04-01", "2", *i.amountDue));
          },
-         9.5, "now:skonto"},
+         9.5, "excluded:too_large"},
         {"transfer beyond", "90000000000000000.00", negativeDiscount, std::nullopt, "excluded:incomplete"},
     };
     for (const Case& c : cases) {
@@ -249,20 +250,137 @@ TEST(PaymentPlan, AmountsBeyondTheRangeKeepTheInvoiceOut)
         s.creditRate = c.creditRate;
         const PlannedInvoice p = PlanOne(inv, s);
         EXPECT_EQ(Code(p), c.code);
-        if (p.decision == Decision::Excluded) {
+        if (p.exclusion == pay::Exclusion::Incomplete) {
             EXPECT_EQ(p.detail, "ein Betrag liegt außerhalb des Bereichs, in dem gerechnet wird");
         }
     }
 
-    // A sum of transfers beyond the range is the error value.
-    const auto plan = PlanRun(
-        {{"a.xml", Invoice("RE-1", "90000000000000000.00")}, {"b.xml", Invoice("RE-2", "90000000000000000.00")}},
-        Settings(), {});
+    // A sum of transfers beyond the range is the error value (no run of
+    // transfers a bank takes gets there, but the sum never wraps).
+    std::vector<PlannedInvoice> plan(2);
+    for (PlannedInvoice& p : plan) {
+        p.decision = Decision::Now;
+        p.amount = Dec("90000000000000000.00");
+    }
     const RunTotals t = TotalsOf(plan);
     EXPECT_EQ(t.transfers, 2u);
     EXPECT_FALSE(t.InRange());
     EXPECT_TRUE(t.amount.IsError());
     EXPECT_TRUE(TotalsOf({plan[0]}).InRange());
+}
+
+// What the bank would refuse never goes into the file: each reason with its
+// detail, and the first that applies when several do.
+TEST(PaymentPlan, WhatTheBankRefuses)
+{
+    const auto account = [](const char* iban, const char* bic = "") {
+        return std::vector<einvoice::PayeeAccount>{{iban, "", bic, true}};
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(einvoice::Invoice&, RunSettings&)> setup;
+        std::string code;
+        std::string detail;
+    } cases[] = {
+        {"Brazil", [&](auto& i, auto&) { i.accounts = account("BR1800360305000010009795493C1"); }, "excluded:not_sepa",
+         "IBAN aus BR: keine SEPA-Überweisung"},
+        {"invalid beats not SEPA",
+         [&](auto& i, auto&) {
+             i.accounts = {{"BR0000360305000010009795493C1", "", "", false}};
+         },
+         "excluded:invalid_iban", "IBAN BR0000360305000010009795493C1 ist ungültig"},
+        {"Switzerland without BIC and address", [&](auto& i, auto&) { i.accounts = account("CH9300762011623852957"); },
+         "excluded:non_eea",
+         "IBAN aus CH, außerhalb des EWR: BIC des Zahlungsempfängers und Anschrift des Auftraggebers fehlen"},
+        {"UK without BIC",
+         [&](auto& i, auto& s) { i.accounts = account("GB29NWBK60161331926819"), s.payerAddress = true; },
+         "excluded:non_eea", "IBAN aus GB, außerhalb des EWR: BIC des Zahlungsempfängers fehlt"},
+        {"UK, a BIC of the wrong form",
+         [&](auto& i, auto& s) { i.accounts = account("GB29NWBK60161331926819", "NWBK"), s.payerAddress = true; },
+         "excluded:non_eea", "IBAN aus GB, außerhalb des EWR: BIC des Zahlungsempfängers fehlt"},
+        {"Gibraltar without the payer's address",
+         [&](auto& i, auto&) { i.accounts = account("GI75NWBK000000007099453", "NWBKGIGIXXX"); }, "excluded:non_eea",
+         "IBAN aus GI, außerhalb des EWR: Anschrift des Auftraggebers fehlt"},
+        {"Montenegro into pain.001.001.03",
+         [&](auto& i, auto& s) {
+             i.accounts = account("ME25505000012345678951", "CKBCMEPGXXX"), s.payerAddress = true, s.pain03 = true;
+         },
+         "excluded:non_eea", "IBAN aus ME, außerhalb des EWR: nur mit pain.001.001.09"},
+        {"no name in SEPA letters", [](auto& i, auto&) { i.seller = "日本株式会社"; }, "excluded:no_name",
+         "kein Name des Zahlungsempfängers in SEPA-Zeichen"},
+        {"not SEPA beats no name",
+         [&](auto& i, auto&) { i.seller = "日本", i.accounts = account("BR1800360305000010009795493C1"); },
+         "excluded:not_sepa", "IBAN aus BR: keine SEPA-Überweisung"},
+        {"Skonto above the amount due", [](auto& i, auto&) { i.terms = {Term("2026-03-30", "2", Dec("70290.00"))}; },
+         "excluded:nothing_to_transfer", "Skonto 1.405,80 EUR bei fällig 1.000,00 EUR: nichts zu überweisen"},
+        {"Skonto equal to the amount due",
+         [](auto& i, auto&) { i.terms = {Term("2026-03-30", "100", Dec("1000.00"))}; }, "excluded:nothing_to_transfer",
+         "Skonto 1.000,00 EUR bei fällig 1.000,00 EUR: nichts zu überweisen"},
+        {"a cent left", [](auto& i, auto&) { i.terms = {Term("2026-03-30", "99.999", Dec("1000.00"))}; }, "now:skonto",
+         ""},
+        {"over the largest amount", [](auto& i, auto&) { i.amountDue = Dec("1000000000.00"); }, "excluded:too_large",
+         "Überweisung 1.000.000.000,00 EUR über dem Höchstbetrag 999.999.999,99 EUR"},
+        {"the largest amount", [](auto& i, auto&) { i.amountDue = Dec("999999999.99"); }, "now:immediate", ""},
+        {"over the largest amount, less Skonto within",
+         [](auto& i, auto&) {
+             i.amountDue = Dec("1000000000.00"), i.terms = {Term("2026-03-30", "1", Dec("1000000000.00"))};
+         },
+         "now:skonto", ""},
+        {"Switzerland with BIC and address",
+         [&](auto& i, auto& s) { i.accounts = account("CH9300762011623852957", "UBSWCHZH80A"), s.payerAddress = true; },
+         "now:immediate", ""},
+        {"Albania with BIC and address",
+         [&](auto& i, auto& s) {
+             i.accounts = account("AL47212110090000000235698741", "BKALALTRXXX"), s.payerAddress = true;
+         },
+         "now:immediate", ""},
+        {"France needs neither, also for .03",
+         [&](auto& i, auto& s) { i.accounts = account("FR1420041010050500013M02606"), s.pain03 = true; },
+         "now:immediate", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", "1000.00");
+        RunSettings s = Settings();
+        c.setup(inv, s);
+        const PlannedInvoice p = PlanOne(inv, s);
+        EXPECT_EQ(Code(p), c.code);
+        EXPECT_EQ(p.detail, c.detail);
+    }
+
+    // One refused invoice leaves the others to be paid.
+    einvoice::Invoice refused = Invoice("RE-2", "1000.00");
+    refused.accounts = account("BR1800360305000010009795493C1");
+    const auto plan = PlanRun(
+        {{"a.xml", Invoice("RE-1", "10.00")}, {"b.xml", refused}, {"c.xml", Invoice("RE-3", "20.00")}}, Settings(), {});
+    EXPECT_EQ(TotalsOf(plan).transfers, 2u);
+    EXPECT_EQ(TotalsOf(plan).amount, Dec("30.00"));
+}
+
+// The name the payee's bank compares with its account holder.
+TEST(PaymentPlan, PayeeNameIsTheAccountsFirst)
+{
+    const struct Case {
+        const char* account; // BT-85
+        const char* payee;   // BT-59
+        const char* seller;
+        const char* name;
+    } cases[] = {
+        {"Müller Holding AG Treuhandkonto", "Müller Inkasso", "Müller GmbH", "Müller Holding AG Treuhandkonto"},
+        {"", "Müller Inkasso", "Müller GmbH", "Müller Inkasso"},
+        {"", "", "Müller GmbH", "Müller GmbH"},
+        {"   ", "日本", "Müller GmbH", "Müller GmbH"}, // nothing left of the first two
+        {"Εταιρεία", "", "Müller GmbH", "Εταιρεία"},   // Greek has Latin letters in the SEPA set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", "10.00", c.seller);
+        inv.accounts[0].name = c.account;
+        inv.payeeName = c.payee;
+        const PlannedInvoice p = PlanOne(inv);
+        EXPECT_EQ(Code(p), "now:immediate");
+        EXPECT_EQ(p.payeeName, c.name);
+    }
 }
 
 TEST(PaymentPlan, DuplicatesArePlannedOnce)

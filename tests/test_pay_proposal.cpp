@@ -401,11 +401,16 @@ TEST(SaveRun, SumsBeyondTheRangeWriteNothing)
     request.execution = D("2026-03-26");
     request.createdAt = "2026-03-26T09:00:00";
     request.journal = journal;
+    // No invoice a bank takes gets there (each transfer is at most
+    // 999.999.999,99), so the rows are made to: the sum must never wrap.
     Proposal p;
-    p.Plan({{"a.xml", Invoice("R-1", "90000000000000000.00")}, {"b.xml", Invoice("R-2", "90000000000000000.00")}},
-           Settings(), {});
-    EXPECT_FALSE(p.Totals().InRange());
-    const SaveOutcome out = SaveRun(request, p.Checked());
+    p.Plan({{"a.xml", Invoice("R-1", "10.00")}, {"b.xml", Invoice("R-2", "10.00")}}, Settings(), {});
+    std::vector<PlannedInvoice> rows = p.Checked();
+    ASSERT_EQ(rows.size(), 2u);
+    for (PlannedInvoice& r : rows)
+        r.amount = einvoice::Decimal::Parse("90000000000000000.00").value();
+    EXPECT_FALSE(TotalsOf(rows).InRange());
+    const SaveOutcome out = SaveRun(request, rows);
     EXPECT_EQ(out.status, SaveStatus::Failed);
     EXPECT_EQ(out.message, "Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird. Es "
                            "wurde keine SEPA-Datei geschrieben.");

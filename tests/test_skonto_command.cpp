@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"zahllauf_next_run_before",
                   {"zahllauf", "--ausfuehrung", "2026-03-26", "--naechster-lauf", "2026-03-26", "."}},
         UsageCase{"zahllauf_erneut_value", {"zahllauf", "--erneut=ja", "."}},
-        UsageCase{"zahllauf_heute", {"zahllauf", "--heute", "2026-03-26", "."}}),
+        UsageCase{"zahllauf_land", {"zahllauf", "--land", "Deutschland", "."}},
+        UsageCase{"zahllauf_strasse_blank", {"zahllauf", "--strasse", " ", "."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkontoHelp, ExitsWithZeroAndNamesEveryCommand)

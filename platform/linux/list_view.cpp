@@ -659,6 +659,22 @@ void ListViewUserDoubleClick(HWND list, int item, int column, POINT client)
     NotifyClick(list, NM_DBLCLK, item, column, client);
 }
 
+std::string ListViewUserInfoTip(HWND list, int item, int column)
+{
+    const ListViewContent* c = ContentOf(list);
+    if (!c || !(c->extendedStyle & LVS_EX_INFOTIP) || !ItemOf(list, item))
+        return {};
+    std::string text(1024, '\0');
+    NMLVGETINFOTIPA nm{};
+    nm.pszText = text.data();
+    nm.cchTextMax = int(text.size());
+    nm.iItem = item;
+    nm.iSubItem = column;
+    Notify(list, LVN_GETINFOTIPA, nm);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
 void ListViewUserResizedColumn(HWND list, int column, int width)
 {
     ListViewContent* c = ContentOf(list);

@@ -256,6 +256,8 @@ protected:
 TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
 {
     const std::vector<std::string> run{"zahllauf",
+                                       "--heute",
+                                       "26.03.2026",
                                        "--ausfuehrung",
                                        "26.03.2026",
                                        "--konto",
@@ -288,7 +290,7 @@ TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
 
     // Another file: what the first paid is already paid.
     std::vector<std::string> second = run;
-    second[8] = "{top}\\zwei.xml";
+    second[10] = "{top}\\zwei.xml"; // after --sepa
     const Outcome next = IntoFiles(second);
     EXPECT_EQ(next.exit, 0u) << next.err;
     EXPECT_NE(next.out.find("already_paid"), std::string::npos) << next.out;
