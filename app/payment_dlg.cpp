@@ -21,11 +21,13 @@
 #include "platform/gdi.h"
 #include "platform/regional.h"
 #include "res/resources.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 namespace
 {
 
-constexpr const char* kSection = kPaymentSection;
 // Posted by a click on the check box of a row that asks first.
 constexpr UINT kConfirmRow = WM_USER + 0x110;
 
@@ -60,6 +62,23 @@ einvoice::Date Today()
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
 }
 
+} // namespace
+
+pay::PostalAddress PayerAddressSetting()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return {};
+    const auto get = [&](const char* key) { return app->GetProfileString(kPaymentSection, key, "").str(); };
+    pay::PostalAddress a{get("STRASSE"), get("PLZ"), get("ORT"), get("LAND")};
+    for (char& c : a.country)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return a;
+}
+
+namespace
+{
+
 std::string FieldText(const CWnd& field)
 {
     CString text;
@@ -67,14 +86,16 @@ std::string FieldText(const CWnd& field)
     return text.str();
 }
 
-// Marks the program's own changes for the time it runs.
-class ProgramChange
+// Marks, for as long as it lives, a change the window makes itself (to its
+// fields or its list), so that the notifications it causes are not taken
+// for the user's.
+class OwnChangeGuard
 {
 public:
-    explicit ProgramChange(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~ProgramChange() { m_flag = m_old; }
-    ProgramChange(const ProgramChange&) = delete;
-    ProgramChange& operator=(const ProgramChange&) = delete;
+    explicit OwnChangeGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~OwnChangeGuard() { m_flag = m_old; }
+    OwnChangeGuard(const OwnChangeGuard&) = delete;
+    OwnChangeGuard& operator=(const OwnChangeGuard&) = delete;
 
 private:
     bool& m_flag;
@@ -129,6 +150,10 @@ int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context)
 {
     const auto* c = reinterpret_cast<const SortContext*>(context);
     const std::size_t ra = std::size_t(a), rb = std::size_t(b);
+    // The files that could not be read stay last, in their order.
+    const std::size_t count = c->rows->size();
+    if (ra >= count || rb >= count)
+        return ra < rb ? -1 : ra > rb ? 1 : 0;
     int r = CompareRows((*c->rows)[ra], (*c->rows)[rb], c->column);
     if (r == 0)
         r = CompareRows((*c->rows)[ra], (*c->rows)[rb], 3);
@@ -169,6 +194,10 @@ const MessageMap* CPaymentDlg::GetMessageMap() const
                                     msgmap::Notify(IDC_PAY_LIST, LVN_COLUMNCLICK, &CPaymentDlg::OnColumnClick),
                                     msgmap::Notify(IDC_PAY_LIST, NM_DBLCLK, &CPaymentDlg::OnDoubleClick),
                                     msgmap::Notify(IDC_PAY_LIST, NM_CUSTOMDRAW, &CPaymentDlg::OnCustomDraw),
+                                    msgmap::Notify(IDC_PAY_LIST, LVN_GETINFOTIPA, &CPaymentDlg::OnGetInfoTip),
+#ifdef _WIN32
+                                    msgmap::Notify(IDC_PAY_LIST, LVN_GETINFOTIPW, &CPaymentDlg::OnGetInfoTipW),
+#endif
                                 });
     return &map;
 }
@@ -190,7 +219,7 @@ void CPaymentDlg::DoDataExchange(CDataExchange* dx)
 BOOL CPaymentDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     SetUpLayout();
     SetUpList();
 
@@ -199,7 +228,9 @@ BOOL CPaymentDlg::OnInitDialog()
         m_comboState.AddString(pay::StateName(s).c_str());
     RestoreSettings();
 
-    const einvoice::Date execution = m_execution.value_or(pay::NextBankDay(Today(), m_state));
+    m_plannedOn = TodayNow();
+    // A day that is no bank day shows as the next one.
+    const einvoice::Date execution = pay::NextBankDay(m_execution.value_or(m_plannedOn), m_state);
     m_editExecution.SetWindowText(execution.German().c_str());
     m_editNext.SetWindowText(execution.PlusDays(7).German().c_str());
     m_editCredit.SetWindowText(m_strCredit);
@@ -241,7 +272,7 @@ void CPaymentDlg::SetUpLayout()
 
 void CPaymentDlg::SetUpList()
 {
-    m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
     CRect rc;
     m_list.GetClientRect(&rc);
     // The shares of the width a vertical scroll bar leaves.
@@ -291,7 +322,8 @@ void CPaymentDlg::RestoreSettings()
     CWinApp* app = AfxGetApp();
     if (!app)
         return;
-    const std::optional<pay::State> state = pay::StateFromCode(app->GetProfileString(kSection, "BUNDESLAND", "").str());
+    const std::optional<pay::State> state =
+        pay::StateFromCode(app->GetProfileString(kPaymentSection, "BUNDESLAND", "").str());
     m_state = state.value_or(pay::State::None);
     int position = 0;
     const auto& states = pay::AllStates();
@@ -299,14 +331,14 @@ void CPaymentDlg::RestoreSettings()
         if (states[i] == m_state)
             position = int(i) + 1;
     m_comboState.SetCurSel(position);
-    m_leadDays = std::clamp(int(app->GetProfileInt(kSection, "VORLAUF", 1)), 0, 30);
+    m_leadDays = std::clamp(int(app->GetProfileInt(kPaymentSection, "VORLAUF", 1)), 0, 30);
     if (m_sources.empty()) {
-        const CString folder = app->GetProfileString(kSection, "ORDNER", "");
+        const CString folder = app->GetProfileString(kPaymentSection, "ORDNER", "");
         if (!folder.IsEmpty())
             m_sources.push_back(folder.str());
     }
-    const int width = int(app->GetProfileInt(kSection, "BREITE", 0));
-    const int height = int(app->GetProfileInt(kSection, "HOEHE", 0));
+    const int width = int(app->GetProfileInt(kPaymentSection, "BREITE", 0));
+    const int height = int(app->GetProfileInt(kPaymentSection, "HOEHE", 0));
     if (width > 0 && height > 0)
         SetWindowPos(nullptr, 0, 0, std::max(width, int(m_minSize.cx)), std::max(height, int(m_minSize.cy)),
                      SWP_NOMOVE | SWP_NOZORDER);
@@ -318,14 +350,14 @@ void CPaymentDlg::SaveSettings()
     if (!app)
         return;
     if (m_sources.size() == 1 && IsFolderPath(m_sources.front()))
-        app->WriteProfileString(kSection, "ORDNER", m_sources.front().c_str());
-    app->WriteProfileString(kSection, "BUNDESLAND", pay::StateCode(m_state).c_str());
-    app->WriteProfileInt(kSection, "VORLAUF", m_leadDays);
+        app->WriteProfileString(kPaymentSection, "ORDNER", m_sources.front().c_str());
+    app->WriteProfileString(kPaymentSection, "BUNDESLAND", pay::StateCode(m_state).c_str());
+    app->WriteProfileInt(kPaymentSection, "VORLAUF", m_leadDays);
     if (!IsIconic()) {
         CRect rc;
         GetWindowRect(&rc);
-        app->WriteProfileInt(kSection, "BREITE", rc.Width());
-        app->WriteProfileInt(kSection, "HOEHE", rc.Height());
+        app->WriteProfileInt(kPaymentSection, "BREITE", rc.Width());
+        app->WriteProfileInt(kPaymentSection, "HOEHE", rc.Height());
     }
 }
 
@@ -342,14 +374,18 @@ std::optional<pay::RunSettings> CPaymentDlg::SettingsFromFields() const
     const std::optional<einvoice::Date> next = einvoice::Date::ParseGerman(FieldText(m_editNext));
     if (!execution || !next || *next <= *execution)
         return std::nullopt;
-    s.execution = *execution;
+    // Banks execute on bank days only.
+    s.execution = pay::NextBankDay(*execution, m_state);
     s.nextRun = *next;
+    if (s.nextRun <= s.execution)
+        return std::nullopt;
     const std::string credit = FieldText(m_editCredit);
     // Read as the main dialog reads its fields; empty: no rate.
     if (credit.find_first_not_of(" \t") != std::string::npos)
         s.creditRate = std::max(0.0, ReadNumberText(credit, 2, false));
     s.leadDays = m_leadDays;
     s.state = m_state;
+    s.payerAddress = PayerAddressSetting().Complete();
     return s;
 }
 
@@ -359,7 +395,7 @@ void CPaymentDlg::Load()
     for (const std::string& s : m_sources)
         shown += (shown.empty() ? "" : "; ") + s;
     {
-        ProgramChange program(m_program);
+        OwnChangeGuard ownChange(m_inOwnChange);
         m_editFolder.SetWindowText(shown.c_str());
     }
     std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
@@ -373,19 +409,10 @@ void CPaymentDlg::Load()
     pay::Journal journal;
     m_journalOk = LoadJournal(journal);
     const pay::RunSettings settings = SettingsFromFields().value_or(m_proposal.Settings());
+    m_plannedOn = TodayNow();
+    m_unreadable = std::move(errors);
     m_proposal.Plan(std::move(invoices), settings, journal);
     FillList();
-    if (!errors.empty()) {
-        std::string text = errors.size() == 1
-                               ? "Eine Datei konnte nicht gelesen werden:\n"
-                               : std::to_string(errors.size()) + " Dateien konnten nicht gelesen werden:\n";
-        constexpr std::size_t kShown = 10;
-        for (std::size_t i = 0; i < errors.size() && i < kShown; ++i)
-            text += "\n" + errors[i].file + ": " + errors[i].message;
-        if (errors.size() > kShown)
-            text += "\n…";
-        MessageBox(text.c_str(), nullptr, MB_ICONEXCLAMATION);
-    }
 }
 
 void CPaymentDlg::Replan()
@@ -396,12 +423,13 @@ void CPaymentDlg::Replan()
     pay::Journal journal;
     m_journalOk = LoadJournal(journal);
     m_proposal.Replan(*settings, journal);
+    m_plannedOn = TodayNow();
     FillList();
 }
 
 void CPaymentDlg::FillList()
 {
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     const auto& rows = m_proposal.Rows();
     // Drawn once when all rows are in and sorted.
     m_list.SendMessage(WM_SETREDRAW, FALSE);
@@ -410,6 +438,15 @@ void CPaymentDlg::FillList()
         const int item = m_list.InsertItem(int(row), rows[row].supplier.c_str());
         m_list.SetItemData(item, DWORD_PTR(row));
         ShowRow(item, row, true);
+    }
+    // A file that could not be read: its name under "Rechnung", why under
+    // "Hinweis", no check box.
+    for (std::size_t i = 0; i < m_unreadable.size(); ++i) {
+        const int item = m_list.InsertItem(int(rows.size() + i), "");
+        m_list.SetItemData(item, DWORD_PTR(rows.size() + i));
+        m_list.SetItemText(item, 1, m_unreadable[i].file.c_str());
+        m_list.SetItemText(item, 7, m_unreadable[i].message.c_str());
+        m_list.SetItemState(item, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
     }
     SortList();
     m_list.SendMessage(WM_SETREDRAW, TRUE);
@@ -457,16 +494,19 @@ int CPaymentDlg::ItemOfRow(std::size_t row) const
 
 void CPaymentDlg::UpdateSum()
 {
-    pay::RunTotals totals;
+    pay::RunTotals totals = m_proposal.Totals();
     std::string text;
-    try {
-        totals = m_proposal.Totals();
+    if (totals.InRange()) {
         text = std::to_string(totals.transfers) + (totals.transfers == 1 ? " Überweisung: " : " Überweisungen: ") +
                Amount(totals.amount) + " EUR, Skonto " + Amount(totals.discount) + " EUR";
-    } catch (const std::overflow_error&) {
+    } else {
         text = "Die Summe ist zu groß.";
         totals.transfers = 0;
     }
+    // The day the bank executes, when it is not the one typed.
+    const auto typed = einvoice::Date::ParseGerman(FieldText(m_editExecution));
+    if (typed && pay::NextBankDay(*typed, m_state) != *typed)
+        text += " – " + pay::MovedExecutionNote(*typed, pay::NextBankDay(*typed, m_state));
     m_staticSum.SetWindowText(text.c_str());
     m_buttonSave.EnableWindow(totals.transfers > 0 && m_journalOk);
 }
@@ -475,13 +515,15 @@ void CPaymentDlg::OnItemChanging(NMHDR* nm, LRESULT* result)
 {
     const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
     *result = FALSE;
-    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+    if (m_inOwnChange || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
         return;
     if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return; // selection or focus
     const std::size_t row = std::size_t(m_list.GetItemData(lv->iItem));
-    if (row >= m_proposal.Rows().size())
+    if (row >= m_proposal.Rows().size()) {
+        *result = TRUE; // a file that could not be read
         return;
+    }
     const pay::ProposalRow& r = m_proposal.Rows()[row];
     const bool check = (lv->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
     if (!r.checkable) {
@@ -499,7 +541,7 @@ void CPaymentDlg::OnItemChanged(NMHDR* nm, LRESULT* result)
 {
     const auto* lv = reinterpret_cast<const NMLISTVIEW*>(nm);
     *result = 0;
-    if (m_program || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
+    if (m_inOwnChange || !(lv->uChanged & LVIF_STATE) || lv->iItem < 0)
         return;
     if (((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return;
@@ -508,7 +550,7 @@ void CPaymentDlg::OnItemChanged(NMHDR* nm, LRESULT* result)
         return;
     const bool check = (lv->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
     m_proposal.SetChecked(row, check);
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     ShowRow(lv->iItem, row); // the proposal has the last word
     UpdateSum();
 }
@@ -522,7 +564,7 @@ LRESULT CPaymentDlg::OnConfirmRow(WPARAM wParam, LPARAM)
     if (MessageBox(question.c_str(), "Zahlungsvorschlag", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return 0;
     m_proposal.SetChecked(row, true, true);
-    ProgramChange program(m_program);
+    OwnChangeGuard ownChange(m_inOwnChange);
     if (const int item = ItemOfRow(row); item >= 0)
         ShowRow(item, row);
     UpdateSum();
@@ -583,19 +625,20 @@ void CPaymentDlg::OnCustomDraw(NMHDR* nm, LRESULT* result)
     if (cd->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
         return;
     const std::size_t row = std::size_t(cd->nmcd.lItemlParam);
-    if (row < m_proposal.Rows().size() && !m_proposal.Rows()[row].checkable)
+    if (row >= m_proposal.Rows().size() || !m_proposal.Rows()[row].checkable)
         cd->clrText = GetSysColor(COLOR_GRAYTEXT);
 }
 
 void CPaymentDlg::OnDateChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
+    m_executionTyped = true;
     if (!m_nextTyped) {
-        // The next run follows the execution date until the user sets it.
+        // The next run follows the day the bank executes until the user sets it.
         if (const auto execution = einvoice::Date::ParseGerman(FieldText(m_editExecution))) {
-            ProgramChange program(m_program);
-            m_editNext.SetWindowText(execution->PlusDays(7).German().c_str());
+            OwnChangeGuard ownChange(m_inOwnChange);
+            m_editNext.SetWindowText(pay::NextBankDay(*execution, m_state).PlusDays(7).German().c_str());
         }
     }
     Replan();
@@ -603,7 +646,7 @@ void CPaymentDlg::OnDateChange()
 
 void CPaymentDlg::OnNextChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     m_nextTyped = true;
     Replan();
@@ -611,7 +654,7 @@ void CPaymentDlg::OnNextChange()
 
 void CPaymentDlg::OnPlanInputChange()
 {
-    if (m_program)
+    if (m_inOwnChange)
         return;
     const int position = m_comboState.GetCurSel();
     const auto& states = pay::AllStates();
@@ -640,16 +683,16 @@ bool CPaymentDlg::AskPayer()
     CWinApp* app = AfxGetApp();
     CPayerDlg payer(this);
     if (app) {
-        payer.m_strName = app->GetProfileString(kSection, "NAME", "");
-        payer.m_strIban = app->GetProfileString(kSection, "IBAN", "");
-        payer.m_strBic = app->GetProfileString(kSection, "BIC", "");
+        payer.m_strName = app->GetProfileString(kPaymentSection, "NAME", "");
+        payer.m_strIban = app->GetProfileString(kPaymentSection, "IBAN", "");
+        payer.m_strBic = app->GetProfileString(kPaymentSection, "BIC", "");
     }
     if (payer.DoModal() != IDOK)
         return false;
     if (app) {
-        app->WriteProfileString(kSection, "NAME", payer.m_strName);
-        app->WriteProfileString(kSection, "IBAN", payer.m_strIban);
-        app->WriteProfileString(kSection, "BIC", payer.m_strBic);
+        app->WriteProfileString(kPaymentSection, "NAME", payer.m_strName);
+        app->WriteProfileString(kPaymentSection, "IBAN", payer.m_strIban);
+        app->WriteProfileString(kPaymentSection, "BIC", payer.m_strBic);
     }
     return true;
 }
@@ -658,3 +701,69 @@ void CPaymentDlg::OnPayer()
 {
     AskPayer();
 }
+
+einvoice::Date CPaymentDlg::TodayNow() const
+{
+    return m_today.value_or(Today());
+}
+
+void CPaymentDlg::PlanForNewDay(const einvoice::Date& today)
+{
+    if (!m_executionTyped) {
+        OwnChangeGuard ownChange(m_inOwnChange);
+        const einvoice::Date execution = pay::NextBankDay(today, m_state);
+        m_editExecution.SetWindowText(execution.German().c_str());
+        if (!m_nextTyped)
+            m_editNext.SetWindowText(execution.PlusDays(7).German().c_str());
+    }
+    Replan();
+}
+
+bool CPaymentDlg::RefusePastExecution(const einvoice::Date& today)
+{
+    const auto typed = einvoice::Date::ParseGerman(FieldText(m_editExecution));
+    if (!typed || !(*typed < today))
+        return false;
+    const std::string text = "Das Ausführungsdatum " + typed->German() + " liegt in der Vergangenheit.";
+    MessageBox(text.c_str(), nullptr, MB_ICONEXCLAMATION);
+    return true;
+}
+
+std::string CPaymentDlg::ItemTip(int item) const
+{
+    if (item < 0 || item >= m_list.GetItemCount())
+        return {};
+    const std::size_t row = std::size_t(m_list.GetItemData(item));
+    const auto& rows = m_proposal.Rows();
+    if (row < rows.size())
+        return "Empfänger: " + rows[row].plan.payeeName;
+    if (row - rows.size() < m_unreadable.size())
+        return m_unreadable[row - rows.size()].message;
+    return {};
+}
+
+void CPaymentDlg::OnGetInfoTip(NMHDR* nm, LRESULT* result)
+{
+    auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(nm);
+    *result = 0;
+    const std::string text = ItemTip(tip->iItem);
+    if (tip->pszText && tip->cchTextMax > 0) {
+        const std::size_t n = std::min(text.size(), std::size_t(tip->cchTextMax - 1));
+        text.copy(tip->pszText, n);
+        tip->pszText[n] = '\0';
+    }
+}
+
+#ifdef _WIN32
+void CPaymentDlg::OnGetInfoTipW(NMHDR* nm, LRESULT* result)
+{
+    auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(nm);
+    *result = 0;
+    const std::wstring text = platform::win32::Widen(ItemTip(tip->iItem));
+    if (tip->pszText && tip->cchTextMax > 0) {
+        const std::size_t n = std::min(text.size(), std::size_t(tip->cchTextMax - 1));
+        text.copy(tip->pszText, n);
+        tip->pszText[n] = L'\0';
+    }
+}
+#endif

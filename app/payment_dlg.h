@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/walk.h"
 #include "einvoice/invoice.h"
 #include "pay/journal.h"
 #include "pay/journal_file.h"
 #include "pay/proposal.h"
+#include "pay/sepa.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 
@@ -49,6 +51,8 @@ public:
     CString m_strCredit;
     // The execution date to start with; none: today, or the next bank day.
     std::optional<einvoice::Date> m_execution;
+    // Today, for the tests; none: the system's date, asked anew each time.
+    std::optional<einvoice::Date> m_today;
     // The journal of earlier runs; empty: [ZAHLLAUF] JOURNAL=, else the one
     // in the user's data folder.
     std::string m_journalPath;
@@ -60,6 +64,11 @@ public:
     const pay::Proposal& Proposal() const { return m_proposal; }
     // The list item showing proposal row `row`, or -1.
     int ItemOfRow(std::size_t row) const;
+    // The files that could not be read (grey rows after the invoices).
+    const std::vector<skonto::FileError>& Unreadable() const { return m_unreadable; }
+    // The tooltip of a list item: the name the payee's bank is given, or
+    // why a file could not be read.
+    std::string ItemTip(int item) const;
 
     CEdit m_editFolder;
     CButton m_checkRecursive;
@@ -93,6 +102,10 @@ protected:
     void OnColumnClick(NMHDR* nm, LRESULT* result);
     void OnDoubleClick(NMHDR* nm, LRESULT* result);
     void OnCustomDraw(NMHDR* nm, LRESULT* result);
+    void OnGetInfoTip(NMHDR* nm, LRESULT* result);
+#ifdef _WIN32
+    void OnGetInfoTipW(NMHDR* nm, LRESULT* result);
+#endif
 
 private:
     struct Anchor {
@@ -123,6 +136,12 @@ private:
     void SortList();
     void UpdateSum();
     void OpenRow(int item);
+    einvoice::Date TodayNow() const;
+    // Open over midnight: the default day moves on and the list is planned
+    // for `today` before anything is saved.
+    void PlanForNewDay(const einvoice::Date& today);
+    // Says so and gives true when the execution date typed lies before `today`.
+    bool RefusePastExecution(const einvoice::Date& today);
     // Asks for the payer's account; false when the user cancelled.
     bool AskPayer();
 
@@ -130,11 +149,18 @@ private:
     pay::State m_state = pay::State::None;
     int m_leadDays = 1;
     bool m_journalOk = true;
-    bool m_program = false;   // the program itself is changing the fields or the list
-    bool m_nextTyped = false; // the user typed the next run's date
-    int m_sortColumn = 3;     // "Ausführung spätestens"
+    bool m_inOwnChange = false;    // the window itself is changing its fields or list, not the user
+    bool m_nextTyped = false;      // the user typed the next run's date
+    bool m_executionTyped = false; // the user typed the execution date
+    einvoice::Date m_plannedOn;    // the day the plan was made for
+    std::vector<skonto::FileError> m_unreadable;
+    int m_sortColumn = 3; // "Ausführung spätestens"
     bool m_sortAscending = true;
     std::vector<Anchor> m_anchors;
     CSize m_templateClient; // the client size the anchors were taken at
     CSize m_minSize;        // the window at the template's size
 };
+
+// The payer's postal address from the settings ([ZAHLLAUF] STRASSE, PLZ, ORT,
+// LAND), for transfers outside the EEA.
+pay::PostalAddress PayerAddressSetting();

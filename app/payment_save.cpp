@@ -95,6 +95,11 @@ void CPaymentDlg::OnSave()
     };
     if (!einvoice::IsValidIban(payerIban()) && !AskPayer())
         return;
+    const einvoice::Date today = TodayNow();
+    if (today != m_plannedOn)
+        PlanForNewDay(today); // open over midnight: the plan is made for the new day first
+    if (RefusePastExecution(today))
+        return;
     const std::optional<pay::RunSettings> settings = SettingsFromFields();
     if (!settings) {
         MessageBox("Bitte geben Sie gültige Daten für die Ausführung und den nächsten Zahllauf ein.", nullptr,
@@ -112,9 +117,9 @@ void CPaymentDlg::OnSave()
     request.file = dialog.GetPathName().str();
     request.replace = true; // the save dialog asked; a run's file is refused all the same
     request.payer = {app->GetProfileString(kPaymentSection, "NAME", "").str(), payerIban(),
-                     app->GetProfileString(kPaymentSection, "BIC", "").str()};
+                     app->GetProfileString(kPaymentSection, "BIC", "").str(), PayerAddressSetting()};
     request.execution = settings->execution;
-    request.today = skonto::LocalToday();
+    request.today = today;
     request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
     if (std::string error; !FindJournal(request.journal, error)) {
         MessageBox(error.c_str(), nullptr, MB_ICONEXCLAMATION);

@@ -78,7 +78,8 @@ int RunVergleich(const Options& o, std::ostream& out)
             << (c.worthIt ? ShortVerdict(c) : "") << ';' << (c.advantage ? GermanNumber(*c.advantage, 2, false) : "")
             << "\r\n";
         break;
-    case Format::Ics: // only rechnungen takes it
+    case Format::Ics:  // only rechnungen takes it
+    case Format::Xlsx: // only rechnungen and zahllauf take it
     case Format::Text: {
         std::vector<std::pair<std::string, std::string>> lines{
             {"Skonto als Jahreszins (360 Tage)", GermanNumber(c.rateSimple, 2, true) + " %"},
@@ -107,22 +108,23 @@ int RunRechnungen(const Options& o, std::ostream& out)
     else if (o.format == Format::Ics)
         report = MakeIcsReport(out, today, o.leadDays, o.state ? *pay::StateFromCode(*o.state) : pay::State::None);
     else
-        report = MakeTableReport(out, o.format, credit.has_value());
+        report = MakeTableReport(out, o.format, credit.has_value(), o.output.value_or(""));
     Totals totals;
     bool incomplete = false;
     const std::vector<FileError> errors =
         ReadInvoices(o.operands, o.recursive, [&](const std::string& file, const einvoice::Invoice& invoice) {
             incomplete = incomplete || !invoice.IsComplete();
             const InvoiceOutlook outlook = Evaluate(invoice, today, credit);
-            try {
-                totals.Add(invoice, outlook);
-            } catch (const std::overflow_error&) {
+            if (!totals.Add(invoice, outlook))
                 return false;
-            }
             report->Add(file, invoice, outlook);
             return true;
         });
     report->Finish(errors, totals);
+    if (const auto failed = report->WorkbookError()) {
+        std::cerr << "skonto: " << *failed << '\n';
+        return kExitUnreadable;
+    }
     // An incomplete invoice is listed, but the run says that not all is well.
     return errors.empty() && !incomplete ? kExitOk : kExitUnreadable;
 }

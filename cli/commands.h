@@ -18,6 +18,7 @@ int RunEinfach(const Options& o, std::ostream& out);
 int RunVergleich(const Options& o, std::ostream& out);
 int RunRechnungen(const Options& o, std::ostream& out);
 int RunZahllauf(const Options& o, std::ostream& out);
+int RunDatev(const Options& o, std::ostream& out);
 
 // Today on this machine's clock.
 einvoice::Date LocalToday();

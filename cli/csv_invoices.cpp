@@ -232,6 +232,8 @@ einvoice::Invoice ReadLine(const std::vector<std::string>& cells, const std::arr
     t.base = *inv.amountDue;
     t.discount = Decimal::PercentOf(t.base, t.percent);
     t.pay = *inv.amountDue - t.discount;
+    if (t.pay.IsError())
+        throw LineError{"der Betrag ist zu groß"};
     inv.terms.push_back(t);
     return inv;
 }
@@ -282,8 +284,6 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
             out.invoices.push_back(ReadLine(cells, column));
         } catch (const LineError& e) {
             out.errors.push_back(prefix + ", Zeile " + std::to_string(line) + ": " + e.message + ".");
-        } catch (const std::overflow_error&) {
-            out.errors.push_back(prefix + ", Zeile " + std::to_string(line) + ": der Betrag ist zu groß.");
         }
     }
     return out;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "einvoice/codes.h"
+
 namespace skonto
 {
 
@@ -12,6 +14,12 @@ using einvoice::Decimal;
 bool IsOwedToBuyer(const einvoice::Invoice& invoice)
 {
     return invoice.IsCreditNote() || (invoice.amountDue && *invoice.amountDue < Decimal{});
+}
+
+bool IsDirectDebit(const einvoice::Invoice& invoice)
+{
+    return !IsOwedToBuyer(invoice) &&
+           einvoice::PaymentMeansOf(invoice.paymentMeansCode) == einvoice::PaymentMeans::DirectDebit;
 }
 
 InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std::optional<double> creditRate)
@@ -52,26 +60,27 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
 
 bool HasPrintableAmounts(const einvoice::Invoice& invoice)
 {
-    try {
-        for (const auto& d : {invoice.amountDue, invoice.totalWithVat, invoice.prepaid})
-            if (d)
-                d->Rounded(2);
-        for (const einvoice::VatBreakdown& v : invoice.vat)
-            for (const Decimal& d : {v.rate, v.taxable, v.tax})
-                d.Rounded(2);
-        for (const einvoice::SkontoTerm& t : invoice.terms)
-            for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
-                d.Rounded(2);
-    } catch (const std::overflow_error&) {
-        return false;
-    }
+    const auto printable = [](const Decimal& d) { return !d.Rounded(2).IsError(); };
+    for (const auto& d : {invoice.amountDue, invoice.totalWithVat, invoice.prepaid})
+        if (d && !printable(*d))
+            return false;
+    for (const einvoice::VatBreakdown& v : invoice.vat)
+        for (const Decimal& d : {v.rate, v.taxable, v.tax})
+            if (!printable(d))
+                return false;
+    for (const einvoice::SkontoTerm& t : invoice.terms)
+        for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
+            if (!printable(d))
+                return false;
     return true;
 }
 
-void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
+bool Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)
 {
-    if (invoice.currency.empty() || !invoice.amountDue)
-        return;
+    const auto& missing = invoice.missing;
+    if (invoice.currency.empty() || !invoice.amountDue ||
+        std::find(missing.begin(), missing.end(), einvoice::MissingField::InvalidCurrency) != missing.end())
+        return true;
     const Decimal due = invoice.amountDue->Rounded(2);
     auto entry = std::find_if(byCurrency.begin(), byCurrency.end(),
                               [&](const CurrencyTotals& t) { return t.currency == invoice.currency; });
@@ -88,12 +97,21 @@ void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook
         next.bestDiscount = next.bestDiscount + best;
         next.payWithBestDiscount = next.payWithBestDiscount + (due - best);
         ++next.invoices;
+        if (IsDirectDebit(invoice)) {
+            next.directDebitAmount = next.directDebitAmount + due;
+            ++next.directDebits;
+        }
     }
+    for (const Decimal& sum :
+         {next.amountDue, next.bestDiscount, next.payWithBestDiscount, next.creditNotesAmount, next.directDebitAmount})
+        if (sum.IsError())
+            return false;
     if (entry == byCurrency.end())
         byCurrency.push_back(std::move(next));
     else
         *entry = std::move(next);
     ++(owed ? creditNotes : invoices);
+    return true;
 }
 
 std::size_t Totals::PayableCurrencies() const

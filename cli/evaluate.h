@@ -39,6 +39,10 @@ bool HasPrintableAmounts(const einvoice::Invoice& invoice);
 // amount due is negative.
 bool IsOwedToBuyer(const einvoice::Invoice& invoice);
 
+// An invoice the seller collects: its first payment-means block is 49 or 59
+// (direct debit). Never money owed to the buyer.
+bool IsDirectDebit(const einvoice::Invoice& invoice);
+
 // The sums of one currency, in cents.
 struct CurrencyTotals {
     std::string currency;
@@ -47,19 +51,21 @@ struct CurrencyTotals {
     einvoice::Decimal bestDiscount;        // Σ the best open discount per invoice
     einvoice::Decimal payWithBestDiscount; // Σ amount due − best open discount
     einvoice::Decimal creditNotesAmount;   // Σ the credit notes, as a positive amount
+    long long directDebits = 0;            // of `invoices`, those collected by direct debit
+    einvoice::Decimal directDebitAmount;   // … and their amount due
 };
 
 // Sums per currency, in the order the currencies come. An invoice counts
 // when it has a currency and an amount due of zero or more; a credit note
 // (or a negative amount due) is summed apart. A record without a currency or
-// an amount is in no total. Add throws std::overflow_error, and then changes
-// nothing, when a sum leaves the range.
+// an amount, or whose currency is no ISO 4217 code, is in no total. Add gives
+// false, and changes nothing, when a sum would leave the range.
 struct Totals {
     long long invoices = 0;
     long long creditNotes = 0;
     std::vector<CurrencyTotals> byCurrency;
 
-    void Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook);
+    bool Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook);
     // The only currency with invoices to pay; none when there are several or none.
     const CurrencyTotals* Single() const;
     // How many currencies have invoices to pay.

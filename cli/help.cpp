@@ -11,12 +11,19 @@ Aufruf:
   skonto einfach BETRAG SATZ [--mwst 0|7|16|19]
   skonto vergleich --skonto S --tage a --ziel b [--kredit Z] [--betrag B] [--format F]
   skonto rechnungen [--kredit Z] [--heute DATUM] [--vorlauf N] [--bundesland XX] [-r]
-                    [--format F|ics] [--] DATEI|ORDNER…
-  skonto zahllauf [--ausfuehrung DATUM] [--naechster-lauf DATUM] [--kredit Z] [--vorlauf N]
-                  [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
-                  [--pain 09|03] [--erneut] [--neue-iban IBAN]… [--journal DATEI] [-r] [--format F]
+                    [--format F|ics|xlsx --ausgabe DATEI] [--] DATEI|ORDNER…
+  skonto zahllauf [--ausfuehrung DATUM] [--naechster-lauf DATUM] [--heute DATUM] [--kredit Z]
+                  [--vorlauf N] [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
+                  [--strasse S --plz P --ort O --land XX] [--journal DATEI]
+                  [--pain 09|03] [--erneut] [--neue-iban IBAN]… [-r] [--format F|xlsx --ausgabe DATEI]
                   [--] DATEI|ORDNER…
   skonto zahllauf --zuruecknehmen DATEI|LAUF-ID [--journal DATEI]
+  skonto datev --von DATUM --bis DATUM [--ausgabe DATEI] [--kreditoren DATEI]
+               [--auch-ungebucht] [--erneut] [--nur-skonto] [--skonto-spalte]
+               [--bu-schluessel] [--berater N] [--mandant N] [--wj-beginn TT.MM.]
+               [--kontenlaenge N] [--skr 03|04] [--bank K] [--kreditor K]
+               [--skonto-19 K] [--skonto-7 K] [--skonto-0 K] [--skonto-ohne-satz 19|7|0]
+               [--format text|json]
   skonto --help | --version
 
 Befehle:
@@ -47,6 +54,14 @@ Befehle:
               Fensters (Zalvimo.INI, [ZAHLLAUF]), wo keine Option sie nennt.
               Mit --zuruecknehmen ist ein Zahllauf, dessen Datei nie zur Bank
               ging, zurückgenommen: seine Rechnungen sind wieder offen.
+  datev       Die Zahlungen eines Zeitraums als DATEV-Buchungsstapel (EXTF) für
+              den Steuerberater: je Zahlung die Überweisung (Kreditor an Bank)
+              und das Skonto je Steuersatz (Kreditor an Skontokonto). Datei
+              EXTF_Buchungsstapel_JJJJMMTT-JJJJMMTT.csv, nie über eine
+              vorhandene. Einstellungen im Abschnitt [DATEV] von Zalvimo.INI
+              (BERATER, MANDANT, WJ_BEGINN, KONTENLAENGE, SKR, BANK, KREDITOR,
+              SKONTO_19, SKONTO_7, SKONTO_0, SKONTO_OHNE_SATZ, BU_SCHLUESSEL,
+              NUR_SKONTO, SKONTO_SPALTE); die Optionen gleichen Namens gehen vor.
 
 Optionen:
   --mwst P       Mehrwertsteuersatz für einfach: 0, 7, 16 oder 19
@@ -58,16 +73,20 @@ Optionen:
   --heute DATUM  Stichtag für die Resttage, JJJJ-MM-TT oder TT.MM.JJJJ (Standard: heute)
   -r, --rekursiv Ordner mit allen Unterordnern lesen
   --format F     text (Tabelle, Standard), csv (Semikolon, UTF-8 mit BOM) oder json;
-                 bei rechnungen auch ics (iCalendar)
+                 bei rechnungen auch ics (iCalendar); xlsx (Excel-Arbeitsmappe)
+                 bei rechnungen und zahllauf, mit --ausgabe DATEI (nie ersetzt)
   --vorlauf N    Banktage, die eine Überweisung zum Empfänger braucht (Standard: 1)
   --bundesland XX  auch die Feiertage dieses Landes: BW BY BE BB HB HH HE MV NI NW
                  RP SL SN ST SH TH
   --ausfuehrung DATUM     Ausführungstag E des Laufs (Standard: heute bzw. der
-                          nächste Bankarbeitstag)
+                          nächste Bankarbeitstag; ein anderer Tag rückt auf den
+                          nächsten Bankarbeitstag, ein vergangener nie in eine Datei)
   --naechster-lauf DATUM  Tag des nächsten Laufs (Standard: E + 7 Tage)
   --sepa DATEI   die Überweisungsdatei schreiben (nie über eine vorhandene Datei)
   --konto IBAN, --name NAME, --bic BIC   das eigene Konto für --sepa
   --pain 09|03   Version der Datei: pain.001.001.09 (Standard) oder .03
+  --strasse S, --plz P, --ort O, --land XX   die eigene Anschrift, die eine
+                 Überweisung außerhalb des EWR braucht (nur pain.001.001.09)
   --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat
   --neue-iban IBAN  eine geänderte IBAN eines Lieferanten freigeben (nur genau diese;
                  mehrfach möglich)
@@ -75,6 +94,16 @@ Optionen:
                  (Standard: JOURNAL= der Einstellungen, sonst der Benutzerordner)
   --zuruecknehmen DATEI|LAUF-ID  einen Zahllauf zurücknehmen; die Datei heißt
                  danach DATEI.zurueckgenommen
+  --von DATUM, --bis DATUM  Zeitraum der Buchungsdaten für datev (ein Wirtschaftsjahr)
+  --ausgabe DATEI     Name des Buchungsstapels
+  --kreditoren DATEI  CSV mit der Kopfzeile USt-IdNr;Name;Kreditor: das
+                 Kreditorenkonto je Lieferant (sonst --kreditor für alle)
+  --auch-ungebucht    auch Zahlungen, die die Bank noch nicht gebucht hat
+                 (mit ihrem Ausführungstag)
+  --nur-skonto   nur die Skontozeilen (die Bank bucht der Steuerberater selbst)
+  --skonto-spalte     das Skonto in Spalte 13 der Überweisungszeile
+  --bu-schluessel     BU-Schlüssel 9 und 8 auf den Skontozeilen (nur mit
+                 eigenen --skonto-19 und --skonto-7)
   --             Ende der Optionen; alles danach ist eine Datei
 
 Zahlen werden wie im Dialog gelesen und geschrieben: das Komma trennt die
@@ -95,7 +124,10 @@ Mehr: man skonto
 Ende mit 0, wenn alles gelesen wurde; 1, wenn eine Datei oder Zeile nicht
 lesbar war (die übrigen werden trotzdem ausgewertet, die Fehler stehen auf der
 Standardfehlerausgabe); 2 bei falschem Aufruf und wenn die SEPA-Datei schon
-da ist.
+da ist. datev endet mit 1, wenn eine Zahlung nicht exportiert wurde (sie
+steht mit ihrem Grund da), und mit 2 bei fehlender oder falscher
+Einstellung, einer fehlerhaften Kreditorendatei, einem Zeitraum über den
+Beginn des Wirtschaftsjahres und wenn die Datei schon da ist.
 )";
 }
 

@@ -67,8 +67,14 @@ std::string PaymentFields(const einvoice::Invoice& inv)
          ", \"accounts\": [";
     for (std::size_t i = 0; i < inv.accounts.size(); ++i) {
         const einvoice::PayeeAccount& a = inv.accounts[i];
-        s += std::string(i ? ", " : "") + "{\"iban\": " + JsonString(a.iban) + ", \"name\": " + JsonText(a.name) +
-             ", \"bic\": " + JsonText(a.bic) + ", \"iban_valid\": " + (a.ibanValid ? "true" : "false") + "}";
+        // An account id that is no IBAN: "iban" and "iban_valid" null, the id as written.
+        const bool iban = !a.iban.empty();
+        s += std::string(i ? ", " : "") + "{\"iban\": " + JsonText(a.iban) + ", \"id\": " + JsonText(a.id) +
+             ", \"name\": " + JsonText(a.name) + ", \"bic\": " + JsonText(a.bic) + ", \"iban_valid\": " +
+             (!iban         ? "null"
+              : a.ibanValid ? "true"
+                            : "false") +
+             "}";
     }
     s += "]}, \"payment_means\": " + JsonText(einvoice::PaymentMeansName(inv.paymentMeansCode)) +
          ", \"remittance\": " + JsonText(inv.remittance) + ", \"buyer_reference\": " + JsonText(inv.buyerReference) +
@@ -90,7 +96,9 @@ std::string CurrencyJson(const CurrencyTotals& t)
     return "{\"currency\": " + JsonString(t.currency) + ", \"invoices\": " + std::to_string(t.invoices) +
            ", \"amount_due\": " + JsonAmount(t.amountDue) + ", \"best_discount\": " + JsonAmount(t.bestDiscount) +
            ", \"pay_with_best_discount\": " + JsonAmount(t.payWithBestDiscount) +
-           ", \"credit_notes_amount\": " + JsonAmount(t.creditNotesAmount) + "}";
+           ", \"credit_notes_amount\": " + JsonAmount(t.creditNotesAmount) +
+           ", \"direct_debit\": {\"count\": " + std::to_string(t.directDebits) +
+           ", \"amount\": " + JsonAmount(t.directDebitAmount) + "}}";
 }
 
 // Writes {"invoices": [...], "errors": [...], "totals": {...}}, each invoice

@@ -44,6 +44,9 @@ int main(int argc, char** argv)
     case Command::Zahllauf:
         code = RunZahllauf(o, std::cout);
         break;
+    case Command::Datev:
+        code = RunDatev(o, std::cout);
+        break;
     }
     std::cout.flush();
     if (!std::cout) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "cli/numbers.h"
@@ -36,6 +38,8 @@ std::optional<Command> CommandFromWord(std::string_view word)
         return Command::Rechnungen;
     if (word == "zahllauf")
         return Command::Zahllauf;
+    if (word == "datev")
+        return Command::Datev;
     if (word == "--help" || word == "-h" || word == "hilfe")
         return Command::Help;
     if (word == "--version")
@@ -56,6 +60,25 @@ std::string NumberOption(std::string_view name, const std::string& value)
     return value;
 }
 
+// The [DATEV] settings that are options too: --skonto-19 is SKONTO_19.
+constexpr std::string_view kDatevValueOptions[] = {"--berater",  "--mandant",  "--wj-beginn",       "--kontenlaenge",
+                                                   "--skr",      "--bank",     "--kreditor",        "--skonto-19",
+                                                   "--skonto-7", "--skonto-0", "--skonto-ohne-satz"};
+constexpr std::string_view kDatevFlags[] = {"--bu-schluessel", "--nur-skonto", "--skonto-spalte"};
+
+bool IsIn(std::string_view name, const auto& list)
+{
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+std::string SettingKey(std::string_view option)
+{
+    std::string key;
+    for (char c : option.substr(2))
+        key += c == '-' ? '_' : c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return key;
+}
+
 // Which options a command takes.
 bool Allows(Command c, std::string_view name)
 {
@@ -67,12 +90,18 @@ bool Allows(Command c, std::string_view name)
                name == "--format";
     case Command::Rechnungen:
         return name == "--kredit" || name == "--heute" || name == "--format" || name == "-r" || name == "--rekursiv" ||
-               name == "--vorlauf" || name == "--bundesland";
+               name == "--vorlauf" || name == "--bundesland" || name == "--ausgabe";
     case Command::Zahllauf:
         return name == "--ausfuehrung" || name == "--naechster-lauf" || name == "--kredit" || name == "--vorlauf" ||
                name == "--bundesland" || name == "--konto" || name == "--name" || name == "--bic" || name == "--sepa" ||
                name == "--pain" || name == "--erneut" || name == "--neue-iban" || name == "--format" || name == "-r" ||
-               name == "--rekursiv" || name == "--journal" || name == "--zuruecknehmen";
+               name == "--rekursiv" || name == "--ausgabe" || name == "--heute" || name == "--strasse" ||
+               name == "--plz" || name == "--ort" || name == "--land" || name == "--journal" ||
+               name == "--zuruecknehmen";
+    case Command::Datev:
+        return name == "--von" || name == "--bis" || name == "--ausgabe" || name == "--kreditoren" ||
+               name == "--journal" || name == "--auch-ungebucht" || name == "--erneut" || name == "--format" ||
+               IsIn(name, kDatevValueOptions) || IsIn(name, kDatevFlags);
     default:
         return false;
     }
@@ -80,7 +109,8 @@ bool Allows(Command c, std::string_view name)
 
 bool TakesValue(std::string_view name)
 {
-    return name != "-r" && name != "--rekursiv" && name != "--erneut";
+    return name != "-r" && name != "--rekursiv" && name != "--erneut" && name != "--auch-ungebucht" &&
+           !IsIn(name, kDatevFlags);
 }
 
 const char* CommandWord(Command c)
@@ -92,6 +122,8 @@ const char* CommandWord(Command c)
         return "vergleich";
     case Command::Zahllauf:
         return "zahllauf";
+    case Command::Datev:
+        return "datev";
     default:
         return "rechnungen";
     }
@@ -125,15 +157,20 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
     } else if (name == "--format") {
         if (value == "text")
             o.format = Format::Text;
-        else if (value == "csv")
+        else if (value == "csv" && o.command != Command::Datev)
             o.format = Format::Csv;
         else if (value == "json")
             o.format = Format::Json;
         else if (value == "ics" && o.command == Command::Rechnungen)
             o.format = Format::Ics;
+        else if (value == "xlsx" && (o.command == Command::Rechnungen || o.command == Command::Zahllauf))
+            o.format = Format::Xlsx;
         else
-            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind text, csv" +
-                             (o.command == Command::Rechnungen ? ", json und ics." : " und json."));
+            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind " +
+                             (o.command == Command::Datev        ? "text und json."
+                              : o.command == Command::Rechnungen ? "text, csv, json, ics und xlsx."
+                              : o.command == Command::Zahllauf   ? "text, csv, json und xlsx."
+                                                                 : "text, csv und json."));
     } else if (name == "--heute") {
         o.today = DateOption(name, value);
     } else if (name == "--ausfuehrung") {
@@ -167,6 +204,17 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         if (!pay::IsBicForm(bic))
             throw UsageError("--bic: " + Quoted(value) + " ist keine BIC (8 oder 11 Zeichen).");
         o.bic = bic;
+    } else if (name == "--strasse" || name == "--plz" || name == "--ort") {
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            throw UsageError(std::string(name) + ": der Wert fehlt.");
+        (name == "--strasse" ? o.street : name == "--plz" ? o.postCode : o.town) = value;
+    } else if (name == "--land") {
+        std::string code;
+        for (char c : value)
+            code += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            throw UsageError("--land: " + Quoted(value) + " ist kein Ländercode aus zwei Buchstaben (DE, AT …).");
+        o.country = code;
     } else if (name == "--sepa") {
         if (value.empty())
             throw UsageError("--sepa: der Dateiname fehlt.");
@@ -175,6 +223,16 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         if (value != "09" && value != "03")
             throw UsageError("--pain: " + Quoted(value) + " gibt es nicht; möglich sind 09 und 03.");
         o.pain03 = value == "03";
+    } else if (name == "--von") {
+        o.from = DateOption(name, value);
+    } else if (name == "--bis") {
+        o.to = DateOption(name, value);
+    } else if (name == "--ausgabe" || name == "--kreditoren") {
+        if (value.empty())
+            throw UsageError(std::string(name) + ": der Dateiname fehlt.");
+        (name == "--ausgabe" ? o.output : o.creditorFile) = value;
+    } else if (IsIn(name, kDatevValueOptions)) {
+        o.datevSettings[SettingKey(name)] = value;
     } else if (name == "--kredit") {
         o.credit = NumberOption(name, value);
     } else if (name == "--skonto") {
@@ -194,6 +252,19 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
     } else if (name == "--betrag") {
         o.amount = NumberOption(name, value);
     }
+}
+
+// A workbook is a file, never standard output, and never one that exists.
+void CheckWorkbook(const Options& o)
+{
+    if (o.format == Format::Xlsx && !o.output)
+        throw UsageError("--format xlsx braucht --ausgabe DATEI: eine Arbeitsmappe geht in eine Datei.");
+    if (o.output && o.format != Format::Xlsx)
+        throw UsageError("--ausgabe gehört zu --format xlsx.");
+    std::error_code ec;
+    if (o.output && std::filesystem::exists(std::filesystem::symlink_status(
+                        std::filesystem::path(std::u8string(o.output->begin(), o.output->end())), ec)))
+        throw UsageError("Die Datei " + Quoted(*o.output) + " gibt es schon; sie wird nicht ersetzt.");
 }
 
 void CheckComplete(const Options& o)
@@ -216,6 +287,7 @@ void CheckComplete(const Options& o)
     case Command::Rechnungen:
         if (o.operands.empty())
             throw UsageError("rechnungen braucht mindestens eine Datei oder einen Ordner.");
+        CheckWorkbook(o);
         break;
     case Command::Zahllauf:
         if (o.takeBack && (!o.operands.empty() || o.sepaFile))
@@ -226,6 +298,15 @@ void CheckComplete(const Options& o)
             throw UsageError("--konto, --name und --bic gehören zu --sepa.");
         if (o.execution && o.nextRun && *o.nextRun <= *o.execution)
             throw UsageError("--naechster-lauf muss nach dem Ausführungstag liegen.");
+        CheckWorkbook(o);
+        break;
+    case Command::Datev:
+        if (!o.from || !o.to)
+            throw UsageError("datev braucht --von und --bis: den Zeitraum der Buchungen.");
+        if (*o.to < *o.from)
+            throw UsageError("--bis liegt vor --von.");
+        if (!o.operands.empty())
+            throw UsageError("datev nimmt nur Optionen, nicht " + Quoted(o.operands.front()) + ".");
         break;
     default:
         break;
@@ -238,11 +319,11 @@ Options ParseArguments(const std::vector<std::string>& args)
 {
     Options o;
     if (args.empty())
-        throw UsageError("Welcher Befehl? einfach, vergleich, rechnungen oder zahllauf.");
+        throw UsageError("Welcher Befehl? einfach, vergleich, rechnungen, zahllauf oder datev.");
     const auto command = CommandFromWord(args[0]);
     if (!command)
         throw UsageError("Den Befehl " + Quoted(args[0]) +
-                         " gibt es nicht; möglich sind einfach, vergleich, rechnungen und zahllauf.");
+                         " gibt es nicht; möglich sind einfach, vergleich, rechnungen, zahllauf und datev.");
     o.command = *command;
     if (o.command == Command::Help || o.command == Command::Version)
         return o;
@@ -275,7 +356,10 @@ Options ParseArguments(const std::vector<std::string>& args)
         if (!TakesValue(name)) {
             if (value)
                 throw UsageError(name + " nimmt keinen Wert.");
-            (name == "--erneut" ? o.again : o.recursive) = true;
+            if (IsIn(name, kDatevFlags))
+                o.datevSettings[SettingKey(name)] = "1";
+            else
+                (name == "--erneut" ? o.again : name == "--auch-ungebucht" ? o.unbooked : o.recursive) = true;
             continue;
         }
         if (!value) {

@@ -4,6 +4,7 @@
 // does), so no file name can be taken for an option once the files have
 // begun; the two numbers of `einfach` may stand before or after --mwst.
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,8 +15,8 @@
 namespace skonto
 {
 
-enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Help, Version };
-enum class Format { Text, Csv, Json, Ics };
+enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Datev, Help, Version };
+enum class Format { Text, Csv, Json, Ics, Xlsx };
 
 struct Options {
     Command command = Command::Help;
@@ -43,6 +44,19 @@ struct Options {
     std::vector<std::string> newIbans;       // --neue-iban, electronic form
     std::optional<std::string> journal;      // --journal
     std::optional<std::string> takeBack;     // --zuruecknehmen DATEI|LAUF-ID
+    // datev
+    std::optional<einvoice::Date> from, to;  // --von, --bis
+    std::optional<std::string> output;       // --ausgabe
+    std::optional<std::string> creditorFile; // --kreditoren
+    bool unbooked = false;                   // --auch-ungebucht
+    // The [DATEV] settings given as options, by key ("SKONTO_19" for
+    // --skonto-19); they win over the settings file.
+    std::map<std::string, std::string> datevSettings;
+    // The payer's postal address (a transfer outside the EEA needs it).
+    std::optional<std::string> street;   // --strasse
+    std::optional<std::string> postCode; // --plz
+    std::optional<std::string> town;     // --ort
+    std::optional<std::string> country;  // --land, two capital letters
     std::vector<std::string> operands;
 };
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 #include "cli/report.h"
 #include "cli/text_util.h"
+#include "pay/workbook.h"
 
 namespace skonto
 {
@@ -28,8 +30,9 @@ struct Row {
     std::optional<int> daysLeft;
     std::optional<bool> paysOff;
     bool expired = false;
-    bool creditNote = false; // kind: a credit note
-    bool owed = false;       // money owed to the buyer: nothing to pay
+    bool creditNote = false;  // kind: a credit note
+    bool owed = false;        // money owed to the buyer: nothing to pay
+    bool directDebit = false; // the seller collects it
     std::optional<std::vector<einvoice::VatShare>> vatSplit;
 };
 
@@ -37,9 +40,14 @@ std::string Note(const Row& r)
 {
     if (r.owed)
         return "Gutschrift";
+    std::string note;
     if (!r.hasTerm)
-        return r.daysLeft && *r.daysLeft < 0 ? "ohne Skonto, überfällig" : "ohne Skonto";
-    return r.expired ? "abgelaufen" : "";
+        note = r.daysLeft && *r.daysLeft < 0 ? "ohne Skonto, überfällig" : "ohne Skonto";
+    else if (r.expired)
+        note = "abgelaufen";
+    if (r.directDebit)
+        note += note.empty() ? "Lastschrift" : ", Lastschrift";
+    return note;
 }
 
 std::string YesNo(const std::optional<bool>& b)
@@ -66,8 +74,8 @@ std::string Amount(const std::optional<Decimal>& d, bool group)
 class TableReport final : public Report
 {
 public:
-    TableReport(std::ostream& out, Format format, bool withCredit)
-        : m_out(out), m_format(format), m_withCredit(withCredit)
+    TableReport(std::ostream& out, Format format, bool withCredit, std::string workbook)
+        : m_out(out), m_format(format), m_withCredit(withCredit), m_workbook(std::move(workbook))
     {
     }
 
@@ -83,6 +91,7 @@ public:
         base.amountDue = inv.amountDue;
         base.creditNote = inv.IsCreditNote();
         base.owed = IsOwedToBuyer(inv);
+        base.directDebit = IsDirectDebit(inv);
         if (base.owed) {
             // One row, nothing to pay by any date.
             base.order = m_rows.size();
@@ -125,17 +134,25 @@ public:
         });
         if (m_format == Format::Csv)
             WriteCsv();
+        else if (m_format == Format::Xlsx)
+            WriteWorkbook();
         else
             WriteText(totals);
     }
 
+    std::optional<std::string> WorkbookError() const override { return m_workbookError; }
+
 private:
+    pay::Sheet Table() const;
     void WriteCsv();
+    void WriteWorkbook();
     void WriteText(const Totals& totals);
 
     std::ostream& m_out;
     Format m_format;
     bool m_withCredit;
+    std::string m_workbook; // --ausgabe of --format xlsx
+    std::optional<std::string> m_workbookError;
     std::vector<Row> m_rows;
 };
 
@@ -152,7 +169,9 @@ std::string RateLabel(const Decimal& rate)
     return s;
 }
 
-void TableReport::WriteCsv()
+// The CSV's columns, one typed cell each: the CSV writes their texts, the
+// workbook their values.
+pay::Sheet TableReport::Table() const
 {
     // One column pair per VAT rate found in the run, lowest rate first.
     std::vector<Decimal> rates;
@@ -162,29 +181,26 @@ void TableReport::WriteCsv()
                 rates.push_back(v.rate);
     std::sort(rates.begin(), rates.end());
 
-    m_out << "\xEF\xBB\xBF"
-          << "Rechnung;Lieferant;Datei;Rechnungsdatum;Fällig am;Währung;Betrag;Skonto %;Skontotage;Zahlen bis;"
-             "Zahlbetrag;Ersparnis;Resttage;Lohnt sich;Hinweis;Art";
-    for (const Decimal& rate : rates)
-        m_out << ";Skonto netto " << RateLabel(rate) << " %;Skonto USt " << RateLabel(rate) << " %";
-    m_out << "\r\n";
+    using pay::SheetCell;
+    pay::Sheet sheet;
+    sheet.name = "Rechnungen";
+    sheet.header = {"Rechnung", "Lieferant",  "Datei",      "Rechnungsdatum", "Fällig am", "Währung",  "Betrag",
+                    "Skonto %", "Skontotage", "Zahlen bis", "Zahlbetrag",     "Ersparnis", "Resttage", "Lohnt sich",
+                    "Hinweis",  "Art"};
+    for (const Decimal& rate : rates) {
+        sheet.header.push_back("Skonto netto " + RateLabel(rate) + " %");
+        sheet.header.push_back("Skonto USt " + RateLabel(rate) + " %");
+    }
     for (const Row& r : m_rows) {
-        std::vector<std::string> cells{TextCell(r.number),
-                                       TextCell(r.seller),
-                                       TextCell(r.file),
-                                       German(r.issueDate),
-                                       German(r.dueDate),
-                                       TextCell(r.currency),
-                                       Amount(r.amountDue, false),
-                                       r.hasTerm ? GermanAmount(r.percent, false) : "",
-                                       Int(r.days),
-                                       German(r.payBy),
-                                       Amount(r.pay, false),
-                                       Amount(r.discount, false),
-                                       Int(r.daysLeft),
-                                       YesNo(r.paysOff),
-                                       Note(r),
-                                       r.creditNote ? "Gutschrift" : "Rechnung"};
+        std::vector<SheetCell> cells{
+            SheetCell::Text(r.number),      SheetCell::Text(r.seller),
+            SheetCell::Text(r.file),        SheetCell::Date(r.issueDate),
+            SheetCell::Date(r.dueDate),     SheetCell::Text(r.currency),
+            SheetCell::Amount(r.amountDue), SheetCell::Percent(r.hasTerm ? std::optional(r.percent) : std::nullopt),
+            SheetCell::Days(r.days),        SheetCell::Date(r.payBy),
+            SheetCell::Amount(r.pay),       SheetCell::Amount(r.discount),
+            SheetCell::Days(r.daysLeft),    SheetCell::Text(YesNo(r.paysOff)),
+            SheetCell::Text(Note(r)),       SheetCell::Text(r.creditNote ? "Gutschrift" : "Rechnung")};
         for (const Decimal& rate : rates) {
             std::optional<Decimal> net, tax;
             for (const einvoice::VatShare& v : r.vatSplit.value_or(std::vector<einvoice::VatShare>{}))
@@ -192,16 +208,29 @@ void TableReport::WriteCsv()
                     net = net.value_or(Decimal{}) + v.net;
                     tax = tax.value_or(Decimal{}) + v.tax;
                 }
-            cells.push_back(Amount(net, false));
-            cells.push_back(Amount(tax, false));
+            cells.push_back(SheetCell::Amount(net));
+            cells.push_back(SheetCell::Amount(tax));
         }
-        bool first = true;
-        for (const std::string& c : cells) {
-            m_out << (first ? "" : ";") << CsvCell(c);
-            first = false;
-        }
-        m_out << "\r\n";
+        for (SheetCell& c : cells)
+            if (c.kind == SheetCell::Kind::Text && c.text.empty())
+                c = SheetCell::Empty();
+        sheet.rows.push_back(std::move(cells));
     }
+    return sheet;
+}
+
+void TableReport::WriteCsv()
+{
+    WriteCsvSheet(m_out, Table());
+}
+
+void TableReport::WriteWorkbook()
+{
+    const pay::Sheet sheet = Table();
+    m_workbookError = pay::WriteWorkbook(m_workbook, sheet);
+    if (!m_workbookError)
+        m_out << "Arbeitsmappe '" << m_workbook << "' geschrieben: " << sheet.rows.size()
+              << (sheet.rows.size() == 1 ? " Zeile" : " Zeilen") << ".\n";
 }
 
 void TableReport::WriteText(const Totals& totals)
@@ -263,8 +292,10 @@ void TableReport::WriteText(const Totals& totals)
     }
 
     m_out << '\n';
-    // The sums per currency, each with its code; none to pay is 0,00.
+    // The sums per currency, each with its code; none to pay is 0,00. The
+    // direct debits' line follows its "Fällig zusammen" as written, unaligned.
     std::vector<std::pair<std::string, std::string>> lines{{"Rechnungen", std::to_string(totals.invoices)}};
+    std::vector<std::pair<std::size_t, std::string>> after; // (line index, text)
     if (totals.PayableCurrencies() == 0) {
         lines.push_back({"Fällig zusammen", GermanAmount(Decimal{}, true)});
     }
@@ -273,6 +304,9 @@ void TableReport::WriteText(const Totals& totals)
             continue;
         const std::string code = " " + OneLine(t.currency);
         lines.push_back({"Fällig zusammen", GermanAmount(t.amountDue, true) + code});
+        if (t.directDebits > 0)
+            after.push_back({lines.size() - 1, "davon per Lastschrift: " + std::to_string(t.directDebits) +
+                                                   ", zusammen " + GermanAmount(t.directDebitAmount, true) + code});
         lines.push_back({"Skonto bei Zahlung in offener Frist", GermanAmount(t.bestDiscount, true) + code});
         lines.push_back({"Zu zahlen mit diesem Skonto", GermanAmount(t.payWithBestDiscount, true) + code});
     }
@@ -283,14 +317,22 @@ void TableReport::WriteText(const Totals& totals)
                 lines.push_back(
                     {"Gutschriften zusammen", GermanAmount(t.creditNotesAmount, true) + " " + OneLine(t.currency)});
     }
-    WriteLabelled(m_out, lines);
+    std::ostringstream labelled;
+    WriteLabelled(labelled, lines);
+    std::istringstream in(labelled.str());
+    std::string line;
+    for (std::size_t k = 0, next = 0; std::getline(in, line); ++k) {
+        m_out << line << '\n';
+        for (; next < after.size() && after[next].first == k; ++next)
+            m_out << after[next].second << '\n';
+    }
 }
 
 } // namespace
 
-std::unique_ptr<Report> MakeTableReport(std::ostream& out, Format format, bool withCredit)
+std::unique_ptr<Report> MakeTableReport(std::ostream& out, Format format, bool withCredit, const std::string& workbook)
 {
-    return std::make_unique<TableReport>(out, format, withCredit);
+    return std::make_unique<TableReport>(out, format, withCredit, workbook);
 }
 
 } // namespace skonto

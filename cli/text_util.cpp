@@ -102,6 +102,52 @@ std::string TextCell(const std::string& s)
     return s;
 }
 
+namespace
+{
+
+std::string CsvText(const pay::SheetCell& c)
+{
+    using Kind = pay::SheetCell::Kind;
+    switch (c.kind) {
+    case Kind::Empty:
+        return "";
+    case Kind::Text:
+        return TextCell(c.text);
+    case Kind::Amount:
+    case Kind::Percent:
+        return GermanAmount(c.value, false);
+    case Kind::Days:
+        return std::to_string(c.days);
+    case Kind::Date:
+        return c.date.German();
+    }
+    return "";
+}
+
+void WriteCsvLine(std::ostream& out, const std::vector<std::string>& cells)
+{
+    bool first = true;
+    for (const std::string& c : cells) {
+        out << (first ? "" : ";") << CsvCell(c);
+        first = false;
+    }
+    out << "\r\n";
+}
+
+} // namespace
+
+void WriteCsvSheet(std::ostream& out, const pay::Sheet& sheet)
+{
+    out << "\xEF\xBB\xBF";
+    WriteCsvLine(out, sheet.header);
+    for (const std::vector<pay::SheetCell>& row : sheet.rows) {
+        std::vector<std::string> cells;
+        for (const pay::SheetCell& c : row)
+            cells.push_back(CsvText(c));
+        WriteCsvLine(out, cells);
+    }
+}
+
 void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines)
 {
     std::size_t labelWidth = 0, valueWidth = 0;

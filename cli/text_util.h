@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "einvoice/invoice.h"
+#include "pay/workbook.h"
 
 namespace skonto
 {
@@ -41,6 +42,11 @@ std::string CsvCell(const std::string& s);
 // a cell starting with = + - @ or a control character gets a leading "'",
 // which spreadsheet programs read as "this is text".
 std::string TextCell(const std::string& s);
+
+// A table as the CSV files write it: UTF-8 with a byte-order mark, ";",
+// CR LF; each typed cell as its German text (amounts and percentages with a
+// decimal comma and no grouping, dates TT.MM.JJJJ, text with its guard).
+void WriteCsvSheet(std::ostream& out, const pay::Sheet& sheet);
 
 // "Label:   value" lines, the values right-aligned.
 void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines);

@@ -14,12 +14,14 @@
 #include "cli/file_name.h"
 #include "cli/numbers.h"
 #include "cli/read_invoices.h"
+#include "cli/run_settings.h"
 #include "cli/text_util.h"
 #include "einvoice/iban.h"
 #include "pay/journal_file.h"
 #include "pay/plan.h"
 #include "pay/save_run.h"
 #include "pay/sepa.h"
+#include "pay/workbook.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 
@@ -51,6 +53,8 @@ struct Run {
     pay::RunTotals totals;
     std::optional<SepaWritten> sepa;
     bool sepaAsked = false;
+    std::vector<std::string> notes;    // German, one sentence each
+    std::vector<FileError> unreadable; // files (or lines) that could not be read
 };
 
 std::string German(const std::optional<Date>& d)
@@ -171,6 +175,8 @@ Table NewTable(const char* last)
 void WriteText(std::ostream& out, const Run& run)
 {
     out << "Zahllauf am " << run.execution.German() << ", nächster Lauf am " << run.nextRun.German() << "\n";
+    for (const std::string& note : run.notes)
+        out << "Hinweis: " << note << "\n";
 
     // Now: by seller, each seller's open credit notes under its payments, so
     // they can be set off by hand.
@@ -235,6 +241,12 @@ void WriteText(std::ostream& out, const Run& run)
         t.Write(out);
     }
 
+    if (!run.unreadable.empty()) {
+        out << "\nNicht gelesen\n";
+        for (const FileError& e : run.unreadable)
+            out << "  " << OneLine(e.file) << ": " << OneLine(e.message) << '\n';
+    }
+
     out << '\n';
     WriteLabelled(out, {{"Überweisungen", std::to_string(run.totals.transfers)},
                         {"Summe", Amount(run.totals.amount)},
@@ -246,41 +258,67 @@ void WriteText(std::ostream& out, const Run& run)
         out << "\nSEPA-Datei: keine, es gibt nichts zu überweisen.\n";
 }
 
-void WriteCsv(std::ostream& out, const Run& run)
+// The columns of the CSV and of the workbook, one typed cell each.
+pay::Sheet RunTable(const Run& run)
 {
-    out << "\xEF\xBB\xBF"
-        << "Entscheidung;Grund;Lieferant;USt-IdNr;Rechnung;Datei;Skonto %;Skontofrist;Fällig am;Späteste Ausführung;"
-           "Betrag;Skonto;Überweisung;Empfänger;IBAN;BIC;Ende-zu-Ende-ID;Verwendungszweck;Neue IBAN;Hinweis\r\n";
+    using pay::SheetCell;
+    pay::Sheet sheet;
+    sheet.name = "Zahllauf";
+    sheet.header = {"Entscheidung", "Grund",           "Lieferant",        "USt-IdNr",  "Rechnung",
+                    "Datei",        "Skonto %",        "Skontofrist",      "Fällig am", "Späteste Ausführung",
+                    "Betrag",       "Skonto",          "Überweisung",      "Empfänger", "IBAN",
+                    "BIC",          "Ende-zu-Ende-ID", "Verwendungszweck", "Neue IBAN", "Hinweis"};
     for (const PlannedInvoice& p : run.plan) {
         const auto it = run.transferOf.find(&p);
         const pay::Transfer* t = it == run.transferOf.end() ? nullptr : it->second;
-        const std::string cells[] = {DecisionWord(p.decision),
-                                     ReasonCode(p),
-                                     TextCell(p.invoice.seller),
-                                     TextCell(p.invoice.sellerVatId),
-                                     TextCell(p.invoice.number),
-                                     TextCell(p.file),
-                                     p.term ? GermanAmount(p.invoice.terms[p.term->index].percent, false) : "",
-                                     p.term ? p.term->deadline.German() : "",
-                                     German(p.dueDate),
-                                     German(p.latestExecution),
-                                     GermanAmount(p.amountDue, false),
-                                     GermanAmount(p.discount, false),
-                                     GermanAmount(p.amount, false),
-                                     TextCell(p.payeeName),
-                                     TextCell(p.iban),
-                                     TextCell(p.bic),
-                                     t ? TextCell(t->endToEndId) : "",
-                                     t ? TextCell(t->remittance) : "",
-                                     p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : "",
-                                     p.decision == Decision::Excluded ? TextCell(p.detail) : ""};
-        bool first = true;
-        for (const std::string& c : cells) {
-            out << (first ? "" : ";") << CsvCell(c);
-            first = false;
-        }
-        out << "\r\n";
+        std::vector<SheetCell> cells{
+            SheetCell::Text(DecisionWord(p.decision)),
+            SheetCell::Text(ReasonCode(p)),
+            SheetCell::Text(p.invoice.seller),
+            SheetCell::Text(p.invoice.sellerVatId),
+            SheetCell::Text(p.invoice.number),
+            SheetCell::Text(p.file),
+            SheetCell::Percent(p.term ? std::optional(p.invoice.terms[p.term->index].percent) : std::nullopt),
+            SheetCell::Date(p.term ? std::optional(p.term->deadline) : std::nullopt),
+            SheetCell::Date(p.dueDate),
+            SheetCell::Date(p.latestExecution),
+            SheetCell::Amount(p.amountDue),
+            SheetCell::Amount(p.discount),
+            SheetCell::Amount(p.amount),
+            SheetCell::Text(p.payeeName),
+            SheetCell::Text(p.iban),
+            SheetCell::Text(p.bic),
+            SheetCell::Text(t ? t->endToEndId : ""),
+            SheetCell::Text(t ? t->remittance : ""),
+            SheetCell::Text(p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : ""),
+            SheetCell::Text(p.decision == Decision::Excluded ? p.detail : "")};
+        for (SheetCell& c : cells)
+            if (c.kind == SheetCell::Kind::Text && c.text.empty())
+                c = SheetCell::Empty();
+        sheet.rows.push_back(std::move(cells));
     }
+    // What the run could not read, and what it says of its dates: rows of
+    // their own, the text under "Hinweis".
+    const std::size_t columns = sheet.header.size();
+    for (const FileError& e : run.unreadable) {
+        std::vector<SheetCell> cells(columns);
+        cells[0] = SheetCell::Text("nicht gelesen");
+        cells[5] = SheetCell::Text(e.file);
+        cells[columns - 1] = SheetCell::Text(e.message);
+        sheet.rows.push_back(std::move(cells));
+    }
+    for (const std::string& note : run.notes) {
+        std::vector<SheetCell> cells(columns);
+        cells[0] = SheetCell::Text("hinweis");
+        cells[columns - 1] = SheetCell::Text(note);
+        sheet.rows.push_back(std::move(cells));
+    }
+    return sheet;
+}
+
+void WriteCsv(std::ostream& out, const Run& run)
+{
+    WriteCsvSheet(out, RunTable(run));
 }
 
 std::string JsonOrNull(const std::string& s)
@@ -295,8 +333,14 @@ void WriteJson(std::ostream& out, const Run& run)
                ", \"seller\": " + JsonString(p.invoice.seller);
     };
     out << "{\"execution_date\": " << JsonDate(run.execution) << ", \"next_run\": " << JsonDate(run.nextRun)
-        << ",\n\"payments\": [";
+        << ",\n\"notes\": [";
     bool first = true;
+    for (const std::string& note : run.notes) {
+        out << (first ? "" : ", ") << JsonString(note);
+        first = false;
+    }
+    out << "],\n\"payments\": [";
+    first = true;
     for (const PlannedInvoice& p : run.plan) {
         if (p.decision != Decision::Now)
             continue;
@@ -335,6 +379,13 @@ void WriteJson(std::ostream& out, const Run& run)
             << ", \"detail\": " << JsonString(p.detail) << "}";
         first = false;
     }
+    out << (first ? "],\n" : "\n],\n") << "\"unreadable\": [";
+    first = true;
+    for (const FileError& e : run.unreadable) {
+        out << (first ? "\n  " : ",\n  ") << "{\"file\": " << JsonString(e.file)
+            << ", \"message\": " << JsonString(e.message) << "}";
+        first = false;
+    }
     out << (first ? "],\n" : "\n],\n") << "\"totals\": {\"transfers\": " << run.totals.transfers
         << ", \"amount\": " << JsonAmount(run.totals.amount) << ", \"discount\": " << JsonAmount(run.totals.discount)
         << "},\n\"sepa\": ";
@@ -351,47 +402,30 @@ std::string ExistsMessage(const std::string& file)
     return "Die Datei '" + file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben.";
 }
 
+// A setting of the payment run from the program's settings file, section
+// [ZAHLLAUF]; empty when it is not set.
+// The payer's address: each part from its option, else from the settings.
+pay::PostalAddress PayerAddress(const Options& o)
+{
+    const auto part = [](const std::optional<std::string>& option, const char* key) {
+        return option ? *option : PaymentSetting(key);
+    };
+    pay::PostalAddress a{part(o.street, "STRASSE"), part(o.postCode, "PLZ"), part(o.town, "ORT"),
+                         part(o.country, "LAND")};
+    for (char& c : a.country)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return a;
+}
+
 } // namespace
 
 namespace
 {
 
-// The window's settings of the payment run (Zalvimo.INI, [ZAHLLAUF]), which
-// are the defaults of the options.
-std::string Setting(const char* key)
-{
-    static const CString file = SettingsReadPath("Zalvimo");
-    char value[2048] = {};
-    LayerGetProfileString("ZAHLLAUF", key, "", value, DWORD(sizeof value), file.str().c_str());
-    return value;
-}
-
-// The journal the run uses: --journal, else JOURNAL=, else the user's data
-// folder (made when missing). False with the message printed.
-bool FindJournal(const Options& o, pay::JournalPlace& place)
-{
-    std::string path = o.journal.value_or(Setting("JOURNAL"));
-    bool own = false;
-    if (path.empty()) {
-        const std::optional<std::string> folder = UserDataFolder();
-        if (!folder) {
-            std::cerr << "skonto: Kein Benutzerordner für das Journal der Zahlläufe bekannt (HOME fehlt).\n";
-            return false;
-        }
-        path = *folder + kFolderSeparator + pay::kJournalFileName;
-        own = true;
-    }
-    if (std::string error; !pay::LocateJournal(path, own, place, error)) {
-        std::cerr << "skonto: " << error << '\n';
-        return false;
-    }
-    return true;
-}
-
 int TakeBack(const Options& o, std::ostream& out)
 {
     pay::JournalPlace place;
-    if (!FindJournal(o, place))
+    if (!FindRunJournal(o.journal, place))
         return kExitUnreadable;
     const pay::TakeBackOutcome taken = pay::TakeBackRun(place, *o.takeBack, LocalToday());
     switch (taken.status) {
@@ -414,11 +448,12 @@ int TakeBack(const Options& o, std::ostream& out)
 // The payer: the options, else the window's settings.
 std::optional<pay::Payer> PayerOf(const Options& o, std::string& error)
 {
-    pay::Payer payer{o.name.value_or(Setting("NAME")), o.account.value_or(""), o.bic.value_or(Setting("BIC"))};
+    pay::Payer payer{o.name.value_or(PaymentSetting("NAME")), o.account.value_or(""),
+                     o.bic.value_or(PaymentSetting("BIC"))};
     if (!o.account) {
-        payer.iban = einvoice::NormalizeIban(Setting("IBAN"));
+        payer.iban = einvoice::NormalizeIban(PaymentSetting("IBAN"));
         if (!payer.iban.empty() && !einvoice::IsValidIban(payer.iban)) {
-            error = "Die IBAN '" + Setting("IBAN") + "' der Einstellungen ([ZAHLLAUF] IBAN=) ist ungültig.";
+            error = "Die IBAN '" + PaymentSetting("IBAN") + "' der Einstellungen ([ZAHLLAUF] IBAN=) ist ungültig.";
             return std::nullopt;
         }
     }
@@ -443,19 +478,31 @@ int RunZahllauf(const Options& o, std::ostream& out)
         return TakeBack(o, out);
     std::optional<pay::State> fromSettings;
     if (!o.state)
-        fromSettings = pay::StateFromCode(Setting("BUNDESLAND"));
+        fromSettings = pay::StateFromCode(PaymentSetting("BUNDESLAND"));
     const pay::State state = o.state ? *pay::StateFromCode(*o.state) : fromSettings.value_or(pay::State::None);
+    const Date today = o.today.value_or(LocalToday());
     pay::RunSettings settings;
-    settings.execution = o.execution.value_or(pay::NextBankDay(LocalToday(), state));
+    std::vector<std::string> notes;
+    if (o.execution && *o.execution < today && o.sepaFile) {
+        std::cerr << "skonto: Das Ausführungsdatum " << o.execution->German() << " liegt in der Vergangenheit.\n";
+        return kExitUsage;
+    }
+    // Banks execute on bank days only: another day moves to the next one.
+    settings.execution = pay::NextBankDay(o.execution.value_or(today), state);
+    if (o.execution && settings.execution != *o.execution)
+        notes.push_back(pay::MovedExecutionNote(*o.execution, settings.execution));
     settings.nextRun = o.nextRun.value_or(settings.execution.PlusDays(7));
     if (settings.nextRun <= settings.execution) {
         std::cerr << "skonto: Der nächste Lauf muss nach dem Ausführungstag liegen.\n";
         return kExitUsage;
     }
+    const pay::PostalAddress address = PayerAddress(o);
+    settings.payerAddress = address.Complete();
+    settings.pain03 = o.pain03;
     settings.creditRate = o.credit ? std::optional(ReadAmount(*o.credit, 2)) : std::nullopt;
     settings.leadDays = o.leadDays;
     if (!o.leadDaysGiven)
-        if (const std::string lead = Setting("VORLAUF"); !lead.empty())
+        if (const std::string lead = PaymentSetting("VORLAUF"); !lead.empty())
             settings.leadDays = std::clamp(std::atoi(lead.c_str()), 0, 30);
     settings.state = state;
     settings.again = o.again;
@@ -477,7 +524,7 @@ int RunZahllauf(const Options& o, std::ostream& out)
         return kExitUsage;
     }
     pay::JournalPlace place;
-    if (!FindJournal(o, place))
+    if (!FindRunJournal(o.journal, place))
         return kExitUnreadable;
     // A plan that is only shown reads the journal without its lock; a run
     // that saves reads it again under the lock.
@@ -503,8 +550,9 @@ int RunZahllauf(const Options& o, std::ostream& out)
         request.file = *o.sepaFile;
         request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
         request.payer = *payer;
+        request.payer.address = address;
         request.execution = run.execution;
-        request.today = LocalToday();
+        request.today = today;
         request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
         request.journal = place;
         pay::SaveOutcome saved = pay::SaveRun(request, [&](const pay::Journal& locked, std::string&) {
@@ -533,9 +581,10 @@ int RunZahllauf(const Options& o, std::ostream& out)
     } else {
         run.plan = pay::PlanRun(std::move(invoices), settings, journal);
     }
-    try {
-        run.totals = pay::TotalsOf(run.plan);
-    } catch (const std::overflow_error&) {
+    run.notes = std::move(notes);
+    run.unreadable = errors;
+    run.totals = pay::TotalsOf(run.plan);
+    if (!run.totals.InRange()) {
         std::cerr << "skonto: Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird.\n";
         return kExitUnreadable;
     }
@@ -555,6 +604,16 @@ int RunZahllauf(const Options& o, std::ostream& out)
     case Format::Csv:
         WriteCsv(out, run);
         break;
+    case Format::Xlsx: {
+        const pay::Sheet sheet = RunTable(run);
+        if (const auto failed = pay::WriteWorkbook(*o.output, sheet)) {
+            std::cerr << "skonto: " << *failed << '\n';
+            return kExitUnreadable;
+        }
+        out << "Arbeitsmappe '" << *o.output << "' geschrieben: " << sheet.rows.size()
+            << (sheet.rows.size() == 1 ? " Zeile" : " Zeilen") << ".\n";
+        break;
+    }
     default:
         WriteText(out, run);
         break;

@@ -35,6 +35,7 @@ add_library(zalvimo_layer STATIC
   platform/win32/environment.cpp
   platform/win32/file.cpp
   platform/win32/file_lock.cpp
+  platform/win32/numeric_locale.cpp
   platform/win32/profile.cpp
   platform/win32/regional.cpp
   platform/win32/safe_file.cpp
@@ -54,6 +55,7 @@ add_library(zalvimo_win32 STATIC
   platform/win32/controls.cpp
   platform/win32/dialog.cpp
   platform/win32/gdi.cpp
+  platform/win32/text_fit.cpp
   platform/win32/wnd.cpp)
 target_link_libraries(zalvimo_win32 PUBLIC zalvimo_layer zalvimo_win32_shell comctl32 comdlg32 gdi32 user32 ole32)
 
@@ -85,7 +87,19 @@ target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
 # The payment run: of the layer only its files and lock, as on Linux.
 file(GLOB _pay_src CONFIGURE_DEPENDS pay/*.cpp)
 add_library(zalvimo_pay STATIC ${_pay_src})
-target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice zalvimo_layer)
+# libxlsxwriter installs no CMake package, only its static library and headers.
+find_package(ZLIB REQUIRED)
+find_library(ZALVIMO_XLSXWRITER_LIB NAMES xlsxwriter REQUIRED)
+find_path(ZALVIMO_XLSXWRITER_INCLUDE xlsxwriter.h REQUIRED)
+add_library(zalvimo_xlsxwriter STATIC IMPORTED)
+set_target_properties(zalvimo_xlsxwriter PROPERTIES IMPORTED_LOCATION ${ZALVIMO_XLSXWRITER_LIB}
+                      INTERFACE_INCLUDE_DIRECTORIES ${ZALVIMO_XLSXWRITER_INCLUDE} INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice zalvimo_layer zalvimo_xlsxwriter)
+
+# Bookings for the tax adviser: the payment run and the layer's text codec.
+file(GLOB _books_src CONFIGURE_DEPENDS books/*.cpp)
+add_library(zalvimo_books STATIC ${_books_src})
+target_link_libraries(zalvimo_books PUBLIC zalvimo_pay zalvimo_layer)
 
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
@@ -142,6 +156,7 @@ if(ZALVIMO_TESTS)
     test_dib
     test_dib_render
     test_discount
+    test_einvoice_forms
     test_einvoice_payment
     test_einvoice_pdf
     test_einvoice_values
@@ -161,7 +176,9 @@ if(ZALVIMO_TESTS)
     test_pay_journal
     test_pay_plan
     test_pay_proposal
-    test_safe_file)
+    test_safe_file
+    test_pay_workbook
+    test_books_datev)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   foreach(_n test_dialog_behaviour test_list_control)
@@ -181,6 +198,17 @@ if(ZALVIMO_TESTS)
     ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
     ZALVIMO_SEPA_KEEP_DIR="${ZALVIMO_WINE_ROOT}${CMAKE_BINARY_DIR}/dialog-sepa")
   gtest_discover_tests(test_zahlungsvorschlag DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
+
+  # Whole labels in the system's fonts: the three windows made in the test's
+  # own process and every static text and list heading measured in its font.
+  # scripts/windows runs it once more under each font set and DPI.
+  add_executable(test_label_widths tests/win32/test_label_widths.cpp tests/support/driver_win32.cpp)
+  target_link_libraries(test_label_widths PRIVATE ${_seams} zalvimo_app GTest::gtest_main)
+  target_include_directories(test_label_widths PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(test_label_widths PRIVATE
+    ZALVIMO_FIXTURES="${ZALVIMO_WINE_ROOT}${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(test_label_widths DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${ZALVIMO_TEST_TIMEOUT} RESOURCE_LOCK wine_display)
 
   # The layer's binding to the system's windows, controls and GDI, and its
@@ -210,6 +238,8 @@ if(ZALVIMO_TESTS)
       target_link_libraries(${_n} PRIVATE zalvimo_einvoice)
     elseif(_n MATCHES "^test_pay")
       target_link_libraries(${_n} PRIVATE zalvimo_pay)
+    elseif(_n MATCHES "^test_books")
+      target_link_libraries(${_n} PRIVATE zalvimo_books)
     elseif(_n MATCHES "^test_skonto")
       # The command's library (cli/); test_skonto_windows runs the built
       # command itself.

@@ -24,6 +24,14 @@ enum class PaymentMeans {
     Other,       // cards, cash, cheque, …: see the code
 };
 PaymentMeans PaymentMeansOf(std::string_view code);
+
+// VAT categories (UNCL 5305, BT-118) that carry a rate: S, H, AA, L, M.
+// The others (E, Z, AE, K, G, O) carry no tax.
+bool IsTaxedCategory(std::string_view category);
+
+// True when `code` is a currency code of ISO 4217, current or withdrawn
+// (EUR, CHF, DEM, …); the test and no-currency codes XTS and XXX are none.
+bool IsIsoCurrency(std::string_view code);
 // "transfer", "direct_debit", else the code as written; "" for no code.
 std::string PaymentMeansName(std::string_view code);
 

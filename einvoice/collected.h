@@ -21,7 +21,11 @@ struct RawTerm {
     std::optional<Decimal> percent; // missing only in a structured block
     std::optional<Decimal> base;    // BASISBETRAG / BasisAmount
     std::optional<Decimal> actual;  // ActualDiscountAmount
+    std::optional<Decimal> stated;  // UBL SettlementDiscountAmount: the discount itself
     bool periodIgnored = false;     // a period in another unit than days
+    bool untilDueDate = false;      // words: runs to the invoice's due date
+    bool countDays = false;         // only a deadline: its days are counted from the issue date
+    bool rateFromWords = false;     // a block dated by its due date, the rate read from its text
 };
 
 struct Collected {
@@ -30,16 +34,19 @@ struct Collected {
     std::vector<Date> dueDateCandidates; // CII blocks whose due date is no discount's deadline
     std::vector<RawTerm> terms;
 
-    bool documentHeader = false;    // CII rsm:ExchangedDocument seen
-    std::vector<std::string> notes; // the invoice notes (BT-22), untrimmed
-    std::optional<int> netDays;     // a net term in words: days from the issue date
-    std::optional<Date> netDate;    // … or its date
-    bool vatIncomplete = false;     // a VAT breakdown line without its amounts: no split
+    bool documentHeader = false;             // CII rsm:ExchangedDocument seen
+    std::vector<std::string> notes;          // the invoice notes (BT-22), untrimmed
+    std::optional<int> netDays;              // a net term in words: days from the issue date
+    std::optional<Date> netDate;             // … or its date
+    bool vatIncomplete = false;              // a VAT breakdown line without its amounts: no split
+    std::vector<std::size_t> vatWithoutRate; // taxed lines of invoice.vat that state no rate
 };
 
 // The record: terms computed (deadline, base, discount, amount to pay),
 // structured terms that repeat a text line dropped, the due date chosen.
-// Throws std::overflow_error when an amount leaves the exact range.
-Invoice Assemble(Collected collected);
+// A due date before the issue date is dropped, and so is a Skonto term that
+// runs out before it, each with a warning. None when an amount leaves the
+// exact range.
+std::optional<Invoice> Assemble(Collected collected);
 
 } // namespace einvoice

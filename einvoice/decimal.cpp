@@ -1,10 +1,9 @@
 // Exact decimal arithmetic for amounts and percentages read from invoices.
 // Intermediates are 128 bits wide; a result that does not fit the record's
-// 64-bit units is an error (std::overflow_error), never a wrapped value.
+// 64-bit units is the error value, never a wrapped one.
 #include <charconv>
 #include <cstdlib>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "einvoice/invoice.h"
@@ -16,7 +15,7 @@ namespace
 {
 
 using Wide = __int128;
-constexpr int kMaxScale = 18;
+constexpr int kMaxScale = Decimal::kMaxScale;
 
 Wide Pow10(int n)
 {
@@ -26,11 +25,15 @@ Wide Pow10(int n)
     return p;
 }
 
-std::int64_t Narrow(Wide v)
+bool Fits(Wide v)
 {
-    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("decimal value out of range");
-    return std::int64_t(v);
+    return v <= std::numeric_limits<std::int64_t>::max() && v >= std::numeric_limits<std::int64_t>::min();
+}
+
+// units × 10^-scale, or the error value when the units do not fit.
+Decimal Narrow(Wide units, int scale)
+{
+    return Fits(units) ? Decimal{std::int64_t(units), scale} : Decimal::Overflow();
 }
 
 // n / d rounded to the nearest integer, halves away from zero (d > 0).
@@ -54,12 +57,11 @@ Wide Scaled(const Decimal& d, int scale)
 // Drops trailing zero digits until the units fit, keeping at least `minScale`.
 Decimal Fit(Wide units, int scale, int minScale)
 {
-    while (scale > minScale && units % 10 == 0 &&
-           (units > std::numeric_limits<std::int64_t>::max() || units < std::numeric_limits<std::int64_t>::min())) {
+    while (scale > minScale && units % 10 == 0 && !Fits(units)) {
         units /= 10;
         --scale;
     }
-    return {Narrow(units), scale};
+    return Narrow(units, scale);
 }
 
 } // namespace
@@ -119,23 +121,29 @@ std::optional<Decimal> Decimal::Parse(std::string_view text, bool allowComma)
 
 Decimal Decimal::Rounded(int places) const
 {
+    if (IsError())
+        return Overflow();
     places = places < 0 ? 0 : places > kMaxScale ? kMaxScale : places;
     if (places >= scale)
-        return {Narrow(Scaled(*this, places)), places};
-    return {Narrow(DivideRounded(units, Pow10(scale - places))), places};
+        return Narrow(Scaled(*this, places), places);
+    return Narrow(DivideRounded(units, Pow10(scale - places)), places);
 }
 
 Decimal Decimal::PercentOf(const Decimal& base, const Decimal& percent)
 {
     // base.units × percent.units has scale base.scale + percent.scale, and /100
     // adds two more; the cents are that divided by 10^(scales).
+    if (base.IsError() || percent.IsError())
+        return Overflow();
     const Wide product = Wide(base.units) * Wide(percent.units);
-    return {Narrow(DivideRounded(product, Pow10(base.scale + percent.scale))), 2};
+    return Narrow(DivideRounded(product, Pow10(base.scale + percent.scale)), 2);
 }
 
 std::string Decimal::ToString(int places) const
 {
     const Decimal r = Rounded(places);
+    if (r.IsError())
+        return kOverflowText;
     const bool negative = r.units < 0;
     std::uint64_t magnitude = negative ? 0 - std::uint64_t(r.units) : std::uint64_t(r.units);
     char buffer[32];
@@ -150,6 +158,8 @@ std::string Decimal::ToString(int places) const
 
 double Decimal::ToDouble() const
 {
+    if (IsError())
+        return std::numeric_limits<double>::quiet_NaN();
     const std::string text = ToString(scale);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -158,18 +168,24 @@ double Decimal::ToDouble() const
 
 Decimal operator+(const Decimal& a, const Decimal& b)
 {
+    if (a.IsError() || b.IsError())
+        return Decimal::Overflow();
     const int scale = std::max(a.scale, b.scale);
     return Fit(Scaled(a, scale) + Scaled(b, scale), scale, std::min(a.scale, b.scale));
 }
 
 Decimal operator-(const Decimal& a, const Decimal& b)
 {
+    if (a.IsError() || b.IsError())
+        return Decimal::Overflow();
     const int scale = std::max(a.scale, b.scale);
     return Fit(Scaled(a, scale) - Scaled(b, scale), scale, std::min(a.scale, b.scale));
 }
 
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
 {
+    if (a.IsError() || b.IsError())
+        return a.IsError() <=> b.IsError();
     const int scale = std::max(a.scale, b.scale);
     return Scaled(a, scale) <=> Scaled(b, scale);
 }

@@ -73,6 +73,22 @@ std::string NormalizeIban(std::string_view text)
     return out;
 }
 
+bool HasIbanForm(std::string_view id)
+{
+    return id.size() >= 4 && IsUpper(id[0]) && IsUpper(id[1]) && IsDigit(id[2]) && IsDigit(id[3]) &&
+           LengthOf(id.substr(0, 2)) > 0;
+}
+
+bool HasBicForm(std::string_view bic)
+{
+    if (bic.size() != 8 && bic.size() != 11)
+        return false;
+    for (std::size_t i = 0; i < bic.size(); ++i)
+        if (!(IsUpper(bic[i]) || (i >= 6 && IsDigit(bic[i]))))
+            return false;
+    return true;
+}
+
 bool IsValidIban(std::string_view iban)
 {
     if (iban.size() < 5 || !IsUpper(iban[0]) || !IsUpper(iban[1]) || !IsDigit(iban[2]) || !IsDigit(iban[3]))

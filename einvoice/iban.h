@@ -19,4 +19,13 @@ std::string NormalizeIban(std::string_view text);
 // digits, and check digits that make the number 1 modulo 97.
 bool IsValidIban(std::string_view iban);
 
+// True when `id` (electronic form) starts like an IBAN: a country code of the
+// IBAN registry and two digits. Anything else is some other account id.
+bool HasIbanForm(std::string_view id);
+
+// True when `bic` has the form of a BIC (ISO 9362): four letters for the
+// institution, two for the country, two letters or digits for the location,
+// and optionally three more for the branch.
+bool HasBicForm(std::string_view bic);
+
 } // namespace einvoice

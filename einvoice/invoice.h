@@ -17,24 +17,44 @@ namespace einvoice
 
 // An exact decimal number: units × 10^-scale. Amounts and percentages read
 // from a file never pass through binary floating point.
+//
+// Overflow is a value, never an exception: a result whose units do not fit
+// 64 bits is the error value (IsError(), Overflow()), and every operation on
+// an error value gives the error value again, so it flows through a whole
+// sum. Nothing here throws. Whoever takes a figure out of a result looks at
+// IsError() first; an error value cannot pass for a figure:
+//  - ToString gives kOverflowText, which Parse refuses;
+//  - ToDouble gives a quiet NaN, which the number texts show as nothing;
+//  - its scale is outside 0..18 (and any value with such a scale is one).
+// The comparisons stay a total order, so sorting stays sound: an error value
+// equals an error value and is greater than every number. A comparison says
+// nothing about the figure an overflow stands for.
 struct Decimal {
     std::int64_t units = 0;
     int scale = 0; // digits after the point, 0..18
 
+    static constexpr int kMaxScale = 18;
+    static constexpr const char* kOverflowText = "Überlauf";
+
     // "2594.20", "2594.2", "-357.93", "2", "2.000", "+1.5": a point as the
     // decimal mark, no grouping. With `allowComma` a "," is taken as the
-    // decimal mark too. Blanks around are ignored. Nothing else is accepted.
+    // decimal mark too. Blanks around are ignored. Nothing else is accepted;
+    // a figure beyond the range is refused, never an error value.
     static std::optional<Decimal> Parse(std::string_view text, bool allowComma = false);
     static Decimal FromCents(std::int64_t cents) { return {cents, 2}; }
+    // The error value.
+    static constexpr Decimal Overflow() { return {0, -1}; }
+    [[nodiscard]] constexpr bool IsError() const { return scale < 0 || scale > kMaxScale; }
 
     // Rounded to `places` decimals, halves away from zero.
-    Decimal Rounded(int places) const;
+    [[nodiscard]] Decimal Rounded(int places) const;
     // base × percent / 100, rounded to the cent, halves away from zero.
-    static Decimal PercentOf(const Decimal& base, const Decimal& percent);
+    [[nodiscard]] static Decimal PercentOf(const Decimal& base, const Decimal& percent);
 
-    // "2594.20": a point and exactly `places` decimals (rounded as above).
+    // "2594.20": a point and exactly `places` decimals (rounded as above);
+    // kOverflowText for the error value, or when the rounding overflows.
     std::string ToString(int places = 2) const;
-    // For display through the program's number texts only.
+    // For display through the program's number texts only. NaN for the error value.
     double ToDouble() const;
 
     friend Decimal operator+(const Decimal& a, const Decimal& b);
@@ -65,8 +85,10 @@ struct Date {
 };
 
 // Where a term was read: a "#SKONTO#" line of the payment terms (BT-20), a
-// structured discount block (CII ApplicableTradePaymentDiscountTerms), or
-// German words in the payment terms or the invoice note (BT-22).
+// structured discount block (CII ApplicableTradePaymentDiscountTerms, UBL
+// SettlementDiscountPercent, or a payment-terms block dated by its own due
+// date whose text names the rate), or German or English words in the payment
+// terms or the invoice note (BT-22).
 enum class TermSource { Line, Structured, Words };
 
 // One VAT rate's part of a term's discount: `discount` = `net` + `tax`.
@@ -98,14 +120,20 @@ struct SkontoTerm {
 enum class DocumentKind { Invoice, CreditNote };
 
 // A mandatory field the file does not have; the record is then incomplete.
-enum class MissingField { Number, IssueDate, Currency, AmountDue };
+// InvalidCurrency: the currency is kept as written, but it is no code of
+// ISO 4217, current or withdrawn; Seller: neither the seller's name (BT-27)
+// nor a trading name (BT-28).
+enum class MissingField { Number, IssueDate, Currency, AmountDue, InvalidCurrency, Seller };
 
-// One credit-transfer account of the payee (BG-17).
+// One credit-transfer account of the payee (BG-17). BT-84 is an IBAN when its
+// scheme says so or it starts like one (a country of the IBAN registry and
+// two digits); any other account id is kept as written in `id`, `iban` empty.
 struct PayeeAccount {
     std::string iban;       // BT-84, blanks removed
     std::string name;       // BT-85
     std::string bic;        // BT-86
     bool ibanValid = false; // ISO 13616: country, length, mod 97
+    std::string id = {};    // BT-84 that is no IBAN (a bank's own account id, a URL, …)
 };
 
 // One line of the VAT breakdown (BG-23).
@@ -122,7 +150,8 @@ struct Invoice {
     Syntax syntax = Syntax::Cii;
     bool fromPdf = false;
     std::string number;                  // BT-1
-    std::string seller;                  // BT-27
+    std::string seller;                  // BT-27, else the trading name BT-28
+    std::string sellerCountry;           // BT-40
     std::optional<Date> issueDate;       // BT-2
     std::optional<Date> dueDate;         // BT-9
     std::string currency;                // BT-5

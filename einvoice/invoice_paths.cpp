@@ -42,7 +42,17 @@ InvoicePaths::InvoicePaths()
             Field::Seller);
         Add({root, "cac:AccountingSupplierParty", "cac:Party", "cac:PartyName", "cbc:Name"}, Field::TradingName);
         Add({root, "cac:PaymentMeans", "cbc:PaymentDueDate"}, Field::PaymentDueDate);
+        Add({root, "cac:PaymentTerms"}, Field::TermsBlock);
         Add({root, "cac:PaymentTerms", "cbc:Note"}, Field::TermsNote);
+        Add({root, "cac:PaymentTerms", "cbc:PaymentDueDate"}, Field::TermsDueDate);
+        Add({root, "cac:PaymentTerms", "cbc:SettlementDiscountPercent"}, Field::SettlementPercent);
+        Add({root, "cac:PaymentTerms", "cbc:SettlementDiscountAmount"}, Field::SettlementAmount);
+        Add({root, "cac:PaymentTerms", "cbc:Amount"}, Field::TermsAmount);
+        Add({root, "cac:PaymentTerms", "cac:SettlementPeriod", "cbc:EndDate"}, Field::SettlementEnd);
+        Add({root, "cac:PaymentTerms", "cac:SettlementPeriod", "cbc:DurationMeasure"}, Field::SettlementDuration);
+        Add({root, "cac:AccountingSupplierParty", "cac:Party", "cac:PostalAddress", "cac:Country",
+             "cbc:IdentificationCode"},
+            Field::SellerCountry);
         Add({root, "cac:LegalMonetaryTotal", "cbc:TaxInclusiveAmount"}, Field::Total);
         Add({root, "cac:LegalMonetaryTotal", "cbc:PayableAmount"}, Field::AmountDue);
         Add({root, "cac:LegalMonetaryTotal", "cbc:PrepaidAmount"}, Field::Prepaid);
@@ -62,6 +72,8 @@ InvoicePaths::InvoicePaths()
         Add({root, means, account, "cbc:ID"}, Field::Iban);
         Add({root, means, account, "cbc:Name"}, Field::AccountName);
         Add({root, means, account, "cac:FinancialInstitutionBranch", "cbc:ID"}, Field::Bic);
+        Add({root, means, account, "cac:FinancialInstitutionBranch", "cac:FinancialInstitution", "cbc:ID"},
+            Field::BankId);
         const char* sub = "cac:TaxSubtotal";
         Add({root, "cac:TaxTotal", sub}, Field::VatBlock);
         Add({root, "cac:TaxTotal", sub, "cbc:TaxableAmount"}, Field::VatTaxable);
@@ -89,6 +101,7 @@ InvoicePaths::InvoicePaths()
     Add({r, t, s, means}, Field::MeansBlock);
     Add({r, t, s, means, "ram:TypeCode"}, Field::MeansCode);
     Add({r, t, s, means, "ram:PayeePartyCreditorFinancialAccount", "ram:IBANID"}, Field::Iban);
+    Add({r, t, s, means, "ram:PayeePartyCreditorFinancialAccount", "ram:ProprietaryID"}, Field::ProprietaryId);
     Add({r, t, s, means, "ram:PayeePartyCreditorFinancialAccount", "ram:AccountName"}, Field::AccountName);
     Add({r, t, s, means, "ram:PayeeSpecifiedCreditorFinancialInstitution", "ram:BICID"}, Field::Bic);
     Add({r, t, s, tax}, Field::VatBlock);
@@ -98,6 +111,9 @@ InvoicePaths::InvoicePaths()
     Add({r, t, s, m, "ram:TotalPrepaidAmount"}, Field::Prepaid);
     Add({r, "rsm:ExchangedDocument", "ram:IssueDateTime", "udt:DateTimeString"}, Field::CiiIssueDate);
     Add({r, t, a, "ram:SellerTradeParty", "ram:Name"}, Field::Seller);
+    Add({r, t, a, "ram:SellerTradeParty", "ram:PostalTradeAddress", "ram:CountryID"}, Field::SellerCountry);
+    Add({r, t, a, "ram:SellerTradeParty", "ram:SpecifiedLegalOrganization", "ram:TradingBusinessName"},
+        Field::TradingName);
     Add({r, t, s, "ram:InvoiceCurrencyCode"}, Field::Currency);
     Add({r, t, s, p}, Field::TermsBlock);
     Add({r, t, s, p, "ram:Description"}, Field::TermsDescription);

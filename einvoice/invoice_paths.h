@@ -52,6 +52,13 @@ enum class Field : std::uint8_t {
     DiscountBasisAmount,
     DiscountPercent,
     DiscountActual,
+    // UBL's structured Skonto in a cac:PaymentTerms block.
+    SettlementPercent,
+    SettlementAmount,
+    TermsAmount,
+    SettlementEnd,
+    SettlementDuration,
+    SellerCountry,
     // The document header and kind.
     Document, // CII rsm:ExchangedDocument (block)
     TypeCode,
@@ -67,8 +74,10 @@ enum class Field : std::uint8_t {
     MeansCode,
     Remittance,
     Iban,
+    ProprietaryId, // CII: an account that need not be an IBAN
     AccountName,
     Bic,
+    BankId, // UBL 2.0: the BIC one level down, FinancialInstitution/ID
     // One line of the VAT breakdown.
     VatBlock, // UBL cac:TaxSubtotal, CII ram:ApplicableTradeTax (block)
     VatTaxable,

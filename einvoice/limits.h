@@ -24,5 +24,8 @@ inline constexpr std::size_t kMaxWarnings = 100;
 inline constexpr std::size_t kMaxAccounts = 100;
 inline constexpr std::size_t kMaxVatLines = 100;
 inline constexpr std::size_t kMaxNotes = 100;
+// The most bytes of one text that are read for terms in words; a longer text
+// is cut there (at a character boundary) before it is scanned.
+inline constexpr std::size_t kMaxWordsTextBytes = 32 * 1024;
 
 } // namespace einvoice

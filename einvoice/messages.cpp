@@ -1,5 +1,7 @@
 #include "einvoice/messages.h"
 
+#include <algorithm>
+
 #include "einvoice/limits.h"
 
 namespace einvoice
@@ -53,12 +55,15 @@ std::string IncompleteMessage(const std::string& name, MissingField field)
     const char* what = field == MissingField::Number      ? "die Rechnungsnummer"
                        : field == MissingField::IssueDate ? "das Rechnungsdatum"
                        : field == MissingField::Currency  ? "die Währung"
+                       : field == MissingField::Seller    ? "der Name des Verkäufers"
                                                           : "der Zahlbetrag";
     return "Die Datei '" + name + "' ist unvollständig: es fehlt " + what;
 }
 
 void AddWarning(std::vector<std::string>& warnings, std::string text)
 {
+    if (std::find(warnings.begin(), warnings.end(), text) != warnings.end())
+        return;
     if (warnings.size() < kMaxWarnings)
         warnings.push_back(std::move(text));
     else if (warnings.size() == kMaxWarnings)

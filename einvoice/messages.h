@@ -19,11 +19,12 @@ ReadError DamagedError(const std::string& name, std::string_view detail);
 ReadError RefusedError(const std::string& name, std::string_view detail);
 
 // "Die Datei 'NAME' ist unvollständig: es fehlt die Rechnungsnummer" (the
-// issue date, the currency, the amount due).
+// issue date, the currency, the amount due, the seller's name). Not for
+// MissingField::InvalidCurrency, whose message names the code.
 std::string IncompleteMessage(const std::string& name, MissingField field);
 
-// Appends a warning unless the record holds kMaxWarnings already; the first
-// one past the bound says that more were left out.
+// Appends a warning unless the record holds it or kMaxWarnings already; the
+// first one past the bound says that more were left out.
 void AddWarning(std::vector<std::string>& warnings, std::string text);
 // `text` cut to at most `max` bytes at a UTF-8 character boundary, "…" marking the cut.
 std::string Excerpt(std::string_view text, std::size_t max = 80);

@@ -55,10 +55,13 @@ ReadResult ReadInvoiceFile(const std::string& path)
         return {std::nullopt, CannotOpenError(path, "sie ist nicht vorhanden")};
     if (fs::is_directory(status))
         return {std::nullopt, CannotOpenError(path, "das ist ein Ordner")};
+    std::uintmax_t expected = 0;
     if (fs::is_regular_file(status)) {
         const std::uintmax_t size = fs::file_size(file, ec);
         if (!ec && size > kMaxFileBytes)
             return {std::nullopt, RefusedError(path, TooLarge())};
+        if (!ec)
+            expected = size;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -66,6 +69,7 @@ ReadResult ReadInvoiceFile(const std::string& path)
     // Read with the bound in place: the size seen above may change, and a
     // device or pipe has none.
     std::string bytes;
+    bytes.reserve(std::size_t(expected)); // one allocation of the right size, not a doubling past it
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, std::size_t(in.gcount()));

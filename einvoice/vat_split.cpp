@@ -1,6 +1,7 @@
 #include "einvoice/vat_split.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace einvoice
@@ -30,8 +31,8 @@ Wide DivideRounded(Wide a, Wide b)
     return a < 0 ? -rounded : rounded;
 }
 
-// share ÷ (1 + rate/100), in cents.
-std::int64_t NetOf(std::int64_t share, const Decimal& percent)
+// share ÷ (1 + rate/100), in cents (the error value beyond the range).
+Decimal NetOf(std::int64_t share, const Decimal& percent)
 {
     const Decimal rate = percent.scale > 6 ? percent.Rounded(6) : percent;
     Wide scale = 1;
@@ -39,23 +40,33 @@ std::int64_t NetOf(std::int64_t share, const Decimal& percent)
         scale *= 10;
     const Wide denominator = 100 * scale + rate.units;
     if (denominator <= 0)
-        return share;
-    return std::int64_t(DivideRounded(Wide(share) * 100 * scale, denominator));
+        return Decimal::FromCents(share);
+    const Wide net = DivideRounded(Wide(share) * 100 * scale, denominator);
+    if (net > std::numeric_limits<std::int64_t>::max() || net < std::numeric_limits<std::int64_t>::min())
+        return Decimal::Overflow();
+    return Decimal::FromCents(std::int64_t(net));
 }
 
 } // namespace
 
 std::optional<std::vector<VatShare>> SplitByVat(const Decimal& discount, const std::vector<VatBreakdown>& vat)
 {
+    const auto overflow = [] {
+        const Decimal e = Decimal::Overflow();
+        return std::vector<VatShare>{{"", e, e, e, e}};
+    };
     std::vector<Line> lines;
     for (const VatBreakdown& v : vat) {
-        const std::int64_t gross = (v.taxable + v.tax).Rounded(2).units;
+        const Decimal gross = (v.taxable + v.tax).Rounded(2);
         auto same = std::find_if(lines.begin(), lines.end(),
                                  [&](const Line& l) { return l.category == v.category && l.rate == v.rate; });
+        const Decimal sum = same == lines.end() ? gross : Decimal::FromCents(same->gross) + gross;
+        if (sum.IsError())
+            return overflow();
         if (same == lines.end())
-            lines.push_back({v.category, v.rate, gross});
+            lines.push_back({v.category, v.rate, sum.units});
         else
-            same->gross = (Decimal::FromCents(same->gross) + Decimal::FromCents(gross)).units;
+            same->gross = sum.units;
     }
     Wide total = 0;
     for (const Line& l : lines)
@@ -69,7 +80,10 @@ std::optional<std::vector<VatShare>> SplitByVat(const Decimal& discount, const s
     if (negative)
         total = -total;
 
-    const std::int64_t cents = discount.Rounded(2).units;
+    const Decimal discountCents = discount.Rounded(2);
+    if (discountCents.IsError())
+        return overflow();
+    const std::int64_t cents = discountCents.units;
     const Wide whole = cents < 0 ? -Wide(cents) : Wide(cents);
     std::vector<Wide> share(lines.size()), remainder(lines.size());
     Wide given = 0;
@@ -92,9 +106,10 @@ std::optional<std::vector<VatShare>> SplitByVat(const Decimal& discount, const s
     std::vector<VatShare> out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::int64_t s = std::int64_t(cents < 0 ? -share[i] : share[i]);
-        const std::int64_t net = NetOf(s, lines[i].rate);
-        out.push_back({lines[i].category, lines[i].rate, Decimal::FromCents(s), Decimal::FromCents(net),
-                       Decimal::FromCents(s) - Decimal::FromCents(net)});
+        const Decimal net = NetOf(s, lines[i].rate);
+        if (net.IsError())
+            return overflow();
+        out.push_back({lines[i].category, lines[i].rate, Decimal::FromCents(s), net, Decimal::FromCents(s) - net});
     }
     return out;
 }

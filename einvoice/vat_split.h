@@ -17,8 +17,8 @@ namespace einvoice
 // discount exactly; on a tie the cent goes to the larger gross amount. Each
 // share is then net = share ÷ (1 + rate), to the cent (halves away from
 // zero), and tax = share − net. None when there is no breakdown, its gross
-// amounts add up to zero or differ in sign. Throws std::overflow_error when an
-// amount has no cents in range.
+// amounts add up to zero or differ in sign. When an amount has no cents in
+// range, the split is one share whose figures are the error value.
 std::optional<std::vector<VatShare>> SplitByVat(const Decimal& discount, const std::vector<VatBreakdown>& vat);
 
 } // namespace einvoice

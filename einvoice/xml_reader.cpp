@@ -7,7 +7,7 @@
 #include <cstring>
 #include <expat.h>
 #include <memory>
-#include <stdexcept>
+#include <new>
 
 #include "einvoice/codes.h"
 #include "einvoice/collected.h"
@@ -149,19 +149,15 @@ public:
                     DamagedError(m_name, "Fehler im XML in Zeile " + std::to_string(XML_GetCurrentLineNumber(p)) +
                                              ", Spalte " + std::to_string(XML_GetCurrentColumnNumber(p) + 1) + ": " +
                                              Problem(XML_GetErrorCode(p)))};
-        Invoice& inv = m_collected.invoice;
-        if (inv.seller.empty())
-            inv.seller = m_tradingName;
         if (!NoteMissing())
             return {std::nullopt, NotAnInvoiceError(m_name)};
         if (m_collected.terms.empty())
             for (const std::string& note : m_collected.notes)
                 AddWordTerms(note);
-        try {
-            return {Assemble(std::move(m_collected)), std::nullopt};
-        } catch (const std::overflow_error&) {
+        std::optional<Invoice> invoice = Assemble(std::move(m_collected));
+        if (!invoice)
             return {std::nullopt, DamagedError(m_name, "ein Betrag liegt außerhalb des lesbaren Bereichs")};
-        }
+        return {std::move(invoice), std::nullopt};
     }
 
 private:
@@ -184,6 +180,18 @@ private:
             return false;
         for (MissingField field : inv.missing)
             AddWarning(inv.warnings, IncompleteMessage(m_name, field));
+        if (!inv.currency.empty() && !IsIsoCurrency(inv.currency)) {
+            inv.missing.push_back(MissingField::InvalidCurrency);
+            Warn("Die Datei '" + m_name + "' ist unvollständig: die Währung '" + Excerpt(inv.currency) +
+                 "' ist kein Währungscode nach ISO 4217");
+        }
+        if (inv.seller.empty() && !m_tradingName.empty()) {
+            inv.seller = m_tradingName;
+            Warn("Der Name des Verkäufers fehlt; sein Handelsname '" + Excerpt(m_tradingName) + "' wird genommen.");
+        } else if (inv.seller.empty()) {
+            inv.missing.push_back(MissingField::Seller);
+            Warn(IncompleteMessage(m_name, MissingField::Seller));
+        }
         return true;
     }
     void Stop(ReadError error)
@@ -254,8 +262,10 @@ private:
             StartBlock(field);
             return;
         }
-        if (field == Field::DiscountPeriod || field == Field::SellerTaxId) {
-            const char* wanted = field == Field::DiscountPeriod ? "unitCode" : "schemeID";
+        if (field == Field::DiscountPeriod || field == Field::SettlementDuration || field == Field::SellerTaxId ||
+            field == Field::Iban) {
+            const bool unit = field == Field::DiscountPeriod || field == Field::SettlementDuration;
+            const char* wanted = unit ? "unitCode" : "schemeID";
             m_attribute.clear();
             for (const char** a = attributes; a[0]; a += 2)
                 if (std::strcmp(a[0], wanted) == 0)
@@ -293,6 +303,7 @@ private:
         case Field::TermsBlock:
             m_block = {};
             m_blockFirstTerm = m_collected.terms.size();
+            m_inTermsBlock = true;
             break;
         case Field::DiscountBlock:
             m_discount = RawTerm{};
@@ -307,6 +318,10 @@ private:
             break;
         case Field::MeansBlock:
             m_account = {};
+            m_accountId.clear();
+            m_accountScheme.clear();
+            m_proprietaryId.clear();
+            m_bankId.clear();
             ++m_meansBlocks;
             break;
         case Field::VatBlock:
@@ -386,22 +401,37 @@ private:
         AddWordTerms(text);
     }
 
-    // Terms written in words; a net term in words is kept for the due date.
+    // Terms written in words; a net term in words is kept for the due date,
+    // and rates without days or date for the payment-terms block's own date.
     void AddWordTerms(std::string_view text)
     {
-        const WordTerms words = ReadSkontoWords(text);
+        const WordTerms words = ReadSkontoWords(Bounded(text));
         for (const WordTerm& w : words.terms) {
             RawTerm t;
             t.source = TermSource::Words;
             t.days = w.days;
             t.deadline = w.deadline;
             t.percent = w.percent;
+            t.untilDueDate = w.untilDueDate;
             AddTerm(std::move(t));
         }
+        if (m_inTermsBlock)
+            m_block.undated.insert(m_block.undated.end(), words.undated.begin(), words.undated.end());
         if (!m_collected.netDays && !m_collected.netDate) {
             m_collected.netDays = words.netDays;
             m_collected.netDate = words.netDate;
         }
+    }
+
+    // The start of a text that is read for words, cut at a character boundary.
+    static std::string_view Bounded(std::string_view text)
+    {
+        if (text.size() <= kMaxWordsTextBytes)
+            return text;
+        std::size_t cut = kMaxWordsTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        return text.substr(0, cut);
     }
 
     template <class T> static void SetOnce(std::optional<T>& slot, std::optional<T> value)
@@ -429,6 +459,9 @@ private:
             break;
         case Field::TradingName:
             SetOnce(m_tradingName, text);
+            break;
+        case Field::SellerCountry:
+            SetOnce(inv.sellerCountry, text);
             break;
         case Field::Currency:
             SetOnce(inv.currency, text);
@@ -463,7 +496,7 @@ private:
             break;
         case Field::InvoiceNote:
             if (m_collected.notes.size() < kMaxNotes)
-                m_collected.notes.push_back(m_text);
+                m_collected.notes.emplace_back(Bounded(m_text));
             break;
         case Field::BuyerReference:
             SetOnce(inv.buyerReference, text);
@@ -484,7 +517,23 @@ private:
             AddTextTerms(m_text); // untrimmed: the final line feed counts
             return true;
         case Field::TermsDueDate:
-            SetOnce(m_block.due, DateValue(text, true, "Das Fälligkeitsdatum"));
+            SetOnce(m_block.due, DateValue(text, m_collected.invoice.syntax == Syntax::Cii, "Das Fälligkeitsdatum"));
+            return true;
+        case Field::SettlementPercent:
+            SetOnce(m_block.settlePercent, Number(text, "Der Skontosatz"));
+            return true;
+        case Field::SettlementAmount:
+            SetOnce(m_block.settleAmount, Number(text, "Der Skontobetrag"));
+            return true;
+        case Field::TermsAmount:
+            SetOnce(m_block.amount, Number(text, "Der Basisbetrag des Skontos"));
+            return true;
+        case Field::SettlementEnd:
+            SetOnce(m_block.settleEnd, DateValue(text, false, "Das Ende der Skontofrist"));
+            return true;
+        case Field::SettlementDuration:
+            if (const std::optional<int> days = PeriodDays(text, m_block.periodIgnored))
+                SetOnce(m_block.settleDays, days);
             return true;
         case Field::DiscountBasisDate:
             SetOnce(m_discount.basisDate, DateValue(text, true, "Das Basisdatum des Skontos"));
@@ -508,16 +557,24 @@ private:
 
     void DiscountPeriod(std::string_view text)
     {
+        if (const std::optional<int> days = PeriodDays(text, m_discount.periodIgnored))
+            m_discount.days = days;
+    }
+
+    // A Skonto period in days (unitCode DAY or none); `ignored` when in another unit.
+    std::optional<int> PeriodDays(std::string_view text, bool& ignored)
+    {
         const std::optional<Decimal> n = Number(text, "Die Skontofrist");
         if (!n)
-            return;
+            return std::nullopt;
         const Decimal days = n->Rounded(0);
         if (days != *n || days.units < 0 || days.units > kMaxSkontoDays)
             Warn("Die Skontofrist '" + Excerpt(text) + "' ist keine Zahl von Tagen; nicht gelesen.");
         else if (!m_attribute.empty() && m_attribute != "DAY")
-            m_discount.periodIgnored = true;
+            ignored = true;
         else
-            m_discount.days = int(days.units);
+            return int(days.units);
+        return std::nullopt;
     }
 
     // Who is paid and how: seller VAT ID, payee, payment means, accounts, the
@@ -546,7 +603,16 @@ private:
             SetOnce(inv.remittance, text);
             return true;
         case Field::Iban:
-            SetOnce(m_account.iban, text);
+            if (m_accountId.empty()) {
+                m_accountId = text;
+                m_accountScheme = TrimXmlSpace(m_attribute);
+            }
+            return true;
+        case Field::ProprietaryId:
+            SetOnce(m_proprietaryId, text);
+            return true;
+        case Field::BankId:
+            SetOnce(m_bankId, text);
             return true;
         case Field::AccountName:
             SetOnce(m_account.name, text);
@@ -595,7 +661,10 @@ private:
         case Field::VatBlock:
             if (!m_vatTaxable || !m_vatTax) {
                 m_collected.vatIncomplete = true;
+                Warn("Eine Zeile der USt-Aufschlüsselung nennt keinen Betrag: keine Aufteilung des Skontos");
             } else if (inv.vat.size() < kMaxVatLines) {
+                if (!m_vatRate && IsTaxedCategory(TrimXmlSpace(m_vat.category)))
+                    m_collected.vatWithoutRate.push_back(inv.vat.size());
                 m_vat.rate = m_vatRate.value_or(Decimal{});
                 m_vat.taxable = *m_vatTaxable;
                 m_vat.tax = *m_vatTax;
@@ -608,9 +677,12 @@ private:
     }
 
     // A discount without a period runs until the block's due date, which
-    // then is no due date of the invoice.
+    // then is no due date of the invoice; so does a rate the block's text
+    // names with neither days nor a date. UBL's own discount runs to its
+    // period's end, else for its days, else to the block's due date.
     void EndTermsBlock()
     {
+        m_inTermsBlock = false;
         bool dueIsDeadline = false;
         for (std::size_t i = m_blockFirstTerm; i < m_collected.terms.size(); ++i) {
             RawTerm& t = m_collected.terms[i];
@@ -619,25 +691,73 @@ private:
                 dueIsDeadline = true;
             }
         }
+        if (m_block.settlePercent) {
+            RawTerm t;
+            t.source = TermSource::Structured;
+            t.percent = m_block.settlePercent;
+            t.base = m_block.amount;
+            t.stated = m_block.settleAmount;
+            t.periodIgnored = m_block.periodIgnored;
+            t.countDays = true;
+            if (m_block.settleEnd) {
+                t.deadline = m_block.settleEnd;
+                t.days = m_block.settleDays;
+            } else if (m_block.settleDays) {
+                t.days = m_block.settleDays;
+            } else {
+                t.deadline = m_block.due;
+                dueIsDeadline = true;
+            }
+            AddTerm(std::move(t));
+        } else if (m_block.due && m_collected.terms.size() == m_blockFirstTerm) {
+            for (const Decimal& percent : m_block.undated) {
+                RawTerm t;
+                t.source = TermSource::Structured;
+                t.percent = percent;
+                t.deadline = m_block.due;
+                t.countDays = true;
+                t.rateFromWords = true;
+                AddTerm(std::move(t));
+                dueIsDeadline = true;
+            }
+        }
         if (m_block.due && !dueIsDeadline)
             m_collected.dueDateCandidates.push_back(*m_block.due);
     }
 
-    // One payment-means block gives at most one payee account.
+    // One payment-means block gives at most one payee account. Its id is an
+    // IBAN by its scheme or its form, and then checked; any other id is kept
+    // as written. A CII ProprietaryID counts only without an IBANID.
     void EndMeansBlock()
     {
         Invoice& inv = m_collected.invoice;
-        if (m_account.iban.empty() || inv.accounts.size() >= kMaxAccounts)
+        const bool proprietary = m_accountId.empty();
+        const std::string written(TrimXmlSpace(proprietary ? m_proprietaryId : m_accountId));
+        if (written.empty() || inv.accounts.size() >= kMaxAccounts)
             return;
-        m_account.iban = NormalizeIban(m_account.iban);
-        m_account.ibanValid = IsValidIban(m_account.iban);
-        if (!m_account.ibanValid)
-            Warn("Die IBAN '" + Excerpt(m_account.iban) + "' in '" + m_name + "' ist ungültig.");
+        const std::string electronic = NormalizeIban(written);
+        if ((!proprietary && m_accountScheme == "IBAN") || HasIbanForm(electronic)) {
+            m_account.iban = electronic;
+            m_account.ibanValid = IsValidIban(electronic);
+            if (!m_account.ibanValid)
+                Warn("Die IBAN '" + Excerpt(electronic) + "' in '" + m_name + "' ist ungültig.");
+        } else {
+            m_account.id = written;
+        }
+        const std::string bank(TrimXmlSpace(m_bankId));
+        if (TrimXmlSpace(m_account.bic).empty() && HasBicForm(bank))
+            m_account.bic = bank;
         inv.accounts.push_back(std::move(m_account));
     }
 
     struct Block {
         std::optional<Date> due;
+        std::vector<Decimal> undated; // rates in the block's text without days or a date
+        // UBL SettlementDiscountPercent and what goes with it.
+        std::optional<Decimal> settlePercent, settleAmount, amount;
+        std::optional<Date> settleEnd;
+        std::optional<int> settleDays;
+        bool periodIgnored = false;
     };
 
     std::string m_name;
@@ -651,6 +771,8 @@ private:
     Collected m_collected;
     Block m_block;
     std::size_t m_blockFirstTerm = 0;
+    bool m_inTermsBlock = false;
+    std::string m_accountId, m_accountScheme, m_proprietaryId, m_bankId;
     RawTerm m_discount;
     std::string m_taxId, m_taxScheme;
     PayeeAccount m_account;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "einvoice/codes.h"
 #include "einvoice/iban.h"
 #include "einvoice/invoice.h"
 #include "einvoice/limits.h"
@@ -49,24 +50,35 @@ inline void CheckResult(const einvoice::ReadResult& r, const std::string& name)
         CheckDecimal(t.percent);
         CheckDecimal(t.base);
         FUZZ_CHECK(t.discount.scale == 2);
-        FUZZ_CHECK(t.discount == Decimal::PercentOf(t.base, t.percent));
+        // UBL may state the discount itself (SettlementDiscountAmount).
+        if (t.source != TermSource::Structured || inv.syntax == Syntax::Cii)
+            FUZZ_CHECK(t.discount == Decimal::PercentOf(t.base, t.percent));
+        FUZZ_CHECK(!t.pay.IsError());
+        if (inv.issueDate && t.deadline)
+            FUZZ_CHECK(!(*t.deadline < *inv.issueDate));
         if (inv.amountDue)
             FUZZ_CHECK(t.pay == *inv.amountDue - t.discount);
-        if (t.days && t.source != TermSource::Words)
+        if (t.days)
             FUZZ_CHECK(*t.days >= 0 && *t.days <= kMaxSkontoDays);
         // The VAT split adds up to the discount, each share to its net and tax.
         if (t.vatSplit) {
             Decimal sum;
             for (const VatShare& v : *t.vatSplit) {
-                FUZZ_CHECK(v.net + v.tax == v.discount);
+                FUZZ_CHECK(!v.net.IsError() && !v.tax.IsError() && v.net + v.tax == v.discount);
                 sum = sum + v.discount;
             }
             FUZZ_CHECK(sum == t.discount);
         }
     }
     FUZZ_CHECK(inv.accounts.size() <= kMaxAccounts && inv.vat.size() <= kMaxVatLines);
-    for (const PayeeAccount& a : inv.accounts)
-        FUZZ_CHECK(!a.iban.empty() && a.iban == NormalizeIban(a.iban) && a.ibanValid == IsValidIban(a.iban));
+    // An account is an IBAN (checked) or another id (kept as written), never both or neither.
+    for (const PayeeAccount& a : inv.accounts) {
+        FUZZ_CHECK(a.iban.empty() != a.id.empty());
+        if (!a.iban.empty())
+            FUZZ_CHECK(a.iban == NormalizeIban(a.iban) && a.ibanValid == IsValidIban(a.iban));
+        else
+            FUZZ_CHECK(!a.ibanValid);
+    }
     // What is missing is what the record lacks.
     const auto missing = [&](MissingField f) {
         return std::find(inv.missing.begin(), inv.missing.end(), f) != inv.missing.end();
@@ -75,22 +87,36 @@ inline void CheckResult(const einvoice::ReadResult& r, const std::string& name)
     FUZZ_CHECK(missing(MissingField::IssueDate) == !inv.issueDate);
     FUZZ_CHECK(missing(MissingField::Currency) == inv.currency.empty());
     FUZZ_CHECK(missing(MissingField::AmountDue) == !inv.amountDue);
-    FUZZ_CHECK(inv.missing.size() < 4);
+    FUZZ_CHECK(missing(MissingField::InvalidCurrency) == (!inv.currency.empty() && !IsIsoCurrency(inv.currency)));
+    FUZZ_CHECK(missing(MissingField::Seller) == inv.seller.empty());
+    const auto mandatory = std::count_if(inv.missing.begin(), inv.missing.end(), [](MissingField f) {
+        return f != MissingField::InvalidCurrency && f != MissingField::Seller;
+    });
+    FUZZ_CHECK(mandatory < 4);
+    // Each warning once.
+    for (std::size_t i = 0; i < inv.warnings.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            FUZZ_CHECK(inv.warnings[i] != inv.warnings[j]);
+    // No due date and no Skonto deadline before the issue date.
+    if (inv.issueDate && inv.dueDate)
+        FUZZ_CHECK(!(*inv.dueDate < *inv.issueDate));
     if (inv.syntax == Syntax::UblCreditNote)
         FUZZ_CHECK(inv.IsCreditNote());
 }
 
 } // namespace detail
 
-// The bytes as an invoice XML, from memory and from a file: the same outcome.
+// The bytes as an invoice XML, from memory and from a file: the same outcome,
+// and no exception leaves the reader.
 inline int EinvoiceXml(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     const std::string file = ScratchDir::Get().Path("rechnung.xml");
-    const einvoice::ReadResult fromMemory = einvoice::ReadInvoiceBytes(in, file);
+    einvoice::ReadResult fromMemory, fromFile;
+    NothingEscapes("an exception left the reader", [&] { fromMemory = einvoice::ReadInvoiceBytes(in, file); });
     detail::CheckResult(fromMemory, file);
     WriteBytes(file, in);
-    const einvoice::ReadResult fromFile = einvoice::ReadInvoiceFile(file);
+    NothingEscapes("an exception left the reader", [&] { fromFile = einvoice::ReadInvoiceFile(file); });
     detail::CheckResult(fromFile, file);
     FUZZ_CHECK(bool(fromMemory) == bool(fromFile));
     if (fromMemory.error && fromFile.error)
@@ -107,7 +133,8 @@ inline int EinvoicePdf(const std::uint8_t* data, std::size_t size)
     std::string in(reinterpret_cast<const char*>(data), size);
     if (in.substr(0, 1024).find("%PDF-") == std::string::npos)
         in.insert(0, "%PDF-1.7\n");
-    const einvoice::ReadResult r = einvoice::ReadInvoiceBytes(in, "rechnung.pdf");
+    einvoice::ReadResult r;
+    NothingEscapes("an exception left the reader", [&] { r = einvoice::ReadInvoiceBytes(in, "rechnung.pdf"); });
     detail::CheckResult(r, "rechnung.pdf");
     if (r.invoice)
         FUZZ_CHECK(r.invoice->fromPdf);

@@ -23,9 +23,11 @@
 namespace zalvimo::fuzz
 {
 
-inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
+namespace detail
 {
-    const std::string_view in(reinterpret_cast<const char*>(data), size);
+
+inline void CheckCsv(std::string_view in)
+{
     const skonto::CsvInvoices r = skonto::ReadInvoiceCsv(in, "liste.csv");
     for (const std::string& e : r.errors)
         FUZZ_CHECK(e.starts_with("Die Datei 'liste.csv'") && skonto::IsValidUtf8(e));
@@ -37,6 +39,7 @@ inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(inv.terms.size() <= 1);
         for (const einvoice::SkontoTerm& t : inv.terms) {
             FUZZ_CHECK(t.days && *t.days >= 0 && *t.days <= einvoice::kMaxSkontoDays);
+            FUZZ_CHECK(!t.discount.IsError() && !t.pay.IsError());
             FUZZ_CHECK(t.discount == einvoice::Decimal::PercentOf(t.base, t.percent));
             FUZZ_CHECK(t.pay == *inv.amountDue - t.discount);
         }
@@ -44,12 +47,15 @@ inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(outlook.terms.size() == inv.terms.size());
         if (skonto::HasPrintableAmounts(inv)) {
             FUZZ_CHECK(!skonto::JsonAmount(inv.amountDue).empty());
-            try {
-                totals.Add(inv, outlook);
-            } catch (const std::overflow_error&) {
-            }
+            // A sum out of range leaves the totals as they were.
+            const long long before = totals.invoices + totals.creditNotes;
+            if (!totals.Add(inv, outlook))
+                FUZZ_CHECK(totals.invoices + totals.creditNotes == before);
         }
     }
+    for (const skonto::CurrencyTotals& t : totals.byCurrency)
+        FUZZ_CHECK(!t.amountDue.IsError() && !t.bestDiscount.IsError() && !t.payWithBestDiscount.IsError() &&
+                   !t.creditNotesAmount.IsError());
 
     pay::RunSettings settings;
     settings.execution = today;
@@ -59,6 +65,12 @@ inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
     for (const einvoice::Invoice& inv : r.invoices)
         invoices.emplace_back("liste.csv", inv);
     const auto plan = pay::PlanRun(std::move(invoices), settings, {});
+    // An amount out of range keeps its invoice out of the run.
+    for (const pay::PlannedInvoice& p : plan)
+        if (p.decision != pay::Decision::Excluded)
+            FUZZ_CHECK(!p.amountDue.IsError() && !p.discount.IsError() && !p.amount.IsError());
+    const pay::RunTotals totalsOfRun = pay::TotalsOf(plan);
+    FUZZ_CHECK(totalsOfRun.InRange() || totalsOfRun.transfers > 1);
     const auto sepaText = [](const std::string& s, std::size_t max) {
         return !s.empty() && s.size() <= max && pay::SepaText(s) == s && s.front() != ' ' && s.back() != ' ';
     };
@@ -70,6 +82,15 @@ inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
                    t.endToEndId.find("//") == std::string::npos);
         FUZZ_CHECK(t.bic.empty() || pay::IsBicForm(t.bic));
     }
+}
+
+} // namespace detail
+
+// No exception leaves the reader, the totals or the planner.
+inline int InvoiceCsv(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view in(reinterpret_cast<const char*>(data), size);
+    NothingEscapes("an exception left the CSV reader, its totals or the planner", [&] { detail::CheckCsv(in); });
     return 0;
 }
 

@@ -42,6 +42,17 @@ inline FailureHandler& OnFailure()
             ::zalvimo::fuzz::OnFailure()(#cond " at " __FILE__ ":" ZALVIMO_FUZZ_STR(__LINE__));                        \
     } while (0)
 
+// Runs `f`: no exception may leave it (an overflow in the number core is a
+// value, and a reader reports what it refuses).
+template <class F> void NothingEscapes(const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+        OnFailure()(what);
+    }
+}
+
 // A directory of this process under $TMPDIR, removed at exit.
 class ScratchDir
 {

@@ -167,4 +167,11 @@ Date NextBankDay(const Date& d, State state)
     return next;
 }
 
+std::string MovedExecutionNote(const Date& asked, const Date& moved)
+{
+    const int day = Weekday(asked);
+    const std::string what = day == 5 ? "ein Samstag, " : day == 6 ? "ein Sonntag, " : "";
+    return "Der " + asked.German() + " ist " + what + "kein Bankarbeitstag: ausgeführt wird am " + moved.German() + ".";
+}
+
 } // namespace pay

@@ -5,6 +5,7 @@
 // the money reaches the payee by then.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "einvoice/invoice.h"
@@ -43,5 +44,10 @@ Date LatestExecution(const Date& deadline, int leadDays, State state);
 
 // `d` itself when it is a bank day, else the next bank day.
 Date NextBankDay(const Date& d, State state);
+
+// What a run says when the execution date asked for is no bank day (German):
+// "Der 28.03.2026 ist ein Samstag, kein Bankarbeitstag: ausgeführt wird am
+// 30.03.2026."
+std::string MovedExecutionNote(const Date& asked, const Date& moved);
 
 } // namespace pay

@@ -103,11 +103,8 @@ std::string AmountText(const std::optional<Decimal>& d)
 // An amount of whole cents within the range the program computes in.
 bool HasCents(const Decimal& d)
 {
-    try {
-        return d.Rounded(2) == d;
-    } catch (const std::overflow_error&) {
-        return false;
-    }
+    const einvoice::Decimal cents = d.Rounded(2);
+    return !cents.IsError() && cents == d;
 }
 
 // An amount a transfer can carry (a SEPA file takes at most 999 999 999,99),

@@ -8,6 +8,8 @@
 
 #include "einvoice/codes.h"
 #include "pay/paths.h"
+#include "pay/countries.h"
+#include "pay/sepa.h"
 #include "pay/sepa_text.h"
 
 namespace pay
@@ -15,6 +17,8 @@ namespace pay
 
 namespace
 {
+
+const Decimal kMaxTransfer{99999999999, 2};
 
 enum class Means { Transfer, DirectDebit, Other };
 
@@ -69,6 +73,12 @@ std::string MissingDetail(const einvoice::Invoice& inv)
         case einvoice::MissingField::AmountDue:
             add("fälliger Betrag");
             break;
+        case einvoice::MissingField::InvalidCurrency:
+            add("gültige Währung");
+            break;
+        case einvoice::MissingField::Seller:
+            add("Name des Lieferanten");
+            break;
         }
     }
     if (names.empty() && inv.number.empty())
@@ -76,6 +86,26 @@ std::string MissingDetail(const einvoice::Invoice& inv)
     if (names.empty())
         add("fälliger Betrag");
     return "es fehlt: " + names;
+}
+
+bool HasSepaLetters(const std::string& name)
+{
+    return SepaText(name).find_first_not_of(' ') != std::string::npos;
+}
+
+// What a transfer outside the EEA lacks; empty when it can go.
+std::string NonEeaMissing(const PlannedInvoice& p, const RunSettings& s)
+{
+    if (s.pain03)
+        return "nur mit pain.001.001.09";
+    const bool bic = IsBicForm(p.bic);
+    if (!bic && !s.payerAddress)
+        return "BIC des Zahlungsempfängers und Anschrift des Auftraggebers fehlen";
+    if (!bic)
+        return "BIC des Zahlungsempfängers fehlt";
+    if (!s.payerAddress)
+        return "Anschrift des Auftraggebers fehlt";
+    return {};
 }
 
 void Exclude(PlannedInvoice& p, Exclusion why, std::string detail = {})
@@ -105,15 +135,18 @@ const char* NowReasonCode(NowReason r)
 const char* ExclusionCode(Exclusion e)
 {
     static constexpr const char* kCodes[] = {
-        "incomplete", "duplicate", "conflict",     "credit_note", "nothing_due",  "direct_debit", "payment_means",
-        "currency",   "no_iban",   "invalid_iban", "changed",     "already_paid", "iban_changed"};
+        "incomplete", "duplicate", "conflict",     "credit_note", "nothing_due", "direct_debit", "payment_means",
+        "currency",   "no_iban",   "invalid_iban", "not_sepa",    "non_eea",     "no_name",      "nothing_to_transfer",
+        "too_large",  "changed",   "already_paid", "iban_changed"};
     return kCodes[static_cast<int>(e)];
 }
 
-void PlanTerms(PlannedInvoice& p, const RunSettings& s)
+bool PlanTerms(PlannedInvoice& p, const RunSettings& s)
 {
     const einvoice::Invoice& inv = p.invoice;
     p.amountDue = inv.amountDue.value_or(Decimal{}).Rounded(2);
+    if (p.amountDue.IsError())
+        return false;
 
     // A term of 0 % is no discount: it only says when the full amount is due.
     p.dueDate = inv.dueDate;
@@ -131,11 +164,16 @@ void PlanTerms(PlannedInvoice& p, const RunSettings& s)
         if (latest < s.execution)
             continue; // no longer reachable
         const Decimal discount = t.discount.Rounded(2);
+        if (discount.IsError())
+            return false;
         if (s.creditRate && p.dueExecution) {
             // Paying early costs the credit line's interest on the transfer
             // amount from this term's last day to the due date's.
             const int days = std::max(0, Date::DaysBetween(latest, *p.dueExecution));
-            const double interest = (p.amountDue - discount).ToDouble() * *s.creditRate / 100.0 * days / 360.0;
+            const Decimal transfer = p.amountDue - discount;
+            if (transfer.IsError())
+                return false;
+            const double interest = transfer.ToDouble() * *s.creditRate / 100.0 * days / 360.0;
             if (discount.ToDouble() - interest <= 0.0)
                 continue;
         }
@@ -149,6 +187,8 @@ void PlanTerms(PlannedInvoice& p, const RunSettings& s)
 
     p.discount = p.term ? inv.terms[p.term->index].discount.Rounded(2) : Decimal{};
     p.amount = p.amountDue - p.discount;
+    if (p.amount.IsError())
+        return false;
     p.latestExecution = p.term ? std::optional(p.term->latestExecution) : p.dueExecution;
     if (p.term) {
         p.decision = p.term->latestExecution < s.nextRun ? Decision::Now : Decision::Later;
@@ -160,6 +200,7 @@ void PlanTerms(PlannedInvoice& p, const RunSettings& s)
         p.decision = Decision::Now;
         p.nowReason = NowReason::Immediate;
     }
+    return true;
 }
 
 namespace
@@ -323,7 +364,6 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
         p.file = std::move(file);
         p.invoice = std::move(invoice);
         const einvoice::Invoice& inv = p.invoice;
-        p.payeeName = inv.payeeName.empty() ? inv.seller : inv.payeeName;
         // The first valid IBAN is paid; without one, the first IBAN is named.
         const auto& accounts = inv.accounts;
         auto account =
@@ -337,14 +377,19 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
         }
         p.seller = SellerOf(inv.seller, inv.sellerVatId, p.iban);
         p.sellerKey = SellerKey(p.seller);
+        // The name the payee's bank compares: the account's own, else the
+        // payee's, else the seller's, the first that has SEPA letters.
+        const std::string* names[] = {account != accounts.end() ? &account->name : nullptr, &inv.payeeName,
+                                      &inv.seller};
+        const auto named = std::find_if(std::begin(names), std::end(names),
+                                        [](const std::string* n) { return n && HasSepaLetters(*n); });
+        p.payeeName = named != std::end(names) ? **named : inv.seller;
 
         if (!inv.IsComplete() || inv.number.empty() || !inv.amountDue) {
             Exclude(p, Exclusion::Incomplete, MissingDetail(inv));
             continue;
         }
-        try {
-            PlanTerms(p, s);
-        } catch (const std::overflow_error&) {
+        if (!PlanTerms(p, s)) {
             Exclude(p, Exclusion::Incomplete, "ein Betrag liegt außerhalb des Bereichs, in dem gerechnet wird");
         }
     }
@@ -369,6 +414,20 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
             Exclude(p, Exclusion::NoIban, "keine IBAN des Zahlungsempfängers");
         } else if (!valid) {
             Exclude(p, Exclusion::InvalidIban, "IBAN " + p.iban + " ist ungültig");
+        } else if (const std::string country = p.iban.substr(0, 2); SepaAreaOf(country) == SepaArea::None) {
+            Exclude(p, Exclusion::NotSepa, "IBAN aus " + country + ": keine SEPA-Überweisung");
+        } else if (const std::string missing = SepaAreaOf(country) == SepaArea::NonEea ? NonEeaMissing(p, s) : "";
+                   !missing.empty()) {
+            Exclude(p, Exclusion::NonEea, "IBAN aus " + country + ", außerhalb des EWR: " + missing);
+        } else if (!HasSepaLetters(p.payeeName)) {
+            Exclude(p, Exclusion::NoName, "kein Name des Zahlungsempfängers in SEPA-Zeichen");
+        } else if (p.amount <= Decimal{}) {
+            Exclude(p, Exclusion::NothingToTransfer,
+                    "Skonto " + GermanAmount(p.discount) + " EUR bei fällig " + GermanAmount(p.amountDue) +
+                        " EUR: nichts zu überweisen");
+        } else if (p.amount > kMaxTransfer) {
+            Exclude(p, Exclusion::TooLarge,
+                    "Überweisung " + GermanAmount(p.amount) + " EUR über dem Höchstbetrag 999.999.999,99 EUR");
         } else {
             CheckJournal(p, s, journal);
         }

@@ -25,6 +25,10 @@ struct RunSettings {
     State state = State::None;             // the payer's state, for its holidays
     bool again = false;                    // let invoices paid before (or changed since) in
     std::vector<std::string> allowedIbans; // changed IBANs let in, each by itself
+    // What a transfer outside the EEA needs of the file: the payer's postal
+    // address, which pain.001.001.03 has no room for.
+    bool payerAddress = false; // street, post code, town and country are known
+    bool pain03 = false;       // the file is pain.001.001.03
 };
 
 enum class Decision { Now, Later, Excluded };
@@ -44,7 +48,12 @@ enum class Exclusion {
     Currency,
     NoIban,
     InvalidIban,
-    Changed, // paid before, and now asks for more
+    NotSepa,           // the IBAN's country is outside the SEPA schemes
+    NonEea,            // outside the EEA, and the BIC or the payer's address is missing
+    NoName,            // no payee name is left in the SEPA set
+    NothingToTransfer, // the Skonto leaves 0,00 or less
+    TooLarge,          // over 999 999 999,99
+    Changed,           // paid before, and now asks for more
     AlreadyPaid,
     IbanChanged,
 };
@@ -81,7 +90,7 @@ struct PlannedInvoice {
     // and changed, and for an invoice let in again with `again`.
     std::optional<std::size_t> earlier; // into Journal::Payments()
     bool paidAgain = false;             // paid now although the journal has it
-    std::string payeeName;              // BT-59, else the seller
+    std::string payeeName;              // BT-85, else BT-59, else the seller: the first with SEPA letters
     std::string iban;                   // the first valid IBAN, else the first one
     std::string bic;
     bool newIban = false; // the journal has never seen this IBAN
@@ -94,13 +103,16 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
                                     const RunSettings& settings, const Journal& journal);
 
 // The terms and dates of one invoice without the reasons that keep it out of a
-// transfer (used by PlanRun, and for the calendar).
-void PlanTerms(PlannedInvoice& p, const RunSettings& settings);
+// transfer (used by PlanRun, and for the calendar). False, with `p` half
+// planned, when an amount leaves the range the program computes in.
+[[nodiscard]] bool PlanTerms(PlannedInvoice& p, const RunSettings& settings);
 
+// A sum that leaves the range the program computes in is the error value.
 struct RunTotals {
     std::size_t transfers = 0;
     Decimal amount;
     Decimal discount;
+    bool InRange() const { return !amount.IsError() && !discount.IsError(); }
 };
 RunTotals TotalsOf(const std::vector<PlannedInvoice>& plan);
 

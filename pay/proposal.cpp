@@ -41,6 +41,16 @@ const char* ExclusionHint(Exclusion e)
         return "IBAN fehlt";
     case Exclusion::InvalidIban:
         return "IBAN ungültig";
+    case Exclusion::NotSepa:
+        return "kein SEPA-Land";
+    case Exclusion::NonEea:
+        return "außerhalb des EWR";
+    case Exclusion::NoName:
+        return "Name fehlt";
+    case Exclusion::NothingToTransfer:
+        return "nichts zu überweisen";
+    case Exclusion::TooLarge:
+        return "Betrag zu groß";
     case Exclusion::Changed:
     case Exclusion::AlreadyPaid:
     case Exclusion::IbanChanged:
@@ -107,16 +117,16 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
 {
     std::vector<PlannedInvoice> plan = PlanRun(std::move(invoices), m_settings, journal);
     m_rows.assign(plan.size(), {});
-    m_extra.assign(plan.size(), {});
+    m_history.assign(plan.size(), {});
     for (std::size_t i = 0; i < plan.size(); ++i) {
         ProposalRow& row = m_rows[i];
-        Extra& extra = m_extra[i];
+        InvoiceHistory& history = m_history[i];
         PlannedInvoice& p = plan[i];
-        extra.key = KeyOf(p);
+        history.key = KeyOf(p);
         if (const Journal::Payment* paid = journal.LivePaymentOf(p.seller, p.invoice.number)) {
-            extra.journalCount = journal.LivePaymentCount(p.seller, p.invoice.number);
+            history.journalCount = journal.LivePaymentCount(p.seller, p.invoice.number);
             const JournalRow& row = journal.RowOf(*paid);
-            extra.paidOn = row.execution.value_or(row.date);
+            history.paidOn = row.execution.value_or(row.date);
         }
         row.supplier = p.invoice.seller;
         row.number = p.invoice.number;
@@ -130,12 +140,12 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
                    p.exclusion == Exclusion::IbanChanged) {
             if (const Journal::Payment* last = journal.LatestOfSeller(p.seller);
                 last && NormalIban(journal.RowOf(*last).iban) != NormalIban(p.iban))
-                extra.oldIban = journal.RowOf(*last).iban;
-            extra.changed = p.exclusion == Exclusion::Changed;
-            const std::string on = extra.paidOn ? extra.paidOn->German() : std::string();
+                history.oldIban = journal.RowOf(*last).iban;
+            history.changed = p.exclusion == Exclusion::Changed;
+            const std::string on = history.paidOn ? history.paidOn->German() : std::string();
             hint = p.exclusion == Exclusion::AlreadyPaid ? "bereits überwiesen am " + on
                    : p.exclusion == Exclusion::Changed   ? "Betrag geändert, überwiesen am " + on
-                                                         : "IBAN geändert: bisher " + extra.oldIban.value_or("");
+                                                         : "IBAN geändert: bisher " + history.oldIban.value_or("");
             // Released for this invoice alone, as --erneut and --neue-iban
             // do; what the user confirms names both reasons when both apply.
             RunSettings released = m_settings;
@@ -147,6 +157,8 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
                 row.checkable = true;
                 row.needsConfirmation = true;
             }
+        } else if (p.exclusion == Exclusion::NonEea) {
+            hint = p.detail; // what is missing
         } else {
             hint = ExclusionHint(p.exclusion);
         }
@@ -163,7 +175,7 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
 
         row.plan = std::move(p);
 
-        if (const auto it = m_choices.find(extra.key); it != m_choices.end() && row.checkable) {
+        if (const auto it = m_choices.find(history.key); it != m_choices.end() && row.checkable) {
             // A confirmation holds only while the journal has not gained the
             // invoice and the question is the one answered; for every other
             // row the choice is the user's.
@@ -171,7 +183,7 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
             if (!row.needsConfirmation)
                 row.checked = c.checked;
             else
-                row.checked = c.checked && c.confirmed && c.journalCount == extra.journalCount &&
+                row.checked = c.checked && c.confirmed && c.journalCount == history.journalCount &&
                               c.confirmation == ConfirmationText(i);
         }
     }
@@ -186,8 +198,8 @@ Proposal::Toggle Proposal::SetChecked(std::size_t index, bool checked, bool conf
         return Toggle::NeedsConfirmation;
     row.checked = checked;
     const bool confirmedNow = checked && row.needsConfirmation;
-    m_choices[m_extra[index].key] =
-        Choice{checked, confirmedNow, m_extra[index].journalCount, confirmedNow ? ConfirmationText(index) : ""};
+    m_choices[m_history[index].key] =
+        Choice{checked, confirmedNow, m_history[index].journalCount, confirmedNow ? ConfirmationText(index) : ""};
     return Toggle::Done;
 }
 
@@ -196,15 +208,15 @@ std::string Proposal::ConfirmationText(std::size_t index) const
     if (index >= m_rows.size() || !m_rows[index].needsConfirmation)
         return {};
     const ProposalRow& row = m_rows[index];
-    const Extra& extra = m_extra[index];
+    const InvoiceHistory& history = m_history[index];
     std::string text;
-    if (extra.journalCount > 0 && extra.paidOn)
+    if (history.journalCount > 0 && history.paidOn)
         text += "Die Rechnung " + row.number + " von " + row.supplier + " wurde bereits im Zahllauf vom " +
-                extra.paidOn->German() + " überwiesen.\n\n";
-    if (extra.changed)
+                history.paidOn->German() + " überwiesen.\n\n";
+    if (history.changed)
         text += "Sie nennt jetzt einen höheren Betrag als damals überwiesen: " + GermanAmount(row.amount) + " EUR.\n\n";
-    if (extra.oldIban)
-        text += "Die IBAN von " + row.supplier + " hat sich geändert:\nbisher: " + *extra.oldIban +
+    if (history.oldIban)
+        text += "Die IBAN von " + row.supplier + " hat sich geändert:\nbisher: " + *history.oldIban +
                 "\njetzt: " + row.plan.iban +
                 "\n\nEine geänderte IBAN kann auf einen Betrug deuten. Fragen Sie vor der Zahlung beim Lieferanten "
                 "auf bekanntem Weg nach.\n\n";

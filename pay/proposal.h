@@ -59,8 +59,8 @@ public:
     // The question to ask before a row that needs confirmation is checked.
     std::string ConfirmationText(std::size_t row) const;
 
-    // Of the checked rows. Throws std::overflow_error when a sum leaves the
-    // range the program computes in.
+    // Of the checked rows. A sum that leaves the range the program computes
+    // in is the error value (RunTotals::InRange).
     RunTotals Totals() const;
     // The checked rows as paid now, in row order: what a transfer file holds.
     std::vector<PlannedInvoice> Checked() const;
@@ -76,7 +76,8 @@ private:
         std::size_t journalCount = 0; // the invoice's journal rows when the user chose
         std::string confirmation;     // the question answered
     };
-    struct Extra {
+    // Which invoice a row is, and what the journal knows of it.
+    struct InvoiceHistory {
         std::string key;                    // file and invoice
         std::size_t journalCount = 0;       // the invoice's rows in the journal
         std::optional<Date> paidOn;         // its latest earlier run
@@ -88,7 +89,7 @@ private:
 
     RunSettings m_settings;
     std::vector<ProposalRow> m_rows;
-    std::vector<Extra> m_extra; // beside m_rows
+    std::vector<InvoiceHistory> m_history; // one per row of m_rows
     std::map<std::string, Choice> m_choices;
 };
 

@@ -221,14 +221,15 @@ SaveOutcome SaveRun(const SaveRequest& asked, const PlanUnderLock& makePlan)
 
     out.transfers = transfers.size();
     out.messageId = request.messageId.empty() ? NewMessageId() : request.messageId;
-    std::string document;
-    try {
-        out.sum = TotalsOf(out.plan).amount;
-        document = SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
-                                transfers);
-    } catch (const std::overflow_error&) {
+    const RunTotals totals = TotalsOf(out.plan);
+    if (!totals.InRange())
         return fail(SaveStatus::Failed,
                     "Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird." + kNotWritten);
+    out.sum = totals.amount;
+    std::string document;
+    try {
+        document = SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
+                                transfers);
     } catch (const std::invalid_argument& e) {
         return fail(SaveStatus::Failed, e.what() + kNotWritten);
     }

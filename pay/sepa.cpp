@@ -1,5 +1,6 @@
 #include "pay/sepa.h"
 
+#include <algorithm>
 #include <ctime>
 #include <random>
 #include <stdexcept>
@@ -52,7 +53,22 @@ std::string Name(std::string_view s)
     return name.empty() ? "NOTPROVIDED" : name;
 }
 
+// The payer's address in structured form, within the schema's lengths.
+std::string PostalAddressXml(const PostalAddress& a)
+{
+    return "<PstlAdr><StrtNm>" + Escaped(Fitted(SepaText(a.street), 70)) + "</StrtNm><PstCd>" +
+           Escaped(Fitted(SepaText(a.postCode), 16)) + "</PstCd><TwnNm>" + Escaped(Fitted(SepaText(a.town), 35)) +
+           "</TwnNm><Ctry>" + a.country + "</Ctry></PstlAdr>";
+}
+
 } // namespace
+
+bool PostalAddress::Complete() const
+{
+    const auto filled = [](const std::string& s) { return Fitted(SepaText(s), 70).size() > 0; };
+    return filled(street) && filled(postCode) && filled(town) && country.size() == 2 &&
+           std::all_of(country.begin(), country.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
 
 const char* PainName(PainVersion v)
 {
@@ -156,7 +172,9 @@ std::string SepaDocument(PainVersion v, const std::string& messageId, const std:
     x += "      <PmtTpInf><SvcLvl><Cd>SEPA</Cd></SvcLvl></PmtTpInf>\n";
     x += v == PainVersion::V09 ? "      <ReqdExctnDt><Dt>" + date + "</Dt></ReqdExctnDt>\n"
                                : "      <ReqdExctnDt>" + date + "</ReqdExctnDt>\n";
-    x += "      <Dbtr><Nm>" + Escaped(payerName) + "</Nm></Dbtr>\n";
+    x += "      <Dbtr><Nm>" + Escaped(payerName) + "</Nm>" +
+         (v == PainVersion::V09 && payer.address.Complete() ? PostalAddressXml(payer.address) : std::string()) +
+         "</Dbtr>\n";
     x += "      <DbtrAcct><Id><IBAN>" + Escaped(payer.iban) + "</IBAN></Id></DbtrAcct>\n";
     x += "      <DbtrAgt>" + Agent(v, payer.bic) + "</DbtrAgt>\n";
     x += "      <ChrgBr>SLEV</ChrgBr>\n";

@@ -20,10 +20,21 @@ enum class PainVersion { V09, V03 };
 // "pain.001.001.09" or "pain.001.001.03".
 const char* PainName(PainVersion v);
 
+// The payer's postal address, as a transfer outside the EEA needs it.
+struct PostalAddress {
+    std::string street; // street and number
+    std::string postCode;
+    std::string town;
+    std::string country; // ISO 3166 alpha-2, upper case
+    // All four are there, the country in its form.
+    bool Complete() const;
+};
+
 struct Payer {
     std::string name;
-    std::string iban; // electronic form
-    std::string bic;  // empty: not known
+    std::string iban;           // electronic form
+    std::string bic;            // empty: not known
+    PostalAddress address = {}; // written into pain.001.001.09 when complete
 };
 
 // One transaction, its texts already in the SEPA set and within their lengths.
@@ -50,7 +61,8 @@ std::string NewMessageId();
 // caller breaks the time down in the user's zone (the library knows no zones).
 std::string CreationTime(const std::tm& local);
 
-// The whole XML document. Throws std::invalid_argument, naming the
+// The whole XML document; the payer's address goes into a .09 file when
+// complete (.03 has no room for it in structured form). Throws std::invalid_argument, naming the
 // transaction, when an amount is outside 0.01..999 999 999.99.
 std::string SepaDocument(PainVersion version, const std::string& messageId, const std::string& createdAt,
                          const Payer& payer, const Date& execution, const std::vector<Transfer>& transfers);

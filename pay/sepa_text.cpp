@@ -2,6 +2,9 @@
 // the banks allow.
 #include "pay/sepa_text.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <set>
 
 namespace pay
@@ -16,17 +19,137 @@ bool IsSepaChar(char c)
            c == '?' || c == ':' || c == '(' || c == ')' || c == '.' || c == ',' || c == '\'' || c == '+' || c == ' ';
 }
 
-// U+00C0..U+00FF: the base letter, '#' for the letters written with two
-// (Ä Æ Ö Ü ß ä æ ö ü), '*' for no letter.
-constexpr std::string_view kLatin1 = "AAAA#A#CEEEEIIIIDNOOOO#*OUUU#Y*#aaaa#a#ceeeeiiiidnoooo#*ouuu#y*y";
-// U+0100..U+017F: the base letter, '#' for the ligatures (Ĳ ĳ Œ œ).
-constexpr std::string_view kLatinA =
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi##JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo"
-    "##RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+struct EpcRow {
+    char32_t cp;
+    const char* basic;
+};
+struct Composition {
+    char32_t base, mark, composed;
+};
+struct Singleton {
+    char32_t from, to;
+};
+struct CombiningClass {
+    char32_t mark;
+    int ccc;
+};
 
-std::string_view TwoLetters(char32_t cp)
+#include "pay/sepa_charset.inc"
+
+constexpr char32_t KeyOf(char32_t cp)
+{
+    return cp;
+}
+constexpr char32_t KeyOf(const EpcRow& r)
+{
+    return r.cp;
+}
+constexpr char32_t KeyOf(const Singleton& r)
+{
+    return r.from;
+}
+constexpr char32_t KeyOf(const CombiningClass& r)
+{
+    return r.mark;
+}
+
+template <typename Row, typename Key, typename Less>
+const Row* Find(const Row* begin, const Row* end, const Key& key, Less less)
+{
+    const Row* it = std::lower_bound(begin, end, key, less);
+    return it != end && !less(key, *it) ? it : nullptr;
+}
+
+char32_t Canonical(char32_t cp)
+{
+    const auto* row = Find(std::begin(kSingletons), std::end(kSingletons), cp,
+                           [](const auto& a, const auto& b) { return KeyOf(a) < KeyOf(b); });
+    return row ? row->to : cp;
+}
+
+int CombiningClassOf(char32_t cp)
+{
+    if (cp < 0x300)
+        return 0;
+    const auto* row = Find(std::begin(kCombiningClass), std::end(kCombiningClass), cp,
+                           [](const auto& a, const auto& b) { return KeyOf(a) < KeyOf(b); });
+    return row ? row->ccc : 0;
+}
+
+std::optional<char32_t> Compose(char32_t base, char32_t mark)
+{
+    const Composition key{base, mark, 0};
+    const auto* row =
+        Find(std::begin(kCompose), std::end(kCompose), key, [](const Composition& a, const Composition& b) {
+            return a.base != b.base ? a.base < b.base : a.mark < b.mark;
+        });
+    if (row)
+        return row->composed;
+    return std::nullopt;
+}
+
+// Windows-1252's characters at 0x80..0x9F (0: none there).
+constexpr char16_t kCp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Decodes one UTF-8 sequence at `i`; a byte that starts none is taken as the
+// Windows-1252 character it would be.
+char32_t Decode(std::string_view s, std::size_t& i)
+{
+    const auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    bool valid = len > 0 && i + std::size_t(len) <= s.size();
+    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+    for (int k = 1; valid && k < len; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + std::size_t(k)]);
+        valid = (c & 0xC0) == 0x80;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (valid && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)))
+        valid = false; // overlong
+    if (!valid) {
+        ++i;
+        return b >= 0xA0 ? char32_t(b) : b >= 0x80 ? char32_t(kCp1252[b - 0x80]) : char32_t(b);
+    }
+    i += std::size_t(len);
+    return cp;
+}
+
+// The text's code points in composed form: singletons replaced, and each
+// combining mark joined to the letter before it where Unicode composes the
+// two (a mark is blocked by one of the same or a higher class between).
+std::u32string Composed(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    std::size_t starter = std::u32string::npos;
+    int lastClass = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = Canonical(Decode(utf8, i));
+        const int ccc = CombiningClassOf(cp);
+        if (starter != std::u32string::npos && (ccc > lastClass || out.size() == starter + 1))
+            if (const auto joined = Compose(out[starter], cp)) {
+                out[starter] = *joined;
+                continue;
+            }
+        if (ccc == 0) {
+            starter = out.size();
+            lastClass = 0;
+        } else {
+            lastClass = ccc;
+        }
+        out += cp;
+    }
+    return out;
+}
+
+// What one composed character becomes, before the EPC table is asked.
+std::optional<std::string_view> OwnRule(char32_t cp)
 {
     switch (cp) {
+    // The German banks' own forms.
     case U'Ä':
         return "Ae";
     case U'Ö':
@@ -41,67 +164,75 @@ std::string_view TwoLetters(char32_t cp)
         return "ue";
     case U'ß':
         return "ss";
-    case U'Æ':
-        return "AE";
-    case U'æ':
-        return "ae";
-    case U'Ĳ':
-        return "IJ";
-    case U'ĳ':
-        return "ij";
-    case U'Œ':
-        return "OE";
-    case U'œ':
-        return "oe";
-    default:
+    case U'ẞ':
+        return "SS";
+    // Cyrillic letters the table has no Latin for.
+    case U'ы':
+        return "y";
+    case U'Ы':
+        return "Y";
+    case U'ё':
+    case U'э':
+        return "e";
+    case U'Ё':
+    case U'Э':
+        return "E";
+    case U'і':
+        return "i";
+    case U'І':
+        return "I";
+    case U'ї':
+        return "yi";
+    case U'Ї':
+        return "Yi";
+    case U'є':
+        return "ye";
+    case U'Є':
+        return "Ye";
+    // Signs the table leaves to XML or drops.
+    case U'&':
+        return "+";
+    case U'\'':
+    case U'„':
+    case U'“':
+    case U'”':
+    case U'‚':
+    case U'‘':
+    case U'’':
+    case U'«':
+    case U'»':
+    case U'‹':
+    case U'›':
+        return "'";
+    case U'–':
+    case U'—':
+        return "-";
+    case U'"':
+    case U'<':
+    case U'>':
         return " ";
+    default:
+        return std::nullopt;
     }
 }
 
-// Decodes one UTF-8 sequence at `i`; a byte that starts none is returned as
-// itself with length 1 and `valid` false.
-char32_t Decode(std::string_view s, std::size_t& i, bool& valid)
+std::string_view Converted(char32_t cp)
 {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    valid = len > 0 && i + std::size_t(len) <= s.size();
-    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    for (int k = 1; valid && k < len; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + std::size_t(k)]);
-        valid = (c & 0xC0) == 0x80;
-        cp = (cp << 6) | (c & 0x3F);
+    if (const auto own = OwnRule(cp))
+        return *own;
+    if (cp < 0x80 && IsSepaChar(char(cp))) {
+        static const std::string kAscii = [] {
+            std::string s(0x80, ' ');
+            for (int c = 0; c < 0x80; ++c)
+                s[std::size_t(c)] = char(c);
+            return s;
+        }();
+        return std::string_view(kAscii).substr(cp, 1);
     }
-    if (valid && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)))
-        valid = false; // overlong
-    if (!valid) {
-        ++i;
-        return b;
-    }
-    i += std::size_t(len);
-    return cp;
+    const auto* row = Find(std::begin(kEpcTable), std::end(kEpcTable), cp,
+                           [](const auto& a, const auto& b) { return KeyOf(a) < KeyOf(b); });
+    return row ? std::string_view(row->basic) : std::string_view(" ");
 }
-
-void AppendLetter(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        const char c = char(cp);
-        out += IsSepaChar(c) ? c : ' ';
-        return;
-    }
-    char base = '*';
-    if (cp >= 0xC0 && cp <= 0xFF)
-        base = kLatin1[cp - 0xC0];
-    else if (cp >= 0x100 && cp <= 0x17F)
-        base = kLatinA[cp - 0x100];
-    if (base == '#')
-        out += TwoLetters(cp);
-    else if (base == '*')
-        out += ' ';
-    else
-        out += base;
-}
-
-static_assert(kLatin1.size() == 0x40 && kLatinA.size() == 0x80);
 
 } // namespace
 
@@ -109,23 +240,10 @@ std::string SepaText(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        bool valid = true;
-        const char32_t cp = Decode(utf8, i, valid);
-        if (!valid) {
-            // A byte of Windows-1252 text: its Latin-1 letter, if it is one.
-            AppendLetter(out, cp >= 0xC0 ? cp : U' ');
-            continue;
-        }
-        if (cp >= 0x300 && cp <= 0x36F) {
-            // A combining accent (decomposed text): the umlaut's two dots turn
-            // a, o, u into ae, oe, ue; any other accent goes.
-            if (cp == 0x308 && !out.empty() && std::string_view("AOUaou").find(out.back()) != std::string_view::npos)
-                out += 'e';
-            continue;
-        }
-        AppendLetter(out, cp);
-    }
+    for (const char32_t cp : Composed(utf8))
+        for (const char c : Converted(cp))
+            if (c != ' ' || out.empty() || out.back() != ' ')
+                out += c;
     return out;
 }
 

@@ -16,10 +16,15 @@ inline constexpr std::size_t kMaxSepaId = 35;
 inline constexpr std::size_t kMaxSepaName = 70;
 inline constexpr std::size_t kMaxRemittance = 140;
 
-// UTF-8 text in the SEPA set (a–z A–Z 0–9 / - ? : ( ) . , ' + and blank):
-// Ä Ö Ü ä ö ü ß become Ae Oe Ue ae oe ue ss, other accented Latin letters
-// their base letter, everything else a blank. A byte that is no UTF-8 is
-// taken as the Latin-1 letter it would be in Windows-1252.
+// UTF-8 text in the SEPA set (a–z A–Z 0–9 / - ? : ( ) . , ' + and blank).
+// The text is composed first (NFC, for Latin, Greek and Cyrillic letters),
+// then converted as the EPC's table (EPC217-08) says, with these rules
+// before it: Ä Ö Ü ä ö ü ß become Ae Oe Ue ae oe ue ss; the Cyrillic letters
+// the table has no Latin for (ы ё э і ї є) become y e e i yi ye; "&" becomes
+// "+"; typographic quotes become "'" and dashes "-"; '"', "<" and ">" blanks.
+// Whatever else the table drops or does not list becomes a blank, and a run
+// of blanks one blank. A byte that is no UTF-8 is taken as the character it
+// would be in Windows-1252.
 std::string SepaText(std::string_view utf8);
 
 // `s` cut to at most `max` characters (the SEPA set is one byte per

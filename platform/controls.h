@@ -78,6 +78,9 @@ public:
         it.pszText = const_cast<char*>(text ? text : "");
         return int(Send(LVM_INSERTITEMA, 0, LPARAM(&it)));
     }
+    // An item with the members `item.mask` names; its index, -1 when it
+    // failed.
+    int InsertItem(const LVITEMA& item) { return int(Send(LVM_INSERTITEMA, 0, LPARAM(&item))); }
     BOOL DeleteItem(int item) { return BOOL(Send(LVM_DELETEITEM, WPARAM(item))); }
     BOOL DeleteAllItems() { return BOOL(Send(LVM_DELETEALLITEMS)); }
     int GetItemCount() const { return int(Send(LVM_GETITEMCOUNT)); }

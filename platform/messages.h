@@ -104,6 +104,7 @@ inline constexpr DWORD LVS_TYPEMASK = 0x0003u;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001u;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004u;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020u;
+inline constexpr DWORD LVS_EX_INFOTIP = 0x00000400u;
 inline constexpr DWORD LVS_EX_DOUBLEBUFFER = 0x00010000u;
 
 // Item states: focus and selection, and the state image (the check box:
@@ -164,12 +165,51 @@ inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 inline constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
+// Messages of the system's list that the Linux list does not support; named
+// here for the answer that says so (platform/linux/list_view.cpp).
+inline constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
+inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
+inline constexpr UINT LVM_SETCALLBACKMASK = LVM_FIRST + 11;
+inline constexpr UINT LVM_FINDITEMA = LVM_FIRST + 13;
+inline constexpr UINT LVM_SETITEMPOSITION = LVM_FIRST + 15;
+inline constexpr UINT LVM_GETITEMPOSITION = LVM_FIRST + 16;
+inline constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
+inline constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
+inline constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
+inline constexpr UINT LVM_ARRANGE = LVM_FIRST + 22;
+inline constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
+inline constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
+inline constexpr UINT LVM_UPDATE = LVM_FIRST + 42;
+inline constexpr UINT LVM_SETITEMCOUNT = LVM_FIRST + 47;
+inline constexpr UINT LVM_SETITEMPOSITION32 = LVM_FIRST + 49;
+inline constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
+inline constexpr UINT LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58;
+inline constexpr UINT LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59;
+inline constexpr UINT LVM_SETHOTITEM = LVM_FIRST + 60;
+inline constexpr UINT LVM_GETHOTITEM = LVM_FIRST + 61;
+inline constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
+inline constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
+inline constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
+inline constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;
+inline constexpr UINT LVM_INSERTITEMW = LVM_FIRST + 77;
+inline constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
+inline constexpr UINT LVM_FINDITEMW = LVM_FIRST + 83;
+inline constexpr UINT LVM_GETCOLUMNW = LVM_FIRST + 95;
+inline constexpr UINT LVM_SETCOLUMNW = LVM_FIRST + 96;
+inline constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
+inline constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
+inline constexpr UINT LVM_INSERTGROUP = LVM_FIRST + 145;
+inline constexpr UINT LVM_MAPIDTOINDEX = LVM_FIRST + 181;
 
 // The list's notifications (WM_NOTIFY).
 inline constexpr int LVN_FIRST = -100;
 inline constexpr int LVN_ITEMCHANGING = LVN_FIRST - 0;
 inline constexpr int LVN_ITEMCHANGED = LVN_FIRST - 1;
+inline constexpr int LVN_INSERTITEM = LVN_FIRST - 2;
+inline constexpr int LVN_DELETEITEM = LVN_FIRST - 3;
+inline constexpr int LVN_DELETEALLITEMS = LVN_FIRST - 4;
 inline constexpr int LVN_COLUMNCLICK = LVN_FIRST - 8;
+inline constexpr int LVN_GETINFOTIPA = LVN_FIRST - 57;
 
 struct LVITEMA {
     UINT mask;
@@ -195,7 +235,8 @@ struct LVCOLUMNA {
     int iOrder;
 };
 
-// LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_COLUMNCLICK.
+// LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM, LVN_DELETEITEM,
+// LVN_DELETEALLITEMS, LVN_COLUMNCLICK.
 struct NMLISTVIEW {
     NMHDR hdr;
     int iItem;
@@ -204,6 +245,18 @@ struct NMLISTVIEW {
     UINT uOldState;
     UINT uChanged;
     POINT ptAction;
+    LPARAM lParam;
+};
+
+// LVN_GETINFOTIPA: a list with LVS_EX_INFOTIP asks for an item's tooltip,
+// written into pszText (UTF-8, at most cchTextMax bytes with the 0).
+struct NMLVGETINFOTIPA {
+    NMHDR hdr;
+    DWORD dwFlags;
+    LPSTR pszText;
+    int cchTextMax;
+    int iItem;
+    int iSubItem;
     LPARAM lParam;
 };
 

@@ -97,6 +97,16 @@ std::string Windows1252ToUtf8(std::string_view bytes)
     return out;
 }
 
+int Windows1252Byte(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return int(cp);
+    if (cp < 0x100)
+        return -1;
+    const auto it = std::find(kHighControls.begin(), kHighControls.end(), cp);
+    return it == kHighControls.end() ? -1 : 0x80 + int(it - kHighControls.begin());
+}
+
 std::string DecodeFileText(std::string_view bytes)
 {
     if (IsValidUtf8(bytes))

@@ -18,6 +18,10 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 // of the same value, as the Windows conversion does, so nothing is lost.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// The Windows-1252 byte of a code point; -1 when the code page has none for
+// it (the five undefined bytes stand for no character here).
+int Windows1252Byte(char32_t cp);
+
 // The bytes unchanged when they are valid UTF-8, else all of them read as
 // Windows-1252.
 std::string DecodeFileText(std::string_view bytes);

@@ -4,6 +4,7 @@
 // interfaces on the offscreen platform.
 #include <QAccessible>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 #include <string>
@@ -28,6 +29,54 @@ QStringList LabelsOf(QWidget* w)
     for (const auto& [label, relation] : Accessible(w)->relations(QAccessible::Label))
         texts << label->text(QAccessible::Name);
     return texts;
+}
+
+// ---------------------------------------------------------------------------
+// Windows: each dialog announces itself as a dialog named by its title, so a
+// screen reader says that a window opened; a message box as an alert.
+
+class WindowRoles : public DialogFixture
+{
+};
+
+TEST_F(WindowRoles, EveryDialogIsADialogNamedByItsTitleAndAMessageBoxAnAlert)
+{
+    Start();
+    QAccessibleInterface* main = Accessible(Widget(dlg->m_hWnd));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->role(), QAccessible::Dialog);
+    EXPECT_EQ(main->text(QAccessible::Name), QString::fromUtf8("Skonto-Berechnung"));
+
+    // The other windows, each from its own template, over the main dialog.
+    const struct {
+        UINT id;
+        const char* title;
+    } windows[] = {
+        {IDD_ABOUTBOX, "Info über Zalvimo"}, {IDD_PAYMENT, "Zahlungsvorschlag"}, {IDD_PAYER, "Auftraggeber"}};
+    for (const auto& w : windows) {
+        CDialog other(w.id, dlg.get());
+        ASSERT_TRUE(other.Create(dlg.get())) << w.title;
+        QAccessibleInterface* acc = Accessible(Widget(other.m_hWnd));
+        ASSERT_NE(acc, nullptr) << w.title;
+        EXPECT_EQ(acc->role(), QAccessible::Dialog) << w.title;
+        EXPECT_EQ(acc->text(QAccessible::Name), QString::fromUtf8(w.title));
+        other.DestroyWindow();
+    }
+
+    // A title the program sets later is the name from then on.
+    dlg->SetWindowText(CString("Rechnung RE-1"));
+    EXPECT_EQ(main->text(QAccessible::Name), QString::fromUtf8("Rechnung RE-1"));
+
+    // Controls keep their own roles: only the windows are dialogs.
+    EXPECT_NE(Accessible(Item(IDC_ZINSSATZ))->role(), QAccessible::Dialog);
+
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Skonto-Berechnung"), QStringLiteral("Hinweis"),
+                    QMessageBox::Ok, Widget(dlg->m_hWnd));
+    QAccessibleInterface* alert = Accessible(&box);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("Skonto-Berechnung"));
+    Close();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 // The reader's exact numbers and dates, and the Skonto line rules, as tables.
-#include <stdexcept>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,10 +109,81 @@ TEST(EinvoiceDecimal, RoundingTextArithmeticAndOrder)
     EXPECT_LT(d("-1"), d("0.001"));
     EXPECT_GT(d("19"), d("7.00"));
     EXPECT_DOUBLE_EQ(d("2594.20").ToDouble(), 2594.2);
-    // Out of range is an error, never a wrapped value.
-    EXPECT_THROW(d("9223372036854775807") + d("1"), std::overflow_error);
-    EXPECT_THROW(d("9223372036854775807").Rounded(2), std::overflow_error);
-    EXPECT_THROW(Decimal::PercentOf(d("9223372036854775807"), d("1000")), std::overflow_error);
+}
+
+Decimal D(const char* s)
+{
+    return *Decimal::Parse(s);
+}
+
+constexpr Decimal kMin{std::numeric_limits<std::int64_t>::min(), 0};
+
+struct OverflowCase {
+    const char* what;
+    Decimal (*result)();
+    const char* expected; // the figure at its own scale, or "error"
+};
+
+// Out of range is the error value, never a wrapped one, and it stays the
+// error value through whatever follows.
+const OverflowCase kOverflowCases[] = {
+    {"largest + 0", [] { return D("9223372036854775807") + D("0"); }, "9223372036854775807"},
+    {"largest + 1", [] { return D("9223372036854775807") + D("1"); }, "error"},
+    {"largest cents + 0.01", [] { return D("92233720368547758.07") + D("0.01"); }, "error"},
+    {"a sum kept by fewer decimals", [] { return D("500000000000000000.0") + D("500000000000000000"); },
+     "1000000000000000000"},
+    {"a sum that no scale holds", [] { return D("900000000000000000.1") + D("900000000000000000"); }, "error"},
+    {"smallest − 1", [] { return kMin - D("1"); }, "error"},
+    {"0 − smallest", [] { return D("0") - kMin; }, "error"},
+    {"−largest cents − 0.01: the smallest", [] { return D("-92233720368547758.07") - D("0.01"); },
+     "-92233720368547758.08"},
+    {"−largest cents − 0.02", [] { return D("-92233720368547758.07") - D("0.02"); }, "error"},
+    {"largest × 1 %", [] { return Decimal::PercentOf(D("9223372036854775807"), D("1")); }, "92233720368547758.07"},
+    {"largest × 2 %", [] { return Decimal::PercentOf(D("9223372036854775807"), D("2")); }, "error"},
+    {"largest × 1000 %", [] { return Decimal::PercentOf(D("9223372036854775807"), D("1000")); }, "error"},
+    {"largest cents to the cent", [] { return D("92233720368547758.07").Rounded(2); }, "92233720368547758.07"},
+    {"largest to the cent", [] { return D("9223372036854775807").Rounded(2); }, "error"},
+    {"largest tenths to the cent", [] { return D("922337203685477580.7").Rounded(2); }, "error"},
+    {"largest to whole units", [] { return D("9.223372036854775807").Rounded(0); }, "9"},
+    {"overflow − what overflowed it", [] { return D("9223372036854775807") + D("1") - D("1"); }, "error"},
+    {"overflow + its negative", [] { return (kMin - D("1")) + (D("0") - kMin); }, "error"},
+    {"overflow × 0 %", [] { return Decimal::PercentOf(D("9223372036854775807") + D("1"), D("0")); }, "error"},
+    {"0 % of overflow", [] { return Decimal::PercentOf(D("0"), Decimal::Overflow()); }, "error"},
+    {"overflow rounded", [] { return Decimal::Overflow().Rounded(0); }, "error"},
+    {"a scale beyond 18 is no number",
+     [] {
+         return Decimal{1, 19} + D("0");
+     },
+     "error"},
+};
+
+TEST(EinvoiceDecimal, OverflowIsAValueTable)
+{
+    for (const OverflowCase& c : kOverflowCases) {
+        const Decimal r = c.result();
+        EXPECT_EQ(r.IsError() ? "error" : r.ToString(r.scale), c.expected) << c.what;
+    }
+}
+
+TEST(EinvoiceDecimal, AnOverflowNeverPassesForAFigure)
+{
+    const Decimal e = D("9223372036854775807") + D("1");
+    for (int places : {0, 2, 18})
+        EXPECT_EQ(e.ToString(places), Decimal::kOverflowText);
+    EXPECT_EQ(D("9223372036854775807").ToString(2), Decimal::kOverflowText); // its cents overflow
+    EXPECT_TRUE(std::isnan(e.ToDouble()));
+    EXPECT_FALSE(Decimal::Parse(e.ToString()));
+    EXPECT_FALSE(Decimal::Parse(e.ToString(), true));
+    // A total order, with the error value above every number: sorting stays sound.
+    EXPECT_GT(e, D("9223372036854775807"));
+    EXPECT_LT(kMin, e);
+    EXPECT_EQ(e, Decimal::Overflow());
+    EXPECT_NE(e, D("0"));
+    std::vector<Decimal> v{e, D("2"), kMin, Decimal::Overflow(), D("-1")};
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(v[0], kMin);
+    EXPECT_EQ(v[2], D("2"));
+    EXPECT_TRUE(v[3].IsError() && v[4].IsError());
 }
 
 struct DateCase {
@@ -230,8 +304,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, EinvoiceLines, ::testing::ValuesIn(kLineCases),
 
 struct WordCase {
     const char* text;
-    std::vector<std::string> terms; // "percent days deadline", "-" for none
-    const char* net;                // "days date" of the net term, nullptr for none
+    std::vector<std::string> terms;        // "percent days deadline", "-" for none, "due" for the due date
+    const char* net;                       // "days date" of the net term, nullptr for none
+    std::vector<std::string> undated = {}; // Skonto rates without days or a date
 };
 
 const WordCase kWordCases[] = {
@@ -255,13 +330,61 @@ const WordCase kWordCases[] = {
     {"Zahlbar sofort ohne Abzug.", {}, "0 -"},
     {"Skonto: 2 % bei Zahlung bis 10.01.2026 (14 Tage)", {"2 14 2026-01-10"}, nullptr},
     // No term: negations, no days and no date, a percentage over 100 or not by "Skonto".
-    {"Zahlbar innerhalb 14 Tagen ohne Skonto.", {}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen ohne Skonto.", {}, "14 -"},
     {"Kein Skonto. Zahlbar innerhalb 14 Tagen, 2% Verzugszinsen.", {}, nullptr},
     {"Innerhalb 10 Tagen 2% Skonto nach Vereinbarung", {}, nullptr},
-    {"2% Skonto auf alle Artikel", {}, nullptr},
+    {"2% Skonto auf alle Artikel", {}, nullptr, {"2"}},
     {"Innerhalb 10 Tagen 120% Skonto", {}, nullptr},
-    {"Rechnungsdatum 01.03.2018, 2% Skonto", {}, nullptr},
+    {"Rechnungsdatum 01.03.2018, 2% Skonto", {}, nullptr, {"2"}},
     {"#SKONTO#TAGE=14#PROZENT=2.00#\n", {}, nullptr},
+    // A rate without days and date: the payment-terms block's date makes it a term.
+    {"Zahlbar mit 2% Skonto bis", {}, nullptr, {"2"}},
+    // Payment periods are net terms, counted from the issue date.
+    {"Zahlbar innerhalb 14 Tagen nach Erhalt der Rechnung", {}, "14 -"},
+    {"Zahlbar innerhalb von 30 Tagen ab Rechnungsdatum.", {}, "30 -"},
+    {"Der Betrag ist innerhalb von 21 Tagen zu \xC3\xBC"
+     "berweisen.",
+     {},
+     "21 -"},
+    {"Bitte innerhalb 10 Tagen zu zahlen", {}, "10 -"},
+    {"Zahlungsziel 30 Tage", {}, "30 -"},
+    {"Zahlungsziel: 45 Tage", {}, "45 -"},
+    {" 30 Tage\n", {}, "30 -"},
+    {"F\xC3\xA4llig am 15.03.2020", {}, "- 2020-03-15"},
+    {"Der Betrag ist f\xC3\xA4llig bis 31.01.2027.", {}, "- 2027-01-31"},
+    {"Payable within 30 days", {}, "30 -"},
+    {"Payment within 14 days of the invoice date", {}, "14 -"},
+    {"Net 30", {}, "30 -"},
+    {"Summe net 1190 EUR, netto 30", {}, nullptr},
+    {"Due within 45 days.", {}, "45 -"},
+    {"Due by 2027-02-01", {}, "- 2027-02-01"},
+    {"Due on 15.03.2020", {}, "- 2020-03-15"},
+    {"Beanstandungen sind innerhalb 8 Tagen zu melden. Zahlbar innerhalb 30 Tagen.", {}, "30 -"},
+    // Skonto in English.
+    {"2% discount if paid within 10 days", {"2 10 -"}, nullptr},
+    {"Payment within 10 days, 2% discount", {"2 10 -"}, nullptr},
+    {"2% discount if paid within 10 days, net 30", {"2 10 -"}, "30 -"},
+    {"2% 10 days, net 30", {"2 10 -"}, "30 -"},
+    {"2/10 net 30", {"2 10 -"}, "30 -"},
+    {"Early payment discount 3% within 7 days", {"3 7 -"}, nullptr},
+    {"A discount of 2% applies if you pay by the due date.", {"2 - due"}, nullptr},
+    {"Payment by 15.03.2020: 1.5% discount", {"1.5 - 2020-03-15"}, nullptr},
+    // Negations; "net 30" is none.
+    {"Net 30 days, no discount", {}, "30 -"},
+    {"Payable within 30 days without discount", {}, "30 -"},
+    {"No discount. Net 14", {}, "14 -"},
+    // Never read: a percentage by no Skonto word or by a penalty, a period
+    // in a sentence with a Skonto rate or about complaints or interest.
+    {"50% prepaid, 50% within one month", {}, nullptr},
+    {"Late payment fee 2% after 30 days", {}, nullptr},
+    {"Interest of 1% per month is charged on payments later than 30 days.", {}, nullptr},
+    {"2% discount if paid within 10 days, 1.5% late fee after 30 days", {"2 10 -"}, nullptr},
+    {"2% penalty within 10 days", {}, nullptr},
+    {"Zahlbar innerhalb 10 Tagen mit 2% Skonto", {"2 10 -"}, nullptr},
+    {"Beanstandungen innerhalb von 8 Tagen", {}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen, bei Zahlungsverzug 5% Verzugszinsen", {}, nullptr},
+    {"Lieferung am 01.03.2018, 2% Skonto innerhalb 10 Tagen", {"2 10 -"}, nullptr},
+    {"Zahlbar innerhalb 14 Tagen\nLieferung am 01.03.2018", {}, "14 -"},
 };
 
 TEST(EinvoiceWords, TermsAndNetTermsTable)
@@ -272,8 +395,13 @@ TEST(EinvoiceWords, TermsAndNetTermsTable)
         const WordTerms w = ReadSkontoWords(c.text);
         std::vector<std::string> got;
         for (const WordTerm& t : w.terms)
-            got.push_back(t.percent.ToString(t.percent.scale) + " " + days(t.days) + " " + date(t.deadline));
+            got.push_back(t.percent.ToString(t.percent.scale) + " " + days(t.days) + " " +
+                          (t.untilDueDate ? "due" : date(t.deadline)));
         EXPECT_EQ(got, c.terms) << c.text;
+        std::vector<std::string> undated;
+        for (const Decimal& p : w.undated)
+            undated.push_back(p.ToString(p.scale));
+        EXPECT_EQ(undated, c.undated) << c.text;
         const std::string net = w.netDays || w.netDate ? days(w.netDays) + " " + date(w.netDate) : "none";
         EXPECT_EQ(net, c.net ? c.net : "none") << c.text;
     }
@@ -285,11 +413,6 @@ struct SplitCase {
     std::vector<VatBreakdown> vat;
     std::vector<std::string> shares; // "category rate discount net tax"; empty: no split
 };
-
-Decimal D(const char* text)
-{
-    return *Decimal::Parse(text);
-}
 
 const SplitCase kSplitCases[] = {
     // 294.25 and 235.62 gross: 8.8297 and 7.0703 of 15.90; the cent left goes to the larger remainder.
@@ -333,6 +456,30 @@ TEST(EinvoiceVatSplit, SharesAddUpTable)
         if (split) {
             EXPECT_EQ(sum, D(c.discount)) << c.label;
         }
+    }
+}
+
+// An amount without cents in range gives a split of one share of error values.
+TEST(EinvoiceVatSplit, OutOfRangeIsOneShareOfErrorValues)
+{
+    const struct {
+        const char* label;
+        const char* discount;
+        std::vector<VatBreakdown> vat;
+    } cases[] = {
+        {"gross without cents", "1.00", {{"S", D("19"), D("9223372036854775807"), D("0")}}},
+        {"gross of one rate summed beyond",
+         "1.00",
+         {{"S", D("19"), D("90000000000000000.00"), D("0")}, {"S", D("19"), D("90000000000000000.00"), D("0")}}},
+        {"net beyond (a rate near −100 %)",
+         "92233720368547758.00",
+         {{"S", D("-99.99"), D("92233720368547758.00"), D("0")}}},
+    };
+    for (const auto& c : cases) {
+        const auto split = SplitByVat(D(c.discount), c.vat);
+        ASSERT_TRUE(split && split->size() == 1) << c.label;
+        const VatShare& s = split->front();
+        EXPECT_TRUE(s.rate.IsError() && s.discount.IsError() && s.net.IsError() && s.tax.IsError()) << c.label;
     }
 }
 

@@ -131,7 +131,9 @@ TEST(EinvoiceXml, CiiStructuredTermsWithAndWithoutPeriodAcrossBlocks)
     EXPECT_EQ(D(inv.dueDate), "2026-12-31");
     EXPECT_EQ(Terms(inv),
               (Lines{"10 2026-12-11 3.000 1000.00 30.00 1040.00", "- 2026-12-21 2.5 1070.00 26.75 1043.25"}));
-    EXPECT_TRUE(inv.warnings.empty()) << inv.warnings.front();
+    // Its VAT line states a rate but no amounts: said once.
+    EXPECT_EQ(inv.warnings,
+              (Lines{"Eine Zeile der USt-Aufschlüsselung nennt keinen Betrag: keine Aufteilung des Skontos"}));
 }
 
 // The same small UBL and CII invoices with the namespaces bound in other ways.
@@ -226,7 +228,9 @@ const char* kCiiWithBoth =
     xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
     xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
   <rsm:ExchangedDocument><ram:ID>7</ram:ID><ram:IssueDateTime><udt:DateTimeString format="102">20260301</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
-  <rsm:SupplyChainTradeTransaction><ram:ApplicableHeaderTradeSettlement>
+  <rsm:SupplyChainTradeTransaction>
+    <ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty><ram:Name>Nord KG</ram:Name></ram:SellerTradeParty></ram:ApplicableHeaderTradeAgreement>
+    <ram:ApplicableHeaderTradeSettlement>
     <ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>
     <ram:SpecifiedTradePaymentTerms>
       <ram:Description>#SKONTO#TAGE=14#PROZENT=2.00#
@@ -324,6 +328,11 @@ const Refusal kRefusals[] = {
     {"undefined_entity",
      R"(<Invoice xmlns="urn:oasis:names:&#115;pecification:ubl:schema:xsd:Invoice-2">&x;</Invoice>)",
      ErrorKind::Damaged, nullptr},
+    // Amounts the reader takes whose discount or cents leave the range.
+    {"discount_beyond_the_range", Replaced(Replaced(kCiiWithBoth, "CHANGE", "1"), "500.00", "9223372036854775807"),
+     ErrorKind::Damaged, "Die Datei 'f.xml' ist beschädigt: ein Betrag liegt außerhalb des lesbaren Bereichs."},
+    {"stated_discount_without_cents", Replaced(kCiiWithBoth, "CHANGE", "9223372036854775807"), ErrorKind::Damaged,
+     "Die Datei 'f.xml' ist beschädigt: ein Betrag liegt außerhalb des lesbaren Bereichs."},
 };
 
 class EinvoiceRefusals : public ::testing::TestWithParam<Refusal>
@@ -537,7 +546,11 @@ TEST(EinvoiceXml, SkontoInWordsBesideLinesAndTheNote)
         ""));
     EXPECT_EQ(Terms(inv), (Lines{"10 2026-12-24 3 356.17 10.69 345.48"}));
     EXPECT_EQ(D(inv.dueDate), "2027-01-15");
-    EXPECT_EQ(inv.warnings, (Lines{"Skonto aus dem Rechnungstext gelesen – bitte prüfen"}));
+    // 10 days from 16.12.2026 are not the 24.12.: the date wins, and both are named.
+    EXPECT_EQ(inv.warnings, (Lines{"Zahlungsziel aus dem Rechnungstext gelesen – bitte prüfen",
+                                   "Frist: 10 Tage ab Rechnungsdatum wären der 26.12.2026, der Text nennt den "
+                                   "24.12.2026 – bitte prüfen",
+                                   "Skonto aus dem Rechnungstext gelesen – bitte prüfen"}));
     // The note is read only when the payment terms have no term.
     const std::string note = "<ram:IncludedNote><ram:Content>14 Tage 2% Skonto</ram:Content></ram:IncludedNote>";
     const std::string withNote =

@@ -27,10 +27,13 @@ const Reader kReaders[] = {
     {"profile", zalvimo::fuzz::Profile},
     {"bmp", zalvimo::fuzz::Bmp},
     {"jpeg", zalvimo::fuzz::Jpeg},
+    {"decimal", zalvimo::fuzz::DecimalArithmetic},
     {"einvoice_xml", zalvimo::fuzz::EinvoiceXml},
     {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
     {"invoice_csv", zalvimo::fuzz::InvoiceCsv},
     {"journal", zalvimo::fuzz::Journal},
+    {"creditors", zalvimo::fuzz::Creditors},
+    {"sepa_text", zalvimo::fuzz::SepaText},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message

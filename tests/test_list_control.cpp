@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,13 @@ struct Seen {
     UINT oldImage; // the state images (LVN_ITEMCHANGING / LVN_ITEMCHANGED)
     UINT newImage;
     UINT changed;
+    UINT oldMain = 0; // focus and selection (LVN_ITEMCHANGING / LVN_ITEMCHANGED)
+    UINT newMain = 0;
+    LPARAM data = 0;
+    int count = 0; // the items in the list when it was sent
 };
+
+constexpr UINT kMain = LVIS_FOCUSED | LVIS_SELECTED;
 
 UINT ImageOf(UINT state)
 {
@@ -95,9 +102,23 @@ public:
             if (hdr->idFrom == UINT_PTR(IDC_LIST) && hdr->hwndFrom == list.m_hWnd) {
                 const int code = int(hdr->code);
                 Seen s{code, -1, 0, 0, 0, 0};
-                if (code == int(LVN_ITEMCHANGING) || code == int(LVN_ITEMCHANGED) || code == int(LVN_COLUMNCLICK)) {
+                if (code == int(LVN_ITEMCHANGING) || code == int(LVN_ITEMCHANGED) || code == int(LVN_COLUMNCLICK) ||
+                    code == int(LVN_INSERTITEM) || code == int(LVN_DELETEITEM) || code == int(LVN_DELETEALLITEMS)) {
                     const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
-                    s = {code, nm->iItem, nm->iSubItem, ImageOf(nm->uOldState), ImageOf(nm->uNewState), nm->uChanged};
+                    s = {code,
+                         nm->iItem,
+                         nm->iSubItem,
+                         ImageOf(nm->uOldState),
+                         ImageOf(nm->uNewState),
+                         nm->uChanged,
+                         nm->uOldState & kMain,
+                         nm->uNewState & kMain,
+                         nm->lParam,
+                         list.GetItemCount()};
+                    if (code == int(LVN_DELETEALLITEMS)) {
+                        seen.push_back(s);
+                        return deleteAllAnswer;
+                    }
                     if (code == int(LVN_ITEMCHANGING) && refuse && refuse(*nm)) {
                         seen.push_back(s);
                         return TRUE;
@@ -126,6 +147,25 @@ public:
                               std::to_string(s.newImage));
         return out;
     }
+    // The changes of focus and selection and the insertions and deletions
+    // the parent heard of: "changed ITEM OLD>NEW" (1 focus, 2 selection),
+    // "insert ITEM (DATA)", "delete ITEM (DATA) of COUNT", "delete all".
+    std::vector<std::string> MainEvents() const
+    {
+        std::vector<std::string> out;
+        for (const Seen& s : seen) {
+            const std::string item = std::to_string(s.item);
+            if (s.code == int(LVN_ITEMCHANGED) && s.oldMain != s.newMain)
+                out.push_back("changed " + item + " " + std::to_string(s.oldMain) + ">" + std::to_string(s.newMain));
+            else if (s.code == int(LVN_INSERTITEM))
+                out.push_back("insert " + item + " (" + std::to_string(s.data) + ")");
+            else if (s.code == int(LVN_DELETEITEM))
+                out.push_back("delete " + item + " (" + std::to_string(s.data) + ") of " + std::to_string(s.count));
+            else if (s.code == int(LVN_DELETEALLITEMS))
+                out.push_back(s.item == -1 ? "delete all" : "delete all with item " + item);
+        }
+        return out;
+    }
     std::vector<Seen> Of(UINT code) const
     {
         std::vector<Seen> out;
@@ -138,6 +178,7 @@ public:
     CListCtrl list;
     std::vector<Seen> seen;
     std::function<bool(const NMLISTVIEW&)> refuse;
+    LRESULT deleteAllAnswer = FALSE;
     int oks = 0;
 };
 
@@ -174,12 +215,21 @@ protected:
         platform::RegisterResources(&ListResources());
         ASSERT_TRUE(dlg.Create());
         driver->Activate(dlg.m_hWnd);
-        CListCtrl& list = dlg.list;
-        ASSERT_NE(list.m_hWnd, nullptr);
-        list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-        list.InsertColumn(0, "Lieferant", LVCFMT_LEFT, 140);
-        list.InsertColumn(1, "Betrag", LVCFMT_RIGHT, 90);
-        list.InsertColumn(2, "Hinweis", LVCFMT_LEFT, 120);
+        ASSERT_NE(dlg.list.m_hWnd, nullptr);
+        Fill(dlg);
+    }
+
+    // The columns (once) and the rows of kRows, nothing selected.
+    void Fill(ListDialog& d)
+    {
+        CListCtrl& list = d.list;
+        if (list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT) == 0) {
+            list.InsertColumn(0, "Lieferant", LVCFMT_LEFT, 140);
+            list.InsertColumn(1, "Betrag", LVCFMT_RIGHT, 90);
+            list.InsertColumn(2, "Hinweis", LVCFMT_LEFT, 120);
+        }
+        d.deleteAllAnswer = FALSE;
+        list.DeleteAllItems();
         for (int i = 0; i < kRowCount; ++i) {
             EXPECT_EQ(list.InsertItem(i, kRows[i].supplier), i);
             list.SetItemText(i, 1, kRows[i].amount);
@@ -188,7 +238,7 @@ protected:
             list.SetItemState(i, INDEXTOSTATEIMAGEMASK(kRows[i].image), LVIS_STATEIMAGEMASK);
         }
         driver->Pump();
-        dlg.seen.clear();
+        d.seen.clear();
     }
 
     void TearDown() override
@@ -210,6 +260,21 @@ protected:
         for (int i = 0; i < dlg.list.GetItemCount(); ++i)
             out.push_back(ImageOf(dlg.list.GetItemState(i, LVIS_STATEIMAGEMASK)));
         return out;
+    }
+    // Focus (1) and selection (2) of every item.
+    std::vector<UINT> MainStates() const
+    {
+        std::vector<UINT> out;
+        for (int i = 0; i < dlg.list.GetItemCount(); ++i)
+            out.push_back(dlg.list.GetItemState(i, kMain));
+        return out;
+    }
+    // Gives `item` focus and selection and forgets what the parent heard.
+    void Choose(int item)
+    {
+        dlg.list.SetItemState(item, kMain, kMain);
+        driver->Pump();
+        dlg.seen.clear();
     }
     int Selected() const { return dlg.list.GetNextItem(-1, LVNI_SELECTED); }
     int Focused() const { return dlg.list.GetNextItem(-1, LVNI_FOCUSED); }
@@ -398,6 +463,251 @@ TEST_F(ListControl, KeysMoveTheSelectionEnterIsTheDialogsAndTabLeaves)
     EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDC_NOTE)->m_hWnd);
 }
 
+// Inserts "Neu" with data 77 and the states `state` of `mask` at `at`,
+// where it must land.
+void InsertWith(CListCtrl& list, int at, UINT state, UINT mask)
+{
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_STATE | LVIF_PARAM;
+    it.iItem = at;
+    it.pszText = const_cast<char*>("Neu");
+    it.state = state;
+    it.stateMask = mask;
+    it.lParam = 77;
+    EXPECT_EQ(list.InsertItem(it), at);
+}
+
+// What the program does to focus and selection, and what the parent hears,
+// as the system's list does it: in this single-selection list one item at
+// most is selected and one focused, whichever way an item gains them.
+TEST_F(ListControl, InsertingAndSettingKeepOneSelectedAndOneFocused)
+{
+    using Events = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::function<void(CListCtrl&)> act;
+        std::optional<Events> events; // none: not compared
+        std::vector<UINT> states;
+    } cases[] = {
+        {"inserted at the end, selected and focused",
+         [](CListCtrl& l) { InsertWith(l, kRowCount, kMain, kMain); },
+         Events{"changed 1 3>1", "changed 1 1>0", "changed 4 0>3", "insert 4 (77)"},
+         {0, 0, 0, 0, 3}},
+        {"inserted at the top, selected",
+         [](CListCtrl& l) { InsertWith(l, 0, LVIS_SELECTED, kMain); },
+         Events{"changed 2 3>1", "changed 0 0>2", "insert 0 (77)"},
+         {2, 0, 1, 0, 0}},
+        // The focus stays on its item, one place down, without a word.
+        {"inserted at the top, plain",
+         [](CListCtrl& l) { InsertWith(l, 0, 0, 0); },
+         Events{"insert 0 (77)"},
+         {0, 0, 3, 0, 0}},
+        // The system's list names the item that lost the focus by its place
+        // before the insertion: only the outcome is compared.
+        {"inserted at the top, focused",
+         [](CListCtrl& l) { InsertWith(l, 0, LVIS_FOCUSED, LVIS_FOCUSED); },
+         std::nullopt,
+         {1, 0, 2, 0, 0}},
+        {"another selected and focused",
+         [](CListCtrl& l) { l.SetItemState(3, kMain, kMain); },
+         Events{"changed 1 3>1", "changed 1 1>0", "changed 3 0>3"},
+         {0, 0, 0, 3}},
+        {"another selected",
+         [](CListCtrl& l) { l.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED); },
+         Events{"changed 1 3>1", "changed 2 0>2"},
+         {0, 1, 2, 0}},
+        // All items at once: neither the focus nor, in this list, the
+        // selection can go to all; taking them away can.
+        {"all selected",
+         [](CListCtrl& l) { l.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); },
+         Events{},
+         {0, 3, 0, 0}},
+        {"all focused", [](CListCtrl& l) { l.SetItemState(-1, LVIS_FOCUSED, LVIS_FOCUSED); }, Events{}, {0, 3, 0, 0}},
+        {"none selected or focused",
+         [](CListCtrl& l) { l.SetItemState(-1, 0, kMain); },
+         Events{"changed 1 3>0"},
+         {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(dlg);
+        Choose(1);
+        c.act(dlg.list);
+        driver->Pump();
+        if (c.events) {
+            EXPECT_EQ(dlg.MainEvents(), *c.events);
+        }
+        EXPECT_EQ(MainStates(), c.states);
+        EXPECT_LE(dlg.list.GetSelectedCount(), 1);
+    }
+}
+
+// The user's click and key take focus and selection the same way.
+TEST_F(ListControl, ClicksAndKeysMoveFocusAndSelectionLikeTheProgram)
+{
+    Choose(1);
+    driver->ClickListItem(dlg.list.m_hWnd, 2, 1);
+    EXPECT_EQ(dlg.MainEvents(), (std::vector<std::string>{"changed 1 3>1", "changed 1 1>0", "changed 2 0>3"}));
+    dlg.seen.clear();
+    driver->Key(VK_DOWN);
+    EXPECT_EQ(dlg.MainEvents(), (std::vector<std::string>{"changed 2 3>1", "changed 2 1>0", "changed 3 0>3"}));
+    EXPECT_EQ(MainStates(), (std::vector<UINT>{0, 0, 0, 3}));
+}
+
+// A deleted item loses focus and selection first; its focus passes to the
+// item that takes its place, quietly, as on the system's list.
+TEST_F(ListControl, DeletingAnItemNotifiesAndPassesItsFocusOn)
+{
+    const struct {
+        int chosen; // selected and focused before
+        int deleted;
+        BOOL result;
+        std::vector<std::string> events;
+        std::vector<UINT> states;
+    } cases[] = {
+        {1, 1, TRUE, {"changed 1 3>0", "delete 1 (10) of 4"}, {0, 1, 0}},
+        {3, 3, TRUE, {"changed 3 3>0", "delete 3 (40) of 4"}, {0, 0, 1}},
+        {1, 0, TRUE, {"delete 0 (30) of 4"}, {3, 0, 0}},
+        {1, 3, TRUE, {"delete 3 (40) of 4"}, {0, 3, 0}},
+        {1, kRowCount, FALSE, {}, {0, 3, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chosen " << c.chosen << ", deleted " << c.deleted);
+        Fill(dlg);
+        Choose(c.chosen);
+        EXPECT_EQ(dlg.list.DeleteItem(c.deleted), c.result);
+        driver->Pump();
+        EXPECT_EQ(dlg.MainEvents(), c.events);
+        EXPECT_EQ(MainStates(), c.states);
+    }
+}
+
+// LVN_DELETEALLITEMS comes first; a parent that answers TRUE hears of no
+// item alone. The list's end deletes its items the same way.
+TEST_F(ListControl, DeletingAllItemsNotifiesOnceOrForEachAsTheParentAnswers)
+{
+    const std::vector<std::string> each{"delete all", "delete 3 (40) of 4", "delete 2 (20) of 3", "delete 1 (10) of 2",
+                                        "delete 0 (30) of 1"};
+    const struct {
+        const char* name;
+        LRESULT answer;
+        bool close; // the dialog closed instead
+        std::vector<std::string> events;
+    } cases[] = {
+        {"answered FALSE", FALSE, false, each},
+        {"answered TRUE", TRUE, false, {"delete all"}},
+        {"the dialog closed", FALSE, true, each},
+        {"the dialog closed, answered TRUE", TRUE, true, {"delete all"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListDialog other; // closed in its case
+        ListDialog& d = c.close ? other : dlg;
+        if (c.close) {
+            ASSERT_TRUE(other.Create());
+            driver->Activate(other.m_hWnd);
+        }
+        Fill(d);
+        d.list.SetItemState(1, kMain, kMain);
+        d.seen.clear();
+        d.deleteAllAnswer = c.answer;
+        if (c.close) {
+            d.DestroyWindow();
+        } else {
+            EXPECT_TRUE(d.list.DeleteAllItems());
+            EXPECT_EQ(d.list.GetItemCount(), 0);
+        }
+        driver->Pump();
+        EXPECT_EQ(d.MainEvents(), c.events);
+    }
+    driver->Activate(dlg.m_hWnd);
+    dlg.seen.clear();
+    EXPECT_TRUE(dlg.list.DeleteAllItems());
+    EXPECT_EQ(dlg.MainEvents(), (std::vector<std::string>{"delete all"}));
+}
+
+// The answers that say "none" or "failed" where an index could be read:
+// nothing found, no item hit, a message the list does not know.
+TEST_F(ListControl, MessagesThatFindNothingAnswerMinusOneNeverItemZero)
+{
+    struct HitTest { // LVHITTESTINFO
+        POINT pt;
+        UINT flags;
+        int iItem;
+        int iSubItem;
+        int iGroup;
+    } offItems{{5000, 5000}, 0, 0, 0, 0};
+    struct Find { // LVFINDINFOA
+        UINT flags;
+        const char* psz;
+        LPARAM lParam;
+        POINT pt;
+        UINT vkDirection;
+    } missing{0x0002 /* LVFI_STRING */, "Nicht da", 0, {0, 0}, 0};
+    CListCtrl& list = dlg.list;
+    EXPECT_EQ(list.SendMessage(LVM_HITTEST, 0, LPARAM(&offItems)), -1);
+    EXPECT_EQ(list.SendMessage(LVM_SUBITEMHITTEST, 0, LPARAM(&offItems)), -1);
+    EXPECT_EQ(list.SendMessage(LVM_FINDITEMA, WPARAM(-1), LPARAM(&missing)), -1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
+    // Past the list's messages, and outside their range.
+    EXPECT_EQ(list.SendMessage(LVM_FIRST + 0xFF, 0, 0), 0);
+    EXPECT_EQ(list.SendMessage(WM_USER + 77, 0, 0), 0);
+    EXPECT_EQ(list.GetItemCount(), kRowCount);
+}
+
+#ifndef _WIN32
+// A parent that refuses to let an item's selection go keeps it the only
+// one: the item chosen gets the focus alone. (The system's list under Wine
+// selects both.)
+TEST_F(ListControl, ARefusedLossOfSelectionKeepsTheLinuxListsOnlyOne)
+{
+    Choose(1);
+    dlg.refuse = [](const NMLISTVIEW& nm) { return (nm.uOldState & LVIS_SELECTED) && !(nm.uNewState & LVIS_SELECTED); };
+    dlg.list.SetItemState(3, kMain, kMain);
+    EXPECT_EQ(dlg.MainEvents(), (std::vector<std::string>{"changed 1 3>2", "changed 3 0>1"}));
+    EXPECT_EQ(MainStates(), (std::vector<UINT>{0, 2, 0, 1}));
+    driver->ClickListItem(dlg.list.m_hWnd, 2, 1);
+    EXPECT_EQ(MainStates(), (std::vector<UINT>{0, 2, 1, 0}));
+}
+
+// The system list's messages the Linux list does not support answer their
+// failure and change nothing.
+TEST_F(ListControl, TheLinuxListAnswersWhatItDoesNotSupportWithItsFailure)
+{
+    Choose(1);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<char*>("x");
+    LVCOLUMNA column{};
+    RECT rect{LVIR_BOUNDS, 0, 0, 0};
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT answer;
+    } cases[] = {
+        {LVM_INSERTITEMW, 0, LPARAM(&item), -1},
+        {LVM_INSERTCOLUMNW, 0, LPARAM(&column), -1},
+        {LVM_FINDITEMA, WPARAM(-1), LPARAM(&item), -1},
+        {LVM_HITTEST, 0, LPARAM(&rect), -1},
+        {LVM_GETSELECTIONMARK, 0, 0, -1},
+        {LVM_GETNEXTITEM, WPARAM(-1), 0x0200 /* LVNI_BELOW */, -1},
+        {LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED | 0x0004 /* LVNI_CUT */, -1},
+        {LVM_SETITEMW, 0, LPARAM(&item), FALSE},
+        {LVM_SETBKCOLOR, 0, 0, FALSE},
+        {LVM_GETITEMRECT, 1, LPARAM(&rect), FALSE},
+        {LVM_SETITEMCOUNT, 100, 0, FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message - LVM_FIRST);
+        EXPECT_EQ(dlg.list.SendMessage(c.message, c.wParam, c.lParam), c.answer);
+    }
+    EXPECT_EQ(Suppliers(), (std::vector<std::string>{"Müller GmbH", "Bäckerei Öztürk", "Zeta AG", "Alpha KG"}));
+    EXPECT_EQ(MainStates(), (std::vector<UINT>{0, 3, 0, 0}));
+    EXPECT_TRUE(dlg.seen.empty());
+}
+#endif
+
 #ifndef _WIN32
 // The model behind the Linux list, as the view and the accessibility layer
 // read it: checks only where a row has a check box, rows without one shown
@@ -457,6 +767,15 @@ TEST_F(ListControl, TheLinuxModelShowsTheListAndUpdatesOneRowPerChange)
     EXPECT_EQ(view->currentIndex().row(), 1);
     dlg.list.SetItemState(1, 0, LVIS_SELECTED);
     EXPECT_FALSE(view->selectionModel()->isRowSelected(1, QModelIndex()));
+    // Also where the list moves them itself: an inserted item takes the
+    // selection, a deleted one passes its focus on.
+    InsertWith(dlg.list, 0, LVIS_SELECTED, LVIS_SELECTED);
+    dlg.list.SetItemState(3, kMain, kMain);
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(3, QModelIndex()));
+    dlg.list.DeleteItem(3);
+    EXPECT_EQ(view->currentIndex().row(), 3);
+    EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,13 @@ TEST(PaymentPlan, EveryExclusionInTableOrder)
         {"unknown code", [](auto& i) { i.paymentMeansCode = "97"; }, "excluded:payment_means"},
         {"currency", [](auto& i) { i.currency = "USD"; }, "excluded:currency"},
         {"no account", [](auto& i) { i.accounts.clear(); }, "excluded:no_iban"},
+        {"only an account id that is no IBAN",
+         [](auto& i) {
+             einvoice::PayeeAccount other;
+             other.id = "https://pay.example/x";
+             i.accounts = {other};
+         },
+         "excluded:no_iban"},
         {"invalid IBAN",
          [](auto& i) {
              i.accounts = {{"DE00123", "", "", false}};
@@ -199,6 +207,179 @@ TEST(PaymentPlan, EveryExclusionInTableOrder)
         if (p.decision == Decision::Now) {
             EXPECT_EQ(p.iban, "DE89370400440532013000");
         }
+    }
+}
+
+TEST(PaymentPlan, AmountsBeyondTheRangeKeepTheInvoiceOut)
+{
+    // A discount of −90 000 000 000 000 000.00 makes the transfer twice the amount due.
+    const auto negativeDiscount = [](einvoice::Invoice& i) {
+        i.dueDate = D("2026-04-20");
+        i.terms.push_back(Term("2026-04-01", "100", Dec("-90000000000000000.00")));
+    };
+    // … and a later term that would be chosen over it.
+    const auto thenABetterTerm = [&](einvoice::Invoice& i) {
+        negativeDiscount(i);
+        i.terms.push_back(Term("2026-04-01", "2", *i.amountDue));
+    };
+    const struct Case {
+        const char* name;
+        const char* amount;
+        std::function<void(einvoice::Invoice&)> setup;
+        std::optional<double> creditRate;
+        std::string code;
+    } cases[] = {
+        // In range, but no bank takes it.
+        {"largest cents", "92233720368547758.07", [](auto&) {}, std::nullopt, "excluded:too_large"},
+        {"no cents in range", "9223372036854775807", [](auto&) {}, std::nullopt, "excluded:incomplete"},
+        {"transfer beyond, weighed against the credit line", "90000000000000000.00", thenABetterTerm, 9.5,
+         "excluded:incomplete"},
+        {"a better term alone", "90000000000000000.00",
+         [](auto& i) {
+             i.dueDate = D("2026-04-20");
+             i.terms.push_back(Term("2026-04-01", "2", *i.amountDue));
+         },
+         9.5, "excluded:too_large"},
+        {"transfer beyond", "90000000000000000.00", negativeDiscount, std::nullopt, "excluded:incomplete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", c.amount);
+        c.setup(inv);
+        RunSettings s = Settings();
+        s.creditRate = c.creditRate;
+        const PlannedInvoice p = PlanOne(inv, s);
+        EXPECT_EQ(Code(p), c.code);
+        if (p.exclusion == pay::Exclusion::Incomplete) {
+            EXPECT_EQ(p.detail, "ein Betrag liegt außerhalb des Bereichs, in dem gerechnet wird");
+        }
+    }
+
+    // A sum of transfers beyond the range is the error value (no run of
+    // transfers a bank takes gets there, but the sum never wraps).
+    std::vector<PlannedInvoice> plan(2);
+    for (PlannedInvoice& p : plan) {
+        p.decision = Decision::Now;
+        p.amount = Dec("90000000000000000.00");
+    }
+    const RunTotals t = TotalsOf(plan);
+    EXPECT_EQ(t.transfers, 2u);
+    EXPECT_FALSE(t.InRange());
+    EXPECT_TRUE(t.amount.IsError());
+    EXPECT_TRUE(TotalsOf({plan[0]}).InRange());
+}
+
+// What the bank would refuse never goes into the file: each reason with its
+// detail, and the first that applies when several do.
+TEST(PaymentPlan, WhatTheBankRefuses)
+{
+    const auto account = [](const char* iban, const char* bic = "") {
+        return std::vector<einvoice::PayeeAccount>{{iban, "", bic, true}};
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(einvoice::Invoice&, RunSettings&)> setup;
+        std::string code;
+        std::string detail;
+    } cases[] = {
+        {"Brazil", [&](auto& i, auto&) { i.accounts = account("BR1800360305000010009795493C1"); }, "excluded:not_sepa",
+         "IBAN aus BR: keine SEPA-Überweisung"},
+        {"invalid beats not SEPA",
+         [&](auto& i, auto&) {
+             i.accounts = {{"BR0000360305000010009795493C1", "", "", false}};
+         },
+         "excluded:invalid_iban", "IBAN BR0000360305000010009795493C1 ist ungültig"},
+        {"Switzerland without BIC and address", [&](auto& i, auto&) { i.accounts = account("CH9300762011623852957"); },
+         "excluded:non_eea",
+         "IBAN aus CH, außerhalb des EWR: BIC des Zahlungsempfängers und Anschrift des Auftraggebers fehlen"},
+        {"UK without BIC",
+         [&](auto& i, auto& s) { i.accounts = account("GB29NWBK60161331926819"), s.payerAddress = true; },
+         "excluded:non_eea", "IBAN aus GB, außerhalb des EWR: BIC des Zahlungsempfängers fehlt"},
+        {"UK, a BIC of the wrong form",
+         [&](auto& i, auto& s) { i.accounts = account("GB29NWBK60161331926819", "NWBK"), s.payerAddress = true; },
+         "excluded:non_eea", "IBAN aus GB, außerhalb des EWR: BIC des Zahlungsempfängers fehlt"},
+        {"Gibraltar without the payer's address",
+         [&](auto& i, auto&) { i.accounts = account("GI75NWBK000000007099453", "NWBKGIGIXXX"); }, "excluded:non_eea",
+         "IBAN aus GI, außerhalb des EWR: Anschrift des Auftraggebers fehlt"},
+        {"Montenegro into pain.001.001.03",
+         [&](auto& i, auto& s) {
+             i.accounts = account("ME25505000012345678951", "CKBCMEPGXXX"), s.payerAddress = true, s.pain03 = true;
+         },
+         "excluded:non_eea", "IBAN aus ME, außerhalb des EWR: nur mit pain.001.001.09"},
+        {"no name in SEPA letters", [](auto& i, auto&) { i.seller = "日本株式会社"; }, "excluded:no_name",
+         "kein Name des Zahlungsempfängers in SEPA-Zeichen"},
+        {"not SEPA beats no name",
+         [&](auto& i, auto&) { i.seller = "日本", i.accounts = account("BR1800360305000010009795493C1"); },
+         "excluded:not_sepa", "IBAN aus BR: keine SEPA-Überweisung"},
+        {"Skonto above the amount due", [](auto& i, auto&) { i.terms = {Term("2026-03-30", "2", Dec("70290.00"))}; },
+         "excluded:nothing_to_transfer", "Skonto 1.405,80 EUR bei fällig 1.000,00 EUR: nichts zu überweisen"},
+        {"Skonto equal to the amount due",
+         [](auto& i, auto&) { i.terms = {Term("2026-03-30", "100", Dec("1000.00"))}; }, "excluded:nothing_to_transfer",
+         "Skonto 1.000,00 EUR bei fällig 1.000,00 EUR: nichts zu überweisen"},
+        {"a cent left", [](auto& i, auto&) { i.terms = {Term("2026-03-30", "99.999", Dec("1000.00"))}; }, "now:skonto",
+         ""},
+        {"over the largest amount", [](auto& i, auto&) { i.amountDue = Dec("1000000000.00"); }, "excluded:too_large",
+         "Überweisung 1.000.000.000,00 EUR über dem Höchstbetrag 999.999.999,99 EUR"},
+        {"the largest amount", [](auto& i, auto&) { i.amountDue = Dec("999999999.99"); }, "now:immediate", ""},
+        {"over the largest amount, less Skonto within",
+         [](auto& i, auto&) {
+             i.amountDue = Dec("1000000000.00"), i.terms = {Term("2026-03-30", "1", Dec("1000000000.00"))};
+         },
+         "now:skonto", ""},
+        {"Switzerland with BIC and address",
+         [&](auto& i, auto& s) { i.accounts = account("CH9300762011623852957", "UBSWCHZH80A"), s.payerAddress = true; },
+         "now:immediate", ""},
+        {"Albania with BIC and address",
+         [&](auto& i, auto& s) {
+             i.accounts = account("AL47212110090000000235698741", "BKALALTRXXX"), s.payerAddress = true;
+         },
+         "now:immediate", ""},
+        {"France needs neither, also for .03",
+         [&](auto& i, auto& s) { i.accounts = account("FR1420041010050500013M02606"), s.pain03 = true; },
+         "now:immediate", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", "1000.00");
+        RunSettings s = Settings();
+        c.setup(inv, s);
+        const PlannedInvoice p = PlanOne(inv, s);
+        EXPECT_EQ(Code(p), c.code);
+        EXPECT_EQ(p.detail, c.detail);
+    }
+
+    // One refused invoice leaves the others to be paid.
+    einvoice::Invoice refused = Invoice("RE-2", "1000.00");
+    refused.accounts = account("BR1800360305000010009795493C1");
+    const auto plan = PlanRun(
+        {{"a.xml", Invoice("RE-1", "10.00")}, {"b.xml", refused}, {"c.xml", Invoice("RE-3", "20.00")}}, Settings(), {});
+    EXPECT_EQ(TotalsOf(plan).transfers, 2u);
+    EXPECT_EQ(TotalsOf(plan).amount, Dec("30.00"));
+}
+
+// The name the payee's bank compares with its account holder.
+TEST(PaymentPlan, PayeeNameIsTheAccountsFirst)
+{
+    const struct Case {
+        const char* account; // BT-85
+        const char* payee;   // BT-59
+        const char* seller;
+        const char* name;
+    } cases[] = {
+        {"Müller Holding AG Treuhandkonto", "Müller Inkasso", "Müller GmbH", "Müller Holding AG Treuhandkonto"},
+        {"", "Müller Inkasso", "Müller GmbH", "Müller Inkasso"},
+        {"", "", "Müller GmbH", "Müller GmbH"},
+        {"   ", "日本", "Müller GmbH", "Müller GmbH"}, // nothing left of the first two
+        {"Εταιρεία", "", "Müller GmbH", "Εταιρεία"},   // Greek has Latin letters in the SEPA set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("RE-1", "10.00", c.seller);
+        inv.accounts[0].name = c.account;
+        inv.payeeName = c.payee;
+        const PlannedInvoice p = PlanOne(inv);
+        EXPECT_EQ(Code(p), "now:immediate");
+        EXPECT_EQ(p.payeeName, c.name);
     }
 }
 
@@ -291,7 +472,7 @@ TEST(PaymentJournal, EarlierFormIsReadAndDamageStopsTheRun)
     for (const char* damaged :
          {"2026-03-26;A;;1;1.00\n", "2026-13-26;A;;1;1.00;DE89\n", "2026-03-26;A;;1;x;DE89\n",
           "2026-03-26;\"A;;1;1.00;DE89\n", "2026-03-26;A;;1;1.00;DE 89\n", "2026-03-26;A;;1\t2;1.00;DE89\n",
-          "2026-03-26;A;;1;1.005;DE89\n", "2026-03-26;A;;;1.00;DE89\n"}) {
+          "2026-03-26;A;;1;1.005;DE89\n", "2026-03-26;A;;;1.00;DE89\n", "2026-03-26;A;;1;9223372036854775807;DE89\n"}) {
         Journal bad;
         EXPECT_FALSE(bad.Parse(text + damaged, "j", error)) << damaged;
         EXPECT_NE(error.find("Zeile 4"), std::string::npos) << error;

@@ -413,6 +413,35 @@ TEST(SaveRun, AFailedNameTakesTheRunBack)
     EXPECT_EQ(Save(request, p.Checked()).status, SaveStatus::Nothing);
 }
 
+TEST(SaveRun, SumsBeyondTheRangeWriteNothing)
+{
+    TempDir dir;
+    const std::string journal = dir.Path("zahllaeufe.csv");
+    const std::string before = std::string(kJournalHeader) + kKnownIban;
+    std::ofstream(journal, std::ios::binary) << before;
+    SaveRequest request;
+    request.file = dir.Path("lauf.xml");
+    request.payer = {"Muster Handel GmbH", "DE44500105175407324931", ""};
+    request.execution = D("2026-03-26");
+    request.createdAt = "2026-03-26T09:00:00";
+    request.journal = PlaceOf(journal);
+    // No invoice a bank takes gets there (each transfer is at most
+    // 999.999.999,99), so the rows are made to: the sum must never wrap.
+    Proposal p;
+    p.Plan({{"a.xml", Invoice("R-1", "10.00")}, {"b.xml", Invoice("R-2", "10.00")}}, Settings(), {});
+    std::vector<PlannedInvoice> rows = p.Checked();
+    ASSERT_EQ(rows.size(), 2u);
+    for (PlannedInvoice& r : rows)
+        r.amount = einvoice::Decimal::Parse("90000000000000000.00").value();
+    EXPECT_FALSE(TotalsOf(rows).InRange());
+    const SaveOutcome out = Save(request, rows);
+    EXPECT_EQ(out.status, SaveStatus::Failed);
+    EXPECT_EQ(out.message, "Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird. Es "
+                           "wurde keine SEPA-Datei geschrieben.");
+    EXPECT_FALSE(std::filesystem::exists(request.file));
+    EXPECT_EQ(ReadText(journal), before);
+}
+
 TEST(States, SixteenByNameWithTheirCodes)
 {
     const std::vector<State>& all = AllStates();

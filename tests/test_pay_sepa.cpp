@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pay/countries.h"
 #include "pay/ics.h"
 #include "pay/sepa.h"
 #include "pay/sepa_text.h"
@@ -41,16 +42,62 @@ TEST(SepaText, Transliteration)
         {"Müller Bürobedarf GmbH", "Mueller Buerobedarf GmbH"},
         {"ÄÖÜäöüß", "AeOeUeaeoeuess"},
         {"Crème brûlée, Łódź, Škoda, Ørsted", "Creme brulee, Lodz, Skoda, Orsted"},
-        {"Mu\xCC\x88ller", "Mueller"},                       // decomposed ü
-        {"Schmidt & Söhne <GbR>", "Schmidt   Soehne  GbR "}, // & < > are no SEPA characters
-        {"Preis: 5 € / 10 % ; \"x\"", "Preis: 5   / 10      x "},
+        {"Schmidt & Söhne <GbR>", "Schmidt + Soehne GbR "},
+        {"Preis: 5 € / 10 % ; \"x\"", "Preis: 5 E / 10 , x "}, // as the EPC table has € and ;
         {"a/b-c?d:e(f)g.h,i'j+k", "a/b-c?d:e(f)g.h,i'j+k"},
+        {"[a_b]~{c|d}\\`", "(a-b)-(c/d)/'"},
         {"Tab\there\nnew", "Tab here new"},
-        {"日本", "  "},
-        {"M\xFCller", "Mueller"}, // a Windows-1252 byte is read as that letter
+        {"日本", " "},
+        {"M\xFCller", "Mueller"},           // a Windows-1252 byte is read as that letter
+        {"\x84Z\xFCrich\x93", "'Zuerich'"}, // and its quotes too
     };
     for (const auto& c : cases)
         EXPECT_EQ(SepaText(c.in), c.out) << c.in;
+}
+
+// Names as the payee's bank holds them: Greek and Cyrillic in Latin letters,
+// signs a bank shows alike everywhere.
+TEST(SepaText, Names)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Αθηναϊκή Εταιρεία Ψηφιακών", "Athinaiki Etaireia PSifiakon"},                // Greek, Ψ as the table has it
+        {"Българска Търговия ЕООД, Щит", "Balgarska Targoviya EOOD, SHTit"},           // Bulgarian
+        {"Объединённые Системы Эксперт", "Obaedinennye Sistemy Ekspert"},              // Russian
+        {"Київська Енергія, Єдність, Ірпінь", "Kiyivsyka Energiya, Yednisty, Irpiny"}, // Ukrainian
+        {"ЁЫЇ", "EYYi"},
+        {"Bäckerei Müßig GmbH & Co. KG", "Baeckerei Muessig GmbH + Co. KG"},
+        {"„Alpha“ ‚Beta‘ «Gamma» ‹Delta› ”Eta’ O'Neil", "'Alpha' 'Beta' 'Gamma' 'Delta' 'Eta' O'Neil"},
+        {"Nord–Süd — Ost", "Nord-Sued - Ost"},
+        {"\"<Zeta>\"", " Zeta "},
+        // Decomposed letters are composed first: ü, é, й, ά, ї, ё, Å.
+        {"Mu\xCC\x88ller Jose\xCC\x81", "Mueller Jose"},
+        {"Андреи\xCC\x86", "Andrey"},
+        {"α\xCC\x81ι\xCC\x88", "ai"},
+        {"і\xCC\x88е\xCC\x88", "yie"},
+        {"A\xCC\x8A \xE2\x84\xAB", "A A"}, // A + ring, and the Ångström sign
+        {"Ax\xCC\x81y", "Ax y"},           // no composed letter: the mark goes like any other
+        {"a\xCC\xA3\xCC\x82", "a "},       // â composed past the dot below, which then goes
+        {"  Müller \t\t  GmbH   ", " Mueller GmbH "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SepaText(c.in), c.out) << c.in;
+}
+
+// The SEPA countries by the letters an IBAN starts with: the EEA's 30, the
+// other SEPA countries at its edges, and what lies outside.
+TEST(SepaCountries, TheTablesEdges)
+{
+    const char* eea[] = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GR", "HR", "HU", "IE",
+                         "IS", "IT", "LI", "LT", "LU", "LV", "MT", "NL", "NO", "PL", "PT", "RO", "SE", "SI", "SK"};
+    for (const char* c : eea)
+        EXPECT_EQ(SepaAreaOf(c), SepaArea::Eea) << c;
+    for (const char* c : {"CH", "GB", "GI", "MC", "SM", "VA", "AD", "AL", "ME", "MD", "MK", "RS", "GG", "JE", "IM"})
+        EXPECT_EQ(SepaAreaOf(c), SepaArea::NonEea) << c;
+    for (const char* c : {"BR", "US", "TR", "UA", "BA", "XK", "", "D", "de", "DEU"})
+        EXPECT_EQ(SepaAreaOf(c), SepaArea::None) << c;
 }
 
 TEST(SepaText, EndToEndIds)
@@ -64,7 +111,7 @@ TEST(SepaText, EndToEndIds)
         {"Rechnung Nr. 4711 für März", "Rechnung Nr. 4711 fuer Maerz"},
         {"123456789012345678901234567890123456789", "12345678901234567890123456789012345"},
         {"1234567890123456789012345678901234/5", "1234567890123456789012345678901234"}, // no "/" left at the cut
-        {"€€€", "NOTPROVIDED"},
+        {"日本語", "NOTPROVIDED"},
         {"///", "NOTPROVIDED"},
     };
     for (const auto& c : cases)
@@ -141,7 +188,7 @@ TEST_P(SepaFile, ValidatesAndCountsExactly)
     EXPECT_EQ(transfers[2].endToEndId, "NOTPROVIDED");
     EXPECT_EQ(transfers[0].bic, "COBADEFFXXX");
     EXPECT_EQ(transfers[1].bic, "");
-    EXPECT_EQ(transfers[1].name, "Zahlstelle Sued  Inkasso");
+    EXPECT_EQ(transfers[1].name, "Zahlstelle Sued Inkasso");
     EXPECT_EQ(transfers[0].remittance, "Rechnung RE-2026-0815 vom 16.03.2026 abzgl. 2,00 Prozent Skonto 51,88 EUR");
 
     for (const std::string bic : {"", "DEUTDEFF"}) {
@@ -157,7 +204,7 @@ TEST_P(SepaFile, ValidatesAndCountsExactly)
         EXPECT_EQ(Count(xml, "<NbOfTxs>3</NbOfTxs>"), 2u);
         // 2542.32 + 0.10 + 999999999.99
         EXPECT_EQ(Count(xml, "<CtrlSum>1000002542.41</CtrlSum>"), 2u);
-        EXPECT_NE(xml.find("Mueller Buerobedarf GmbH   Co. KG"), std::string::npos);
+        EXPECT_NE(xml.find("Mueller Buerobedarf GmbH + Co. KG"), std::string::npos);
         EXPECT_NE(xml.find(std::string(70, 'L')), std::string::npos);
         EXPECT_EQ(xml.find(std::string(71, 'L')), std::string::npos);
         EXPECT_NE(xml.find("<Ustrd>" + std::string(140, 'X') + "</Ustrd>"), std::string::npos);
@@ -166,6 +213,59 @@ TEST_P(SepaFile, ValidatesAndCountsExactly)
                                                           : "<ReqdExctnDt>2026-03-26</ReqdExctnDt>"),
                   std::string::npos);
     }
+}
+
+// A payee outside the EEA: its BIC and the payer's structured address in
+// pain.001.001.09; pain.001.001.03 has no room for the address, so the plan
+// keeps such a payee out of it.
+TEST(SepaFile, PayeeOutsideTheEea)
+{
+    einvoice::Invoice ch = Invoice("CH-1", "500.00", "Zürcher Uhren AG");
+    ch.accounts = {{"CH9300762011623852957", "", "UBSWCHZH80A", true}};
+    RunSettings s;
+    s.execution = D("2026-03-26");
+    s.nextRun = D("2026-04-02");
+    s.payerAddress = true;
+    const auto plan = PlanRun({{"ch.xml", ch}, {"de.xml", Invoice("DE-1", "20.00")}}, s, {});
+    const std::vector<Transfer> transfers = TransfersOf(plan);
+    ASSERT_EQ(transfers.size(), 2u);
+
+    Payer payer{"Käufer GmbH", "DE02120300000000202051", "", {"Hauptstraße 5", "80331", "München", "DE"}};
+    ASSERT_TRUE(payer.address.Complete());
+    const std::string xml = SepaDocument(PainVersion::V09, "M-1", "2026-03-26T12:00:00", payer, s.execution, transfers);
+    TempDir dir;
+    const std::string file = dir.Path("sepa.xml");
+    std::ofstream(file, std::ios::binary) << xml;
+    EXPECT_EQ(SchemaErrors(file, "09"), "");
+    EXPECT_NE(xml.find("<Dbtr><Nm>Kaeufer GmbH</Nm><PstlAdr><StrtNm>Hauptstrasse 5</StrtNm><PstCd>80331</PstCd>"
+                       "<TwnNm>Muenchen</TwnNm><Ctry>DE</Ctry></PstlAdr></Dbtr>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<CdtrAgt><FinInstnId><BICFI>UBSWCHZH80A</BICFI></FinInstnId></CdtrAgt>\n"
+                       "        <Cdtr><Nm>Zuercher Uhren AG</Nm></Cdtr>"),
+              std::string::npos);
+
+    // Without a complete address no PstlAdr is written, and .03 never has one.
+    for (const PostalAddress& incomplete : {PostalAddress{"Hauptstraße 5", "80331", "München", "Deutschland"},
+                                            PostalAddress{"", "80331", "München", "DE"}}) {
+        Payer p = payer;
+        p.address = incomplete;
+        EXPECT_FALSE(p.address.Complete());
+        EXPECT_EQ(
+            SepaDocument(PainVersion::V09, "M-1", "2026-03-26T12:00:00", p, s.execution, transfers).find("PstlAdr"),
+            std::string::npos);
+    }
+    s.pain03 = true;
+    const auto plan03 = PlanRun({{"ch.xml", ch}, {"de.xml", Invoice("DE-1", "20.00")}}, s, {});
+    EXPECT_EQ(plan03[0].decision, Decision::Excluded);
+    EXPECT_EQ(plan03[0].exclusion, Exclusion::NonEea);
+    const std::vector<Transfer> transfers03 = TransfersOf(plan03);
+    ASSERT_EQ(transfers03.size(), 1u);
+    const std::string xml03 =
+        SepaDocument(PainVersion::V03, "M-1", "2026-03-26T12:00:00", payer, s.execution, transfers03);
+    EXPECT_EQ(xml03.find("PstlAdr"), std::string::npos);
+    std::ofstream(file, std::ios::binary) << xml03;
+    EXPECT_EQ(SchemaErrors(file, "03"), "");
 }
 
 TEST_P(SepaFile, AmountsOutsideTheRangeAreRefused)

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"zahllauf_next_run_before",
                   {"zahllauf", "--ausfuehrung", "2026-03-26", "--naechster-lauf", "2026-03-26", "."}},
         UsageCase{"zahllauf_erneut_value", {"zahllauf", "--erneut=ja", "."}},
-        UsageCase{"zahllauf_heute", {"zahllauf", "--heute", "2026-03-26", "."}}),
+        UsageCase{"zahllauf_land", {"zahllauf", "--land", "Deutschland", "."}},
+        UsageCase{"zahllauf_strasse_blank", {"zahllauf", "--strasse", " ", "."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkontoHelp, ExitsWithZeroAndNamesEveryCommand)
@@ -483,6 +484,70 @@ TEST(SkontoRechnungen, CurrenciesApartCreditNotesNeverToPay)
     EXPECT_TRUE(p["invoices"][3]["amount_due"].isNull());
     EXPECT_EQ(p["totals"]["invoices"].toInt(), 2);
     EXPECT_NE(partial.err.find("ist unvollständig: es fehlt der Zahlbetrag"), std::string::npos) << partial.err;
+}
+
+// Direct debits stay in the amount due, marked and counted apart; a credit
+// note is never one. A currency that is no ISO 4217 code is in no total.
+TEST(SkontoRechnungen, DirectDebitsMarkedAndCurrencyCodesChecked)
+{
+    TempDir dir("skonto-debit");
+    const std::string einvoice = ZALVIMO_FIXTURES "/einvoice/";
+    const std::string mixed = FileText(einvoice + "ubl_mixed_rates.xml");
+    WriteFile(dir.Path("a-transfer.xml"), mixed);
+    WriteFile(dir.Path("b-debit.xml"),
+              Replace(Replace(mixed, ">58<", ">59<"), "<cbc:ID>123456XX</cbc:ID>", "<cbc:ID>LS-1</cbc:ID>"));
+    WriteFile(dir.Path("c-gutschrift.xml"),
+              Replace(FileText(einvoice + "cii_creditnote.xml"), "<ram:TypeCode>58</ram:TypeCode>",
+                      "<ram:TypeCode>59</ram:TypeCode>"));
+    const Outcome text = Skonto({"rechnungen", "--heute", "2016-04-05", dir.Dir()});
+    EXPECT_EQ(text.exit, 0) << text.err;
+    const std::size_t row = text.out.find("LS-1");
+    ASSERT_NE(row, std::string::npos) << text.out;
+    const std::string line = text.out.substr(row, text.out.find('\n', row) - row);
+    EXPECT_TRUE(line.ends_with("Lastschrift")) << line;
+    EXPECT_EQ(text.out.find("Gutschrift, Lastschrift"), std::string::npos) << text.out;
+    const std::size_t due = text.out.find("Fällig zusammen:");
+    ASSERT_NE(due, std::string::npos) << text.out;
+    const std::size_t next = text.out.find('\n', due) + 1;
+    EXPECT_EQ(text.out.substr(next, text.out.find('\n', next) - next), "davon per Lastschrift: 1, zusammen 529,87 EUR")
+        << text.out;
+    EXPECT_NE(text.out.find("1.059,74 EUR"), std::string::npos) << text.out;
+
+    const Outcome json = Skonto({"rechnungen", "--heute", "2016-04-05", "--format", "json", dir.Dir()});
+    const QJsonObject totals = Json(json.out)["totals"].toObject();
+    const QJsonObject eur = totals["by_currency"].toArray()[0].toObject();
+    EXPECT_EQ(eur["invoices"].toInt(), 2);
+    EXPECT_EQ(eur["direct_debit"]["count"].toInt(), 1);
+    EXPECT_EQ(Str(eur["direct_debit"]["amount"]), "529.87");
+
+    // XYZ: listed as written, with its warning, in no total, and the run exits 1.
+    WriteFile(dir.Path("b-debit.xml"), Replace(mixed, ">EUR<", ">XYZ<"));
+    const Outcome bad = Skonto({"rechnungen", "--heute", "2016-04-05", "--format", "json", dir.Dir()});
+    EXPECT_EQ(bad.exit, 1);
+    const QJsonObject o = Json(bad.out);
+    EXPECT_EQ(Str(o["invoices"][1]["currency"]), "XYZ");
+    EXPECT_EQ(o["totals"]["invoices"].toInt(), 1);
+    EXPECT_EQ(o["totals"]["by_currency"].toArray().size(), 1);
+    EXPECT_EQ(o["totals"]["by_currency"][0]["direct_debit"]["count"].toInt(), 0);
+    EXPECT_NE(bad.err.find("die Währung 'XYZ' ist kein Währungscode nach ISO 4217"), std::string::npos) << bad.err;
+}
+
+// An account id that is no IBAN is kept as written, with no IBAN and no verdict on one.
+TEST(SkontoRechnungen, AccountIdThatIsNoIbanInJson)
+{
+    TempDir dir("skonto-account");
+    WriteFile(dir.Path("a.xml"), Replace(FileText(ZALVIMO_FIXTURES "/einvoice/ubl_mixed_rates.xml"),
+                                         "de75 5121 0800 1245 1261 99", "https://pay.example/Inv/7"));
+    const Outcome r = Skonto({"rechnungen", "--heute", "2016-04-05", "--format", "json", dir.Dir()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const QJsonObject invoice = Json(r.out)["invoices"].toArray()[0].toObject();
+    const QJsonArray accounts = invoice["payee"]["accounts"].toArray();
+    const QJsonObject account = accounts[0].toObject();
+    EXPECT_TRUE(account["iban"].isNull());
+    EXPECT_EQ(Str(account["id"]), "https://pay.example/Inv/7");
+    EXPECT_TRUE(account["iban_valid"].isNull());
+    EXPECT_EQ(Str(account["bic"]), "SOGEDEFFXXX");
+    EXPECT_TRUE(accounts[1]["id"].isNull());
 }
 
 // A copy of the command without its PDF module still reads XML, and says of a

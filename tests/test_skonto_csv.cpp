@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"days_too_many", "A-2;X;01.12.2026;100,00;2;10000;30", "Skontotage '10000'"},
                       BadLineCase{"percent_over_100", "A-2;X;01.12.2026;100,00;120;10;30", "Skontosatz '120'"},
                       BadLineCase{"no_number", ";X;01.12.2026;100,00;2;10;30", "Rechnungsnummer"},
-                      BadLineCase{"due_neither", "A-2;X;01.12.2026;100,00;2;10;bald", "Zahlungsziel 'bald'"}),
+                      BadLineCase{"due_neither", "A-2;X;01.12.2026;100,00;2;10;bald", "Zahlungsziel 'bald'"},
+                      BadLineCase{"discount_beyond_the_range", "A-2;X;01.12.2026;9223372036854775807;50;10;30",
+                                  "Zeile 3: der Betrag ist zu groß."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkontoCsvFile, QuotedLineBreaksCountForLineNumbers)

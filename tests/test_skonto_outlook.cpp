@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/evaluate.h"
+#include "cli/text_util.h"
 
 namespace
 {
@@ -123,6 +124,49 @@ TEST(SkontoTotals, BestOpenDiscountPerInvoice)
     EXPECT_FALSE(o.best);
     EXPECT_FALSE(o.daysToDue);
     EXPECT_FALSE(o.terms[0].expired);
+}
+
+// A sum beyond the range is refused whole: the totals stay as they were, in
+// whichever sum it would overflow.
+TEST(SkontoTotals, ASumBeyondTheRangeChangesNothing)
+{
+    const auto invoice = [](const char* amount, einvoice::DocumentKind kind = einvoice::DocumentKind::Invoice) {
+        einvoice::Invoice inv;
+        inv.currency = "EUR";
+        inv.kind = kind;
+        inv.amountDue = Decimal::Parse(amount);
+        return inv;
+    };
+    const struct {
+        const char* name;
+        einvoice::Invoice first, second;
+    } cases[] = {
+        {"amount due", invoice("90000000000000000.00"), invoice("90000000000000000.00")},
+        {"credit notes", invoice("90000000000000000.00", einvoice::DocumentKind::CreditNote),
+         invoice("-90000000000000000.00")},
+        {"no cents", invoice("1.00"), invoice("9223372036854775807")},
+    };
+    const Date today = *Date::ParseIso("2026-12-15");
+    for (const auto& c : cases) {
+        skonto::Totals totals;
+        ASSERT_TRUE(totals.Add(c.first, skonto::Evaluate(c.first, today, std::nullopt))) << c.name;
+        const skonto::CurrencyTotals before = totals.byCurrency.at(0);
+        EXPECT_FALSE(totals.Add(c.second, skonto::Evaluate(c.second, today, std::nullopt))) << c.name;
+        EXPECT_EQ(totals.invoices + totals.creditNotes, 1) << c.name;
+        ASSERT_EQ(totals.byCurrency.size(), 1u) << c.name;
+        const skonto::CurrencyTotals& after = totals.byCurrency[0];
+        EXPECT_TRUE(after.invoices == before.invoices && after.amountDue == before.amountDue &&
+                    after.creditNotesAmount == before.creditNotesAmount)
+            << c.name;
+    }
+}
+
+// What the command and the window show of an overflow is no figure.
+TEST(SkontoTexts, AnOverflowShowsNoFigure)
+{
+    EXPECT_EQ(skonto::GermanAmount(Decimal::Overflow(), true), "");
+    EXPECT_EQ(skonto::GermanAmount(*Decimal::Parse("9223372036854775807"), true), ""); // its cents overflow
+    EXPECT_EQ(skonto::JsonAmount(Decimal::Overflow()), std::string("\"") + Decimal::kOverflowText + "\"");
 }
 
 } // namespace

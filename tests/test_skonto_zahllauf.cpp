@@ -80,7 +80,8 @@ protected:
 
     Outcome Run(std::vector<std::string> extra, const std::string& sepa = "", const std::string& pain = "09")
     {
-        std::vector<std::string> args{"zahllauf", "--ausfuehrung", "26.03.2026", "--format", "json"};
+        std::vector<std::string> args{"zahllauf",   "--heute",  "26.03.2026", "--ausfuehrung",
+                                      "26.03.2026", "--format", "json"};
         if (!sepa.empty())
             args.insert(args.end(), {"--sepa", sepa, "--pain", pain, "--konto", "DE02 1203 0000 0000 2020 51", "--name",
                                      "Käufer & Co. GmbH"});
@@ -132,11 +133,12 @@ TEST_F(Zahllauf, FolderRunWritesValidFilesOfBothVersionsAndTheJournal)
 
         const std::string xml = ReadText(sepa);
         EXPECT_NE(xml.find("<CtrlSum>3696.62</CtrlSum>"), std::string::npos);
-        EXPECT_NE(xml.find("<Nm>Kaeufer   Co. GmbH</Nm>"), std::string::npos);
+        EXPECT_NE(xml.find("<Nm>Kaeufer + Co. GmbH</Nm>"), std::string::npos);
         EXPECT_NE(xml.find(Str(o["sepa"].toObject()["message_id"])), std::string::npos);
         // One `überwiesen` per payment and `gespeichert` for the run.
-        const std::string run = skonto::LocalToday().German() + ";" + Str(o["sepa"].toObject()["message_id"]) +
-                                ";26.03.2026;" + pay::AbsoluteName(sepa) + ";" + platform::ComputerName() + ";";
+        // The events are dated by the run's today (--heute).
+        const std::string run = "26.03.2026;" + Str(o["sepa"].toObject()["message_id"]) + ";26.03.2026;" +
+                                pay::AbsoluteName(sepa) + ";" + platform::ComputerName() + ";";
         EXPECT_EQ(ReadText(Journal()),
                   "\xEF\xBB\xBF"
                   "Ereignis;Datum;Lauf;Ausführung;Datei;Rechner;Referenz;Lieferant;USt-IdNr;Rechnungsnummer;"
@@ -178,8 +180,8 @@ TEST_F(Zahllauf, SecondRunSkipsWhatTheFirstPaid)
     EXPECT_FALSE(std::filesystem::exists(Path("zwei.xml")));
     EXPECT_EQ(ReadText(Journal()), journal);
 
-    const Outcome text = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--sepa", Path("zwei.xml"), "--konto",
-                                 "DE02120300000000202051", "--name", "K", Folder()});
+    const Outcome text = Skonto({"zahllauf", "--heute", "2026-03-26", "--ausfuehrung", "2026-03-26", "--sepa",
+                                 Path("zwei.xml"), "--konto", "DE02120300000000202051", "--name", "K", Folder()});
     EXPECT_NE(text.out.find("SEPA-Datei:"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("keine, es gibt nichts zu überweisen"), std::string::npos) << text.out;
 
@@ -281,12 +283,28 @@ TEST_F(Zahllauf, DamagedJournalOrDataFolderStopsTheRunBeforeAnyFile)
     EXPECT_FALSE(std::filesystem::exists(Path("zwei.xml")));
 }
 
+// Amounts no bank takes (whose sum would also leave the range the run
+// counts in) are refused one by one: no file, no journal.
+TEST_F(Zahllauf, AmountsNoBankTakesWriteNothing)
+{
+    WriteText(Folder() + "/liste.csv",
+              std::string(kHeader) + "G-1;Groß AG;;20.03.2026;90.000.000.000.000.000,00;;;;DE02120300000000202051;\n"
+                                     "G-2;Groß AG;;20.03.2026;90.000.000.000.000.000,00;;;;DE02120300000000202051;\n");
+    const Outcome r = Run({}, Path("eins.xml"));
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.out.find("\"reason\": \"too_large\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"sepa\": null"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(Path("eins.xml")));
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+}
+
 // The worked example of the README: three e-invoices, one run.
 TEST_F(Zahllauf, FolderOfEInvoices)
 {
     const std::string sepa = Path("zahllauf-2026-03-26.xml");
-    const Outcome r = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--konto", "DE44500105175407324931", "--name",
-                              "Muster Handel GmbH", "--sepa", sepa, "--format", "json", ZALVIMO_FIXTURES "/zahllauf"});
+    const Outcome r =
+        Skonto({"zahllauf", "--heute", "2026-03-26", "--ausfuehrung", "2026-03-26", "--konto", "DE44500105175407324931",
+                "--name", "Muster Handel GmbH", "--sepa", sepa, "--format", "json", ZALVIMO_FIXTURES "/zahllauf"});
     ASSERT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(payfix::SchemaErrors(sepa, "09"), "");
     const QJsonObject o = Json(r.out);
@@ -304,6 +322,156 @@ TEST_F(Zahllauf, FolderOfEInvoices)
                                        "1154,30;DE02120300000000202051;;DE44500105175407324931;19:35,70;;\r\n"),
               std::string::npos)
         << ReadText(Journal());
+}
+
+// An execution date before today never goes into a file; a day that is no
+// bank day moves to the next one, and every output says so.
+TEST_F(Zahllauf, ExecutionDatesABankExecutes)
+{
+    const struct Case {
+        const char* name;
+        const char* today;
+        const char* execution; // empty: the default
+        bool sepa;
+        int exit;
+        const char* executed;
+        const char* nextRun;
+        const char* note; // empty: none
+    } cases[] = {
+        {"past, with a file", "2026-03-27", "26.03.2026", true, 2, "", "", ""},
+        {"past, a plan only", "2026-03-27", "26.03.2026", false, 0, "2026-03-26", "2026-04-02", ""},
+        {"today", "2026-03-26", "26.03.2026", true, 0, "2026-03-26", "2026-04-02", ""},
+        {"Saturday", "2026-03-26", "28.03.2026", true, 0, "2026-03-30", "2026-04-06",
+         "Der 28.03.2026 ist ein Samstag, kein Bankarbeitstag: ausgeführt wird am 30.03.2026."},
+        {"Saturday, a plan only", "2026-03-26", "28.03.2026", false, 0, "2026-03-30", "2026-04-06",
+         "Der 28.03.2026 ist ein Samstag, kein Bankarbeitstag: ausgeführt wird am 30.03.2026."},
+        {"Good Friday, then Easter", "2026-03-26", "03.04.2026", true, 0, "2026-04-07", "2026-04-14",
+         "Der 03.04.2026 ist kein Bankarbeitstag: ausgeführt wird am 07.04.2026."},
+        {"Good Friday, a plan only", "2026-03-26", "03.04.2026", false, 0, "2026-04-07", "2026-04-14",
+         "Der 03.04.2026 ist kein Bankarbeitstag: ausgeführt wird am 07.04.2026."},
+        {"no date on a Saturday: the next bank day, without a word", "2026-03-28", "", true, 0, "2026-03-30",
+         "2026-04-06", ""},
+    };
+    // Due at once, so that every run has a transfer.
+    WriteText(Folder() + "/sofort.csv",
+              std::string(kHeader) + "S-1;Sofort GmbH;;20.03.2026;100,00;;;;DE75512108001245126199;\n");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Journal());
+        const std::string sepa = Path("lauf-" + std::to_string(++n) + ".xml");
+        std::vector<std::string> args{"zahllauf", "--heute", c.today, "--format", "json"};
+        if (*c.execution)
+            args.insert(args.end(), {"--ausfuehrung", c.execution});
+        if (c.sepa)
+            args.insert(args.end(), {"--sepa", sepa, "--konto", "DE02120300000000202051", "--name", "K"});
+        args.push_back(Folder());
+        const Outcome r = Skonto(args);
+        ASSERT_EQ(r.exit, c.exit) << r.err;
+        if (c.exit == 2) {
+            EXPECT_EQ(r.err, "skonto: Das Ausführungsdatum 26.03.2026 liegt in der Vergangenheit.\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(std::filesystem::exists(sepa));
+            EXPECT_FALSE(std::filesystem::exists(Journal()));
+            continue;
+        }
+        const QJsonObject o = Json(r.out);
+        EXPECT_EQ(Str(o["execution_date"]), c.executed);
+        EXPECT_EQ(Str(o["next_run"]), c.nextRun);
+        const QJsonArray notes = o["notes"].toArray();
+        EXPECT_EQ(notes.size(), *c.note ? 1 : 0);
+        if (*c.note && !notes.isEmpty()) {
+            EXPECT_EQ(Str(notes[0]), c.note);
+        }
+        EXPECT_EQ(std::filesystem::exists(sepa), c.sepa);
+        if (c.sepa) {
+            EXPECT_EQ(payfix::SchemaErrors(sepa, "09"), "");
+            EXPECT_NE(ReadText(sepa).find(std::string("<ReqdExctnDt><Dt>") + c.executed + "</Dt>"), std::string::npos);
+            // Its execution date in the journal's `Ausführung`.
+            const std::string executed = einvoice::Date::ParseIso(c.executed)->German();
+            EXPECT_TRUE(ReadText(Journal()).find(";" + executed + ";/") != std::string::npos) << ReadText(Journal());
+        }
+    }
+
+    // The note in the text and the CSV too.
+    for (const char* format : {"text", "csv"}) {
+        const Outcome r =
+            Skonto({"zahllauf", "--heute", "2026-03-26", "--ausfuehrung", "28.03.2026", "--format", format, Folder()});
+        EXPECT_NE(r.out.find("Der 28.03.2026 ist ein Samstag, kein Bankarbeitstag: ausgeführt wird am 30.03.2026."),
+                  std::string::npos)
+            << format << "\n"
+            << r.out;
+    }
+}
+
+// A file that cannot be read is named in every output, and the run ends with
+// status 1 though its file is written.
+TEST_F(Zahllauf, UnreadableFilesInEveryOutput)
+{
+    WriteText(Folder() + "/kaputt.xml", "<Invoice");
+    const std::string broken = Folder() + "/kaputt.xml";
+    const Outcome json = Run({}, Path("lauf.xml"));
+    EXPECT_EQ(json.exit, 1);
+    EXPECT_EQ(payfix::SchemaErrors(Path("lauf.xml"), "09"), "");
+    const QJsonArray unreadable = Json(json.out)["unreadable"].toArray();
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_EQ(Str(unreadable[0].toObject()["file"]), broken);
+    const std::string message = Str(unreadable[0].toObject()["message"]);
+    EXPECT_NE(message.find("kaputt.xml"), std::string::npos);
+
+    const Outcome text = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", Folder()});
+    EXPECT_EQ(text.exit, 1);
+    const auto block = text.out.find("\nNicht gelesen\n  " + broken + ": " + message + "\n");
+    EXPECT_NE(block, std::string::npos) << text.out;
+    EXPECT_GT(block, text.out.find("Nicht überweisen"));
+
+    const Outcome csv = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--format", "csv", Folder()});
+    EXPECT_EQ(csv.exit, 1);
+    EXPECT_NE(csv.out.find("\r\nnicht gelesen;;;;;" + broken + ";;;;;;;;;;;;;;" + message + "\r\n"), std::string::npos)
+        << csv.out;
+}
+
+// A payee outside the EEA is paid with its BIC and the payer's address from
+// the settings (an option wins over its setting), in pain.001.001.09 only.
+TEST_F(Zahllauf, PayeeOutsideTheEeaNeedsThePayersAddress)
+{
+    WriteText(Folder() + "/liste.csv", std::string(kHeader) +
+                                           "CH-1;Zürcher Uhren AG;;20.03.2026;500,00;;;;CH93 0076 2011 6238 5295 7;"
+                                           "UBSWCHZH80A\n"
+                                           "BR-1;Rio Café Ltda;;20.03.2026;70,00;;;;BR1800360305000010009795493C1;\n");
+    const auto reasons = [](const QJsonObject& o) {
+        std::vector<std::string> out;
+        for (const QJsonValue& v : o["excluded"].toArray())
+            out.push_back(Str(v.toObject()["reason"]) + ": " + Str(v.toObject()["detail"]));
+        return out;
+    };
+    QJsonObject o = Json(Run({}).out);
+    EXPECT_EQ(reasons(o),
+              (std::vector<std::string>{"non_eea: IBAN aus CH, außerhalb des EWR: Anschrift des Auftraggebers fehlt",
+                                        "not_sepa: IBAN aus BR: keine SEPA-Überweisung"}));
+
+    std::filesystem::create_directories(Path("einstellungen"));
+    WriteText(Path("einstellungen") + "/Zalvimo.INI",
+              "[ZAHLLAUF]\nSTRASSE=Hauptstraße 5\nPLZ=80331\nORT=München\nLAND=de\n");
+    const Outcome paid = Run({"--ort", "Muenchen-Au"}, Path("lauf.xml"));
+    ASSERT_EQ(paid.exit, 0) << paid.err;
+    o = Json(paid.out);
+    EXPECT_EQ(Field(o["payments"].toArray(), "number"), std::vector<std::string>{"CH-1"});
+    EXPECT_EQ(payfix::SchemaErrors(Path("lauf.xml"), "09"), "");
+    const std::string xml = ReadText(Path("lauf.xml"));
+    EXPECT_NE(xml.find("<PstlAdr><StrtNm>Hauptstrasse 5</StrtNm><PstCd>80331</PstCd><TwnNm>Muenchen-Au</TwnNm>"
+                       "<Ctry>DE</Ctry></PstlAdr>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<BICFI>UBSWCHZH80A</BICFI>"), std::string::npos);
+
+    std::filesystem::remove(Journal());
+    const Outcome old = Run({}, Path("lauf-03.xml"), "03");
+    EXPECT_EQ(old.exit, 0) << old.err;
+    EXPECT_EQ(reasons(Json(old.out)),
+              (std::vector<std::string>{"non_eea: IBAN aus CH, außerhalb des EWR: nur mit pain.001.001.09",
+                                        "not_sepa: IBAN aus BR: keine SEPA-Überweisung"}));
+    EXPECT_FALSE(std::filesystem::exists(Path("lauf-03.xml"))); // nothing left to pay
 }
 
 TEST_F(Zahllauf, RechnungenWritesTheDeadlinesAsCalendar)
@@ -411,13 +579,14 @@ TEST_F(Zahllauf, TheWindowsSettingsAreTheDefaults)
     WriteText(Path("einstellungen/Zalvimo.INI"), "[ZAHLLAUF]\nNAME=Aus Einstellungen GmbH\n"
                                                  "IBAN=DE44 5001 0517 5407 3249 31\nBIC=cobadeffxxx\nJOURNAL=" +
                                                      Path("gemeinsam/zahllaeufe.csv") + "\nBUNDESLAND=BY\nVORLAUF=3\n");
-    const Outcome planned = Skonto({"zahllauf", "--ausfuehrung", "26.03.2026", "--format", "json", Folder()});
+    const Outcome planned =
+        Skonto({"zahllauf", "--heute", "26.03.2026", "--ausfuehrung", "26.03.2026", "--format", "json", Folder()});
     ASSERT_EQ(planned.exit, 0) << planned.err;
     EXPECT_EQ(Field(Json(planned.out)["later"].toArray(), "number"),
               (std::vector<std::string>{"RE-2026-0815", "4711", "L-1"}));
 
-    const Outcome saved = Skonto({"zahllauf", "--ausfuehrung", "26.03.2026", "--vorlauf", "1", "--name", "Option GmbH",
-                                  "--sepa", Path("lauf.xml"), "--format", "json", Folder()});
+    const Outcome saved = Skonto({"zahllauf", "--heute", "26.03.2026", "--ausfuehrung", "26.03.2026", "--vorlauf", "1",
+                                  "--name", "Option GmbH", "--sepa", Path("lauf.xml"), "--format", "json", Folder()});
     ASSERT_EQ(saved.exit, 0) << saved.err;
     const std::string xml = ReadText(Path("lauf.xml"));
     EXPECT_NE(xml.find("<Nm>Option GmbH</Nm>"), std::string::npos) << xml;
@@ -541,8 +710,8 @@ TEST_F(Zahllauf, EightRunsAtOnceOnOneJournal)
         runs.emplace_back([&, p] {
             for (int r = 0; r < kRounds; ++r) {
                 const Outcome o =
-                    Skonto({"zahllauf", "--ausfuehrung", "26.03.2026", "--journal", Path("zahllaeufe.csv"), "--konto",
-                            "DE02120300000000202051", "--name", "K", "--sepa",
+                    Skonto({"zahllauf", "--heute", "26.03.2026", "--ausfuehrung", "26.03.2026", "--journal",
+                            Path("zahllaeufe.csv"), "--konto", "DE02120300000000202051", "--name", "K", "--sepa",
                             Path("sepa/" + std::to_string(p) + "-" + std::to_string(r) + ".xml"),
                             Path("stapel-" + std::to_string((p + r) % kFolders))});
                 failures += o.exit != 0;
@@ -571,10 +740,14 @@ TEST_F(Zahllauf, KilledRunsNeverLeaveAFileWithoutItsRows)
     WriteText(Path("stapel/liste.csv"), csv);
     // The command's words (after the program's name) for a run into `file`.
     const auto words = [&](const std::string& file) {
-        return std::vector<std::string>{
-            "zahllauf",    "--ausfuehrung",          "26.03.2026", "--erneut", "--journal", Path("zahllaeufe.csv"),
-            "--konto",     "DE02120300000000202051", "--name",     "K",        "--sepa",    file,
-            Path("stapel")};
+        return std::vector<std::string>{"zahllauf",    "--heute",
+                                        "26.03.2026",  "--ausfuehrung",
+                                        "26.03.2026",  "--erneut",
+                                        "--journal",   Path("zahllaeufe.csv"),
+                                        "--konto",     "DE02120300000000202051",
+                                        "--name",      "K",
+                                        "--sepa",      file,
+                                        Path("stapel")};
     };
     // How long a whole run takes here: the kills fall within it.
     const auto start = std::chrono::steady_clock::now();

@@ -86,6 +86,18 @@ TEST(TextCodec, Windows1252MapsEveryByte)
     EXPECT_EQ(leadBytes, 256u);
 }
 
+// Back from code points: every defined byte, and nothing for the code points
+// the code page lacks (the C1 controls stand for no character in it).
+TEST(TextCodec, Windows1252ByteOfACodePoint)
+{
+    const std::pair<char32_t, int> cases[] = {
+        {U'A', 'A'},  {0x20AC, 0x80}, {0x201E, 0x84}, {0x2122, 0x99}, {0x0178, 0x9F}, {0x00A0, 0xA0}, {U'ß', 0xDF},
+        {U'ÿ', 0xFF}, {0x0081, -1},   {0x009D, -1},   {0x0100, -1},   {0x010D, -1},   {0x2212, -1},   {0x1F600, -1},
+    };
+    for (auto [cp, byte] : cases)
+        EXPECT_EQ(Windows1252Byte(cp), byte) << std::hex << std::uint32_t(cp);
+}
+
 TEST(TextCodec, DecodeFileTextTakesTheWholeTextOneWay)
 {
     EXPECT_EQ(DecodeFileText("Gr\xC3\xBC\xC3\x9F"), "Gr\xC3\xBC\xC3\x9F");

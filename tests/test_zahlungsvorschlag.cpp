@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,15 @@ protected:
     void WriteSettings(const std::string& text) const { folders.WriteSettings(text); }
     std::string SettingsText() const { return folders.SettingsText(); }
 
-    // The window on the fixtures, modeless, for an execution on 26.03.2026.
-    CPaymentDlg& Start()
+    // The window on the fixtures, modeless, on Thursday 26.03.2026 for an
+    // execution that day (none: the window's default).
+    CPaymentDlg& Start(std::optional<einvoice::Date> execution = payfix::D("2026-03-26"),
+                       const std::string& folder = kFolder)
     {
         pay = std::make_unique<CPaymentDlg>();
-        pay->m_sources = {kFolder};
-        pay->m_execution = payfix::D("2026-03-26");
+        pay->m_sources = {folder};
+        pay->m_today = payfix::D("2026-03-26");
+        pay->m_execution = execution;
         pay->m_journalPath = dataDir.Path("zahllaeufe.csv");
         pay->m_onOpenInvoice = [this](const std::string& file, const einvoice::Invoice& invoice) {
             opened.push_back(file + " " + invoice.number);
@@ -409,6 +413,22 @@ TEST_F(PaymentWindow, ADamagedJournalIsToldOnceAndStopsSaving)
     EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
 }
 
+// Amounts beyond what a bank takes (and where their sum would leave the
+// range the window counts in) are grey rows: nothing to check, nothing saved.
+TEST_F(PaymentWindow, AmountsNoBankTakesAreGreyAndNothingIsSaved)
+{
+    TempDir invoices{"zalvimo-gross"};
+    std::ofstream(invoices.Path("liste.csv"), std::ios::binary)
+        << "Rechnungsnummer;Lieferant;Betrag;IBAN\n"
+           "G-1;Groß AG;90.000.000.000.000.000,00;DE02120300000000202051\n"
+           "G-2;Groß AG;90.000.000.000.000.000,00;DE02120300000000202051\n";
+    Start(payfix::D("2026-03-26"), invoices.Path(""));
+    EXPECT_EQ(Check("G-1"), 0u);
+    EXPECT_EQ(Check("G-2"), 0u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), "0 Überweisungen: 0,00 EUR, Skonto 0,00 EUR");
+    EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
+}
+
 TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
 {
     Start();
@@ -432,6 +452,119 @@ TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
     EXPECT_NE(SettingsText().find("NAME=Muster Handel GmbH"), std::string::npos);
     EXPECT_EQ(fileDialogs.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(savePath));
+}
+
+// A file that cannot be read is a grey row of its own, without a check box
+// and without a message box; the others are planned as ever.
+TEST_F(PaymentWindow, UnreadableFilesAreGreyRows)
+{
+    TempDir folder("zahlungsvorschlag-kaputt");
+    for (const auto& entry : std::filesystem::directory_iterator(kFolder))
+        std::filesystem::copy_file(entry.path(), folder.Path(entry.path().filename().string()));
+    const std::string broken = folder.Path("kaputt.xml");
+    std::ofstream(broken, std::ios::binary) << "<Invoice";
+    Start(payfix::D("2026-03-26"), folder.Path(""));
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    ASSERT_EQ(pay->Unreadable().size(), 1u);
+    const int item = ItemOf(pay->Unreadable()[0].file);
+    EXPECT_NE(pay->Unreadable()[0].file.find("kaputt.xml"), std::string::npos);
+    EXPECT_EQ(item, pay->m_list.GetItemCount() - 1); // after every invoice
+    EXPECT_EQ(pay->m_list.GetItemText(item, 0).str(), "");
+    EXPECT_EQ(pay->m_list.GetItemText(item, 7).str(), pay->Unreadable()[0].message);
+    EXPECT_NE(pay->Unreadable()[0].message.find("kaputt.xml"), std::string::npos);
+    EXPECT_EQ(pay->m_list.GetItemState(item, LVIS_STATEIMAGEMASK) >> 12, 0u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), kTwoNow);
+
+    // It takes no check, stays last whatever the order, and a double click opens nothing.
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, item);
+    EXPECT_EQ(pay->m_list.GetItemState(item, LVIS_STATEIMAGEMASK) >> 12, 0u);
+    EXPECT_EQ(Text(IDC_PAY_SUM), kTwoNow);
+    driver->ClickListHeader(pay->m_list.m_hWnd, 1);
+    driver->ClickListHeader(pay->m_list.m_hWnd, 1);
+    EXPECT_EQ(ItemOf(pay->Unreadable()[0].file), pay->m_list.GetItemCount() - 1);
+    driver->DoubleClickListItem(pay->m_list.m_hWnd, ItemOf(pay->Unreadable()[0].file));
+    EXPECT_TRUE(opened.empty());
+    // A new plan keeps it.
+    driver->Type(Item(IDC_PAY_EXECUTION), "27.03.2026");
+    EXPECT_EQ(pay->m_list.GetItemText(pay->m_list.GetItemCount() - 1, 1).str(), pay->Unreadable()[0].file);
+}
+
+// The row's tooltip names whom the bank is told to pay.
+TEST_F(PaymentWindow, TheRowTipNamesThePayee)
+{
+    Start();
+    const int mueller = ItemOf("RE-2026-0815");
+    EXPECT_EQ(pay->ItemTip(mueller), "Empfänger: Müller Bürobedarf GmbH");
+    // As the list asks for it.
+    const auto asked = [&](int item) {
+        char text[64] = "x";
+        NMLVGETINFOTIPA nm{};
+        nm.hdr.hwndFrom = pay->m_list.m_hWnd;
+        nm.hdr.idFrom = IDC_PAY_LIST;
+        nm.hdr.code = UINT(LVN_GETINFOTIPA);
+        nm.pszText = text;
+        nm.cchTextMax = int(sizeof text);
+        nm.iItem = item;
+        pay->SendMessage(WM_NOTIFY, WPARAM(IDC_PAY_LIST), LPARAM(&nm));
+        return std::string(text);
+    };
+    EXPECT_EQ(asked(mueller), "Empfänger: Müller Bürobedarf GmbH");
+    EXPECT_EQ(asked(ItemOf("K-2026-0042")), "Empfänger: Kaiser Holz GmbH");
+    EXPECT_EQ(asked(-1), "");
+    EXPECT_NE(pay->m_list.GetExtendedStyle() & LVS_EX_INFOTIP, 0u);
+}
+
+// A Saturday is executed on the Monday after, and said so; a past day is
+// never saved; a window left open over midnight plans for the new day.
+TEST_F(PaymentWindow, ExecutionDatesABankExecutes)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start(payfix::D("2026-03-28"));
+    EXPECT_EQ(Text(IDC_PAY_EXECUTION), "30.03.2026");
+    EXPECT_EQ(Text(IDC_PAY_NEXT), "06.04.2026");
+    driver->Type(Item(IDC_PAY_EXECUTION), "04.04.2026"); // Easter Saturday
+    EXPECT_EQ(Text(IDC_PAY_NEXT), "14.04.2026");
+    EXPECT_NE(Text(IDC_PAY_SUM)
+                  .find("Der 04.04.2026 ist ein Samstag, kein Bankarbeitstag: ausgeführt wird am "
+                        "07.04.2026."),
+              std::string::npos)
+        << Text(IDC_PAY_SUM);
+    savePath = dataDir.Path("Ostern.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].fileName, "Zahllauf-2026-04-07.xml");
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    std::ifstream in(savePath, std::ios::binary);
+    const std::string xml(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(xml.find("<ReqdExctnDt><Dt>2026-04-07</Dt></ReqdExctnDt>"), std::string::npos);
+
+    // A day before today: refused, no file asked for.
+    boxes.clear();
+    fileDialogs.clear();
+    driver->Type(Item(IDC_PAY_EXECUTION), "25.03.2026");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Das Ausführungsdatum 25.03.2026 liegt in der Vergangenheit.");
+    EXPECT_TRUE(fileDialogs.empty());
+}
+
+TEST_F(PaymentWindow, OpenOverMidnightPlansForTheNewDayBeforeSaving)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start(std::nullopt);
+    EXPECT_EQ(Text(IDC_PAY_EXECUTION), "26.03.2026");
+    pay->m_today = payfix::D("2026-03-27");
+    savePath = dataDir.Path("Freitag.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].fileName, "Zahllauf-2026-03-27.xml");
+    EXPECT_EQ(Text(IDC_PAY_EXECUTION), "27.03.2026");
+    EXPECT_EQ(Text(IDC_PAY_NEXT), "03.04.2026");
+    std::ifstream in(savePath, std::ios::binary);
+    const std::string xml(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(xml.find("<ReqdExctnDt><Dt>2026-03-27</Dt></ReqdExctnDt>"), std::string::npos);
+    // Planned for Friday: Müller's term (latest 27.03.) is still reached.
+    EXPECT_NE(xml.find("<InstdAmt Ccy=\"EUR\">2542.32</InstdAmt>"), std::string::npos) << xml;
 }
 
 TEST_F(PaymentWindow, TheMenuOpensItOnTheLastFolderAndADoubleClickFillsTheMainDialog)

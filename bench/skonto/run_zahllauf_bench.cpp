@@ -81,8 +81,8 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> rechnungen{exe,       "rechnungen", "--format",       "json",
                                               "--heute", "2026-11-16", invoices.string()};
-    const std::vector<std::string> zahllauf{exe,          "zahllauf",       "--format", "json", "--ausfuehrung",
-                                            "2026-11-16", invoices.string()};
+    const std::vector<std::string> zahllauf{exe,          "zahllauf",      "--format",   "json",           "--heute",
+                                            "2026-11-16", "--ausfuehrung", "2026-11-16", invoices.string()};
     CommandRun a = Run(rechnungen), b = Run(zahllauf); // warm-up
     std::vector<double> ratios;
     double aCpu = 0, bCpu = 0, aWall = 0, bWall = 0;

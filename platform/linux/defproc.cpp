@@ -149,6 +149,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
         return 1;
+    case WM_DESTROY:
+        // A list's items go with it, and its parent hears of them as of
+        // LVM_DELETEALLITEMS.
+        if (rec->kind == platform::WindowKind::ListView)
+            platform::ListViewMessage(hwnd, LVM_DELETEALLITEMS, 0, 0);
+        return 0;
     default:
         if (rec->kind == platform::WindowKind::ListView && message >= LVM_FIRST && message < LVM_FIRST + 0x100)
             return platform::ListViewMessage(hwnd, message, wParam, lParam);

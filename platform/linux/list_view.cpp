@@ -78,40 +78,17 @@ template <class Record> LRESULT Notify(HWND list, int code, Record& nm)
     return ::SendMessage(rec->parent, WM_NOTIFY, WPARAM(rec->id), reinterpret_cast<LPARAM>(&nm));
 }
 
-// Changes the bits `mask` of one item's state to those of `state`: the
-// parent hears LVN_ITEMCHANGING first and may refuse (a non-zero answer),
-// then the change is made and LVN_ITEMCHANGED follows. Returns false when
-// the parent refused or the item is gone.
-bool ChangeState(HWND list, int index, UINT state, UINT mask)
+// LVN_ITEMCHANGING or LVN_ITEMCHANGED of one item's state; the parent's
+// answer.
+LRESULT NotifyState(HWND list, int code, int index, UINT old, UINT next, LPARAM data)
 {
-    ListViewItem* item = ItemOf(list, index);
-    if (!item)
-        return false;
-    const UINT old = item->state;
-    const UINT next = (old & ~mask) | (state & mask);
-    if (next == old)
-        return true;
     NMLISTVIEW nm{};
     nm.iItem = index;
     nm.uOldState = old;
     nm.uNewState = next;
     nm.uChanged = LVIF_STATE;
-    nm.lParam = item->data;
-    if (Notify(list, LVN_ITEMCHANGING, nm))
-        return false;
-    item = ItemOf(list, index); // the parent may have changed the list meanwhile
-    if (!item)
-        return false;
-    item->state = (item->state & ~mask) | (state & mask);
-    toolkit::ListViewChanged(list, ListViewChange::ItemChanged, index, 1);
-    NMLISTVIEW changed{};
-    changed.iItem = index;
-    changed.uOldState = old;
-    changed.uNewState = item->state;
-    changed.uChanged = LVIF_STATE;
-    changed.lParam = item->data;
-    Notify(list, LVN_ITEMCHANGED, changed);
-    return true;
+    nm.lParam = data;
+    return Notify(list, code, nm);
 }
 
 // The items other than `keep` that have any of `bits`.
@@ -125,23 +102,81 @@ std::vector<int> OthersWith(HWND list, int keep, UINT bits)
     return found;
 }
 
-// A state change as the list makes it: focus on one item takes it from the
-// one that had it, and in a single-selection list so does the selection.
-// The item losing a state hears of it before the one gaining it.
-bool SetItemState(HWND list, int index, UINT state, UINT mask)
+// How a state change treats the other items and the parent.
+struct StateChange {
+    bool selectAlone = false; // a selection the item gains is the only one (the user's click or key)
+    bool tellParent = true;   // false: the focus passing on from a deleted item, which the system's list keeps quiet
+};
+
+bool SetItemState(HWND list, int index, UINT state, UINT mask, StateChange how = {});
+
+// Takes `bits` from every item but `keep`; false when one of them keeps
+// any (its parent refused).
+bool TakeFromOthers(HWND list, int keep, UINT bits, bool tellParent)
+{
+    bool all = true;
+    for (int other : OthersWith(list, keep, bits))
+        all = SetItemState(list, other, 0, bits, StateChange{false, tellParent}) && all;
+    return all;
+}
+
+// Every change of an item's state goes through here: the program's
+// (LVM_SETITEMSTATE, LVM_SETITEM, the states an item is inserted with), the
+// user's (clicks, keys, check boxes) and the focus passing on from a deleted
+// item. It keeps the list's rules: at most one item has the focus, and in a
+// single-selection list at most one is selected. The item is asked first
+// (LVN_ITEMCHANGING; a refusal changes nothing); then, in a single-selection
+// list, the selected item loses its selection and the item that had the
+// focus loses it, each heard of before the item's own LVN_ITEMCHANGED, in
+// the order the system's list sends them. What another item does not give
+// up (its parent refused) the item does not get. False when the parent
+// refused or the item is gone.
+bool SetItemState(HWND list, int index, UINT state, UINT mask, StateChange how)
 {
     const WindowRecord* rec = WindowOf(list);
-    if (!rec || !ItemOf(list, index))
+    ListViewItem* item = ItemOf(list, index);
+    if (!rec || !item)
         return false;
-    UINT taken = 0;
-    if (mask & state & LVIS_FOCUSED)
-        taken |= LVIS_FOCUSED;
-    if ((mask & state & LVIS_SELECTED) && (rec->style & LVS_SINGLESEL))
-        taken |= LVIS_SELECTED;
-    if (taken)
-        for (int other : OthersWith(list, index, taken))
-            ChangeState(list, other, 0, taken);
-    return ChangeState(list, index, state, mask);
+    const bool singleSelection = (rec->style & LVS_SINGLESEL) != 0;
+    const UINT old = item->state;
+    UINT next = (old & ~mask) | (state & mask);
+    // Only a state gained is taken from the others: an item keeping its
+    // focus costs no walk over the list.
+    const UINT gained = next & ~old;
+    const bool takeSelection =
+        (next & LVIS_SELECTED) && (how.selectAlone || (singleSelection && (gained & LVIS_SELECTED)));
+    const bool othersLose = (gained & LVIS_FOCUSED) || takeSelection;
+    if (next == old && !othersLose)
+        return true;
+    if (how.tellParent && next != old && NotifyState(list, LVN_ITEMCHANGING, index, old, next, item->data))
+        return false;
+    if (takeSelection && !TakeFromOthers(list, index, LVIS_SELECTED, how.tellParent))
+        next &= ~LVIS_SELECTED;
+    if ((gained & LVIS_FOCUSED) && !TakeFromOthers(list, index, LVIS_FOCUSED, how.tellParent))
+        next &= ~LVIS_FOCUSED;
+    item = ItemOf(list, index); // the parent may have changed the list meanwhile
+    if (!item)
+        return false;
+    const UINT before = item->state;
+    item->state = (before & ~mask) | (next & mask);
+    if (item->state == before)
+        return true;
+    toolkit::ListViewChanged(list, ListViewChange::ItemChanged, index, 1);
+    if (how.tellParent)
+        NotifyState(list, LVN_ITEMCHANGED, index, before, item->state, item->data);
+    return true;
+}
+
+// LVN_INSERTITEM and LVN_DELETEITEM: the item and its data.
+void NotifyItem(HWND list, int code, int index)
+{
+    const ListViewItem* item = ItemOf(list, index);
+    if (!item)
+        return;
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.lParam = item->data;
+    Notify(list, code, nm);
 }
 
 LRESULT InsertColumn(HWND list, ListViewContent& c, int at, const LVCOLUMNA* col)
@@ -186,12 +221,68 @@ LRESULT InsertItem(HWND list, ListViewContent& c, const LVITEMA* it)
     // A list with check boxes gives a new item an unchecked one unless told.
     if ((c.extendedStyle & LVS_EX_CHECKBOXES) && !((it->mask & LVIF_STATE) && (it->stateMask & LVIS_STATEIMAGEMASK)))
         item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(1);
-    if (item.state & LVIS_FOCUSED)
-        for (ListViewItem& other : c.items)
-            other.state &= ~LVIS_FOCUSED;
+    // Focus and selection come as a state change of the item in the list,
+    // with the others' losses; then the parent hears of the new item.
+    const UINT focusAndSelection = item.state & (LVIS_FOCUSED | LVIS_SELECTED);
+    item.state &= ~focusAndSelection;
     c.items.insert(c.items.begin() + std::ptrdiff_t(pos), std::move(item));
     toolkit::ListViewChanged(list, ListViewChange::ItemsInserted, int(pos), 1);
+    if (focusAndSelection)
+        SetItemState(list, int(pos), focusAndSelection, focusAndSelection);
+    NotifyItem(list, LVN_INSERTITEM, int(pos));
     return LRESULT(pos);
+}
+
+// LVM_DELETEITEM: the item loses its focus and selection (the parent hears
+// of it), then LVN_DELETEITEM, and it goes. Its focus passes on to the item
+// that takes its place (the last one when it was last), quietly, as the
+// system's list does.
+LRESULT DeleteItem(HWND list, int index)
+{
+    const ListViewItem* item = ItemOf(list, index);
+    if (!item)
+        return FALSE;
+    const bool hadFocus = (item->state & LVIS_FOCUSED) != 0;
+    SetItemState(list, index, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    NotifyItem(list, LVN_DELETEITEM, index);
+    ListViewContent* c = ContentOf(list); // the parent may have changed the list meanwhile
+    if (!c || std::size_t(index) >= c->items.size())
+        return FALSE;
+    c->items.erase(c->items.begin() + index);
+    toolkit::ListViewChanged(list, ListViewChange::ItemsRemoved, index, 1);
+    if (hadFocus && !c->items.empty())
+        SetItemState(list, std::min(index, int(c->items.size()) - 1), LVIS_FOCUSED, LVIS_FOCUSED,
+                     StateChange{false, false});
+    return TRUE;
+}
+
+// LVM_DELETEALLITEMS (and the list's end): LVN_DELETEALLITEMS first; unless
+// the parent answers TRUE, an LVN_DELETEITEM for each item, the last first,
+// each gone before the next is named. No state notifications.
+LRESULT DeleteAllItems(HWND list)
+{
+    NMLISTVIEW all{};
+    all.iItem = -1;
+    const bool oneForAll = Notify(list, LVN_DELETEALLITEMS, all) != 0;
+    for (;;) {
+        ListViewContent* c = ContentOf(list);
+        if (!c || c->items.empty())
+            return c ? TRUE : FALSE;
+        if (oneForAll) {
+            const int n = int(c->items.size());
+            c->items.clear();
+            toolkit::ListViewChanged(list, ListViewChange::ItemsRemoved, 0, n);
+            return TRUE;
+        }
+        const int last = int(c->items.size()) - 1;
+        NotifyItem(list, LVN_DELETEITEM, last);
+        c = ContentOf(list);
+        if (!c || c->items.empty())
+            continue;
+        const int at = std::min(last, int(c->items.size()) - 1);
+        c->items.erase(c->items.begin() + at);
+        toolkit::ListViewChanged(list, ListViewChange::ItemsRemoved, at, 1);
+    }
 }
 
 // LVM_SETITEMA: text, data and state of an item or a sub-item's text.
@@ -238,6 +329,10 @@ LRESULT GetItem(const ListViewContent& c, LVITEMA* it)
 
 LRESULT GetNextItem(const ListViewContent& c, int start, int flags)
 {
+    // By state only: the directions (LVNI_ABOVE ...) and the cut and
+    // drop-highlight states are not supported.
+    if (flags & ~(LVNI_FOCUSED | LVNI_SELECTED))
+        return -1;
     UINT wanted = 0;
     if (flags & LVNI_FOCUSED)
         wanted |= LVIS_FOCUSED;
@@ -307,6 +402,81 @@ LRESULT SetColumnWidth(HWND list, ListViewContent& c, int col, int cx)
     return TRUE;
 }
 
+// LVM_SETITEMSTATE on every item (-1). The focus cannot be on all of them,
+// nor the selection in a single-selection list: those parts are left out,
+// as the system's list does.
+LRESULT SetAllItemsState(HWND list, const ListViewContent& c, UINT state, UINT mask)
+{
+    const WindowRecord* rec = WindowOf(list);
+    if (state & LVIS_FOCUSED)
+        mask &= ~LVIS_FOCUSED;
+    if (rec && (rec->style & LVS_SINGLESEL) && (state & LVIS_SELECTED))
+        mask &= ~LVIS_SELECTED;
+    if (mask == 0)
+        return FALSE;
+    const int n = int(c.items.size());
+    for (int i = 0; i < n; ++i)
+        SetItemState(list, i, state, mask);
+    return TRUE;
+}
+
+// The system list's messages this list does not support, with the answer
+// that says it did nothing: -1 from those that answer with an item's or a
+// column's index (never "item 0"), FALSE from those that set, delete or
+// fill in. Anything else in the list's range, and whatever is outside it,
+// answers 0.
+struct Unsupported {
+    UINT message;
+    LRESULT failure;
+};
+constexpr Unsupported kUnsupported[] = {
+    // An index, or -1 for none.
+    {LVM_INSERTITEMW, -1},
+    {LVM_INSERTCOLUMNW, -1},
+    {LVM_FINDITEMA, -1},
+    {LVM_FINDITEMW, -1},
+    {LVM_HITTEST, -1},
+    {LVM_SUBITEMHITTEST, -1},
+    {LVM_GETHOTITEM, -1},
+    {LVM_SETHOTITEM, -1},
+    {LVM_INSERTGROUP, -1},
+    {LVM_MAPIDTOINDEX, -1},
+    {LVM_GETSELECTIONMARK, -1},
+    {LVM_SETSELECTIONMARK, -1},
+    // Set, delete or fill in: FALSE.
+    {LVM_GETITEMW, FALSE},
+    {LVM_SETITEMW, FALSE},
+    {LVM_GETCOLUMNW, FALSE},
+    {LVM_SETCOLUMNW, FALSE},
+    {LVM_SETITEMTEXTW, FALSE},
+    {LVM_GETITEMRECT, FALSE},
+    {LVM_GETSUBITEMRECT, FALSE},
+    {LVM_GETITEMPOSITION, FALSE},
+    {LVM_SETITEMPOSITION, FALSE},
+    {LVM_SETITEMPOSITION32, FALSE},
+    {LVM_SETBKCOLOR, FALSE},
+    {LVM_SETTEXTCOLOR, FALSE},
+    {LVM_SETTEXTBKCOLOR, FALSE},
+    {LVM_SETIMAGELIST, FALSE},
+    {LVM_SETCALLBACKMASK, FALSE},
+    {LVM_SETITEMCOUNT, FALSE},
+    {LVM_SETCOLUMNORDERARRAY, FALSE},
+    {LVM_GETCOLUMNORDERARRAY, FALSE},
+    {LVM_SORTITEMSEX, FALSE},
+    {LVM_SCROLL, FALSE},
+    {LVM_REDRAWITEMS, FALSE},
+    {LVM_ARRANGE, FALSE},
+    {LVM_UPDATE, FALSE},
+};
+
+LRESULT UnsupportedAnswer(UINT message)
+{
+    for (const Unsupported& u : kUnsupported)
+        if (u.message == message)
+            return u.failure;
+    return 0;
+}
+
 } // namespace
 
 LRESULT ListViewMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
@@ -366,18 +536,9 @@ LRESULT ListViewMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case LVM_INSERTITEMA:
         return InsertItem(list, *c, reinterpret_cast<const LVITEMA*>(lParam));
     case LVM_DELETEITEM:
-        if (index < 0 || std::size_t(index) >= c->items.size())
-            return FALSE;
-        c->items.erase(c->items.begin() + index);
-        toolkit::ListViewChanged(list, ListViewChange::ItemsRemoved, index, 1);
-        return TRUE;
-    case LVM_DELETEALLITEMS: {
-        const int n = int(c->items.size());
-        c->items.clear();
-        if (n)
-            toolkit::ListViewChanged(list, ListViewChange::ItemsRemoved, 0, n);
-        return TRUE;
-    }
+        return DeleteItem(list, index);
+    case LVM_DELETEALLITEMS:
+        return DeleteAllItems(list);
     case LVM_SETITEMA:
         return SetItem(list, reinterpret_cast<const LVITEMA*>(lParam));
     case LVM_GETITEMA:
@@ -406,10 +567,7 @@ LRESULT ListViewMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         if (index != -1)
             return SetItemState(list, index, it->state, it->stateMask) ? TRUE : FALSE;
-        const int n = int(c->items.size());
-        for (int i = 0; i < n; ++i)
-            SetItemState(list, i, it->state, it->stateMask);
-        return TRUE;
+        return SetAllItemsState(list, *c, it->state, it->stateMask);
     }
     case LVM_GETITEMSTATE: {
         const ListViewItem* item = ItemOf(list, index);
@@ -432,7 +590,7 @@ LRESULT ListViewMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         toolkit::ListViewEnsureVisible(list, index, lParam != 0);
         return TRUE;
     default:
-        return 0;
+        return UnsupportedAnswer(message);
     }
 }
 
@@ -443,11 +601,8 @@ const ListViewContent* ListViewContentOf(HWND list)
 
 bool ListViewUserSelect(HWND list, int item)
 {
-    if (!ItemOf(list, item))
-        return false;
-    for (int other : OthersWith(list, item, LVIS_SELECTED | LVIS_FOCUSED))
-        ChangeState(list, other, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    return ChangeState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return SetItemState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED,
+                        StateChange{true, true});
 }
 
 bool ListViewUserSetCheck(HWND list, int item, bool checked)
@@ -456,7 +611,7 @@ bool ListViewUserSetCheck(HWND list, int item, bool checked)
     const ListViewItem* it = ItemOf(list, item);
     if (!c || !it || !HasCheckBox(*c, *it))
         return false;
-    return ChangeState(list, item, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+    return SetItemState(list, item, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
 
 bool ListViewUserToggle(HWND list, int item)
@@ -502,6 +657,22 @@ void ListViewUserClick(HWND list, int item, int column, POINT client)
 void ListViewUserDoubleClick(HWND list, int item, int column, POINT client)
 {
     NotifyClick(list, NM_DBLCLK, item, column, client);
+}
+
+std::string ListViewUserInfoTip(HWND list, int item, int column)
+{
+    const ListViewContent* c = ContentOf(list);
+    if (!c || !(c->extendedStyle & LVS_EX_INFOTIP) || !ItemOf(list, item))
+        return {};
+    std::string text(1024, '\0');
+    NMLVGETINFOTIPA nm{};
+    nm.pszText = text.data();
+    nm.cchTextMax = int(text.size());
+    nm.iItem = item;
+    nm.iSubItem = column;
+    Notify(list, LVN_GETINFOTIPA, nm);
+    text.resize(std::strlen(text.c_str()));
+    return text;
 }
 
 void ListViewUserResizedColumn(HWND list, int column, int width)

@@ -6,11 +6,15 @@
 // platform::ListViewContentOf, and hands the user's actions back through the
 // entry points of platform/linux/toolkit.h. Every state change, the
 // program's or the user's, goes to the parent as LVN_ITEMCHANGING (which may
-// refuse it) and LVN_ITEMCHANGED, as on Windows.
+// refuse it) and LVN_ITEMCHANGED, and insertions and deletions as
+// LVN_INSERTITEM, LVN_DELETEITEM and LVN_DELETEALLITEMS, as on Windows. A
+// message of the system's list that this one does not support answers its
+// failure value (-1 where an index is the answer), never "item 0".
 //
 // Invariants: every item has one text per column (texts[0] is the item's
 // own); at most one item has LVIS_FOCUSED; with LVS_SINGLESEL at most one
-// has LVIS_SELECTED.
+// has LVIS_SELECTED. One function in list_view.cpp (SetItemState) keeps the
+// last two for every change.
 
 #include <string>
 #include <vector>

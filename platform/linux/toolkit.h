@@ -188,6 +188,9 @@ bool ListViewUserToggle(HWND list, int item);
 void ListViewUserColumnClick(HWND list, int column);
 void ListViewUserClick(HWND list, int item, int column, POINT client);
 void ListViewUserDoubleClick(HWND list, int item, int column, POINT client);
+// The tooltip of `column` of `item` (LVN_GETINFOTIPA) when the list has
+// LVS_EX_INFOTIP; empty for none.
+std::string ListViewUserInfoTip(HWND list, int item, int column);
 // The user dragged a column's width to `width` pixels.
 void ListViewUserResizedColumn(HWND list, int column, int width);
 

@@ -108,6 +108,7 @@ void EnsureStarted()
 {
     EnsureEventFilter();
     EnsureAccessibility();
+    EnsureWindowAccessibility();
     EnsureGermanToolkitTexts();
 }
 

@@ -66,6 +66,13 @@ void EnsureEventFilter();
 // Installs, once, what gives the layer's own controls their accessible
 // interfaces (platform/qt/list_accessible.h).
 void EnsureAccessibility();
+// Installs, once, the roles of the program's windows: a dialog frame made
+// from a template is a dialog named by its title, a message box an alert
+// (platform/qt/window_accessible.cpp).
+void EnsureWindowAccessibility();
+// Marks a template's top-level window as a dialog frame, and asks for it.
+void MarkDialogFrame(QWidget* w);
+bool IsDialogFrame(const QWidget* w);
 // The backend's start, once per application object: its event filter, the
 // accessible interfaces of its own controls, and Qt's German texts for the
 // toolkit's own dialogs and buttons. The program's start calls it, and so

@@ -157,7 +157,11 @@ namespace
 // unless its template gives it a sizing frame.
 QWidget* MakeDialogFrame(const platform::DialogTemplate& tpl, QWidget* ownerWidget)
 {
+    // The accessible interfaces are installed, and the frame marked, before
+    // anything (a title, a name) could make the frame's interface.
+    EnsureStarted();
     auto* top = new QWidget(ownerWidget, ownerWidget ? Qt::Dialog : Qt::Window);
+    MarkDialogFrame(top);
     top->setWindowFlags((ownerWidget ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                         ((tpl.style & WS_MINIMIZEBOX) ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)));

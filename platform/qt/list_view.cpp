@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -571,6 +572,20 @@ void ListViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
         ListViewUserSelect(List(), index.row());
     ListViewUserDoubleClick(List(), index.isValid() ? index.row() : -1, index.isValid() ? index.column() : 0,
                             ClientPoint(pos));
+}
+
+bool ListViewWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const std::string tip = index.isValid() ? ListViewUserInfoTip(List(), index.row(), index.column()) : std::string();
+    if (tip.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), QString::fromUtf8(tip.data(), qsizetype(tip.size())), viewport());
+    return true;
 }
 
 } // namespace platform

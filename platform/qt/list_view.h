@@ -89,6 +89,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A tooltip asked for over an item: the window system's (LVN_GETINFOTIPA).
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Selection and current row follow the window system's item states.

@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "platform/win32/attach.h"
 #include "platform/win32/dialog_template.h"
+#include "platform/win32/text_fit.h"
 #include "platform/win32/wide.h"
 
 namespace
@@ -118,6 +119,7 @@ INT_PTR CALLBACK LayerDialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
     const auto* creation = reinterpret_cast<const Creation*>(lParam);
     CDialog* dialog = creation->dialog;
     ApplyTemplateData(hwnd, *creation->tpl);
+    platform::win32::FitStaticTexts(hwnd);
     if (!dialog->SubclassWindow(hwnd))
         return TRUE;
     const BOOL setFocus = dialog->OnInitDialog();

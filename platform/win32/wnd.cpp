@@ -16,6 +16,7 @@
 #include "platform/app.h"
 #include "platform/resources.h"
 #include "platform/win32/attach.h"
+#include "platform/win32/text_fit.h"
 #include "platform/win32/wide.h"
 
 using platform::win32::Narrow;
@@ -247,6 +248,9 @@ LRESULT SendListColumn(HWND hwnd, UINT message, WPARAM wParam, LVCOLUMNA* a)
     if (a->mask & LVCF_TEXT) {
         wide = Widen(a->pszText);
         w.pszText = wide.data();
+        // A heading is never cut: its column is at least as wide as its text.
+        if ((a->mask & LVCF_WIDTH) && w.cx >= 0)
+            w.cx = std::max(w.cx, platform::win32::HeadingWidth(hwnd, wide));
     }
     return ::SendMessageW(hwnd, wideMessage, wParam, reinterpret_cast<LPARAM>(&w));
 }

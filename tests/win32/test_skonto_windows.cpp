@@ -256,6 +256,8 @@ protected:
 TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
 {
     const std::vector<std::string> run{"zahllauf",
+                                       "--heute",
+                                       "26.03.2026",
                                        "--ausfuehrung",
                                        "26.03.2026",
                                        "--konto",
@@ -289,12 +291,37 @@ TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
 
     // Another file: what the first paid is already paid.
     std::vector<std::string> second = run;
-    second[8] = "{top}\\zwei.xml";
+    second[10] = "{top}\\zwei.xml"; // after --sepa
     const Outcome next = IntoFiles(second);
     EXPECT_EQ(next.exit, 0u) << next.err;
     EXPECT_NE(next.out.find("already_paid"), std::string::npos) << next.out;
     EXPECT_NE(next.out.find("\"sepa\": null"), std::string::npos) << next.out;
     EXPECT_FALSE(fs::exists(m_top / "zwei.xml"));
+}
+
+// The DATEV export reads the same journal in %APPDATA%: the run's rows are
+// transfers whose Skonto the journal does not hold, so they are listed, and
+// no batch is written; a batch file that is there is never written over.
+TEST_F(SkontoWindowsZahllauf, DatevReadsTheJournalInAppData)
+{
+    const Outcome run = IntoFiles({"zahllauf", "--ausfuehrung", "26.03.2026", "--konto", "DE44500105175407324931",
+                                   "--name", "Muster GmbH", "--sepa", "{top}\\lauf.xml", "{dir}\\lauf"});
+    ASSERT_EQ(run.exit, 0u) << run.err;
+    const std::vector<std::string> datev{
+        "datev",     "--von", "01.03.2026", "--bis", "31.03.2026", "--auch-ungebucht",       "--berater", "29098",
+        "--mandant", "55003", "--kreditor", "70000", "--ausgabe",  "{top}\\Stapel März.csv", "--format",  "json"};
+    const Outcome listed = IntoFiles(datev);
+    EXPECT_EQ(listed.exit, 1u) << listed.err;
+    EXPECT_NE(listed.out.find("\"file\": null"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\"number\": \"2026-133\", \"reason\": \"Skonto nicht im Journal"), std::string::npos)
+        << listed.out;
+    EXPECT_FALSE(fs::exists(m_top / u8"Stapel März.csv"));
+
+    std::ofstream(m_top / u8"Stapel März.csv") << "da";
+    const Outcome there = IntoFiles(datev);
+    EXPECT_EQ(there.exit, 2u);
+    EXPECT_NE(there.err.find("gibt es schon"), std::string::npos) << there.err;
+    EXPECT_EQ(ReadFile(m_top / u8"Stapel März.csv"), "da");
 }
 
 // The reading of a console's screen: what the command's text looks like to

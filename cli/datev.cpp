@@ -1,0 +1,120 @@
+// `skonto datev`: the payments of a period as a DATEV booking batch for the
+// tax adviser (books/), with the settings of section [DATEV] of the settings
+// file under the options of the same names.
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "books/export.h"
+#include "books/journal_source.h"
+#include "cli/commands.h"
+#include "cli/data_folder.h"
+#include "cli/file_name.h"
+#include "cli/run_settings.h"
+#include "pay/journal.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+
+namespace skonto
+{
+
+namespace
+{
+
+constexpr const char* kSettingsSection = "DATEV";
+
+// The [DATEV] keys of the settings file, the options' values over them.
+books::SettingTexts SettingTexts(const Options& o)
+{
+    books::SettingTexts texts;
+    const CString file = SettingsReadPath("Zalvimo");
+    for (const char* key : books::kSettingKeys) {
+        char value[256] = {};
+        LayerGetProfileString(kSettingsSection, key, "", value, sizeof value, file);
+        if (*value)
+            texts[key] = value;
+    }
+    for (const auto& [key, value] : o.datevSettings)
+        texts[key] = value;
+    return texts;
+}
+
+books::CreationTime Now()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const std::tm tm = platform::LocalTime(seconds);
+    return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms)};
+}
+
+bool Exists(const std::string& name)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(PathFromName(name), ec));
+}
+
+std::string ExistsMessage(const std::string& file)
+{
+    return "Die Datei '" + file + "' gibt es schon; ein Buchungsstapel wird nie überschrieben.";
+}
+
+} // namespace
+
+int RunDatev(const Options& o, std::ostream& out)
+{
+    const auto parsed = books::ParseSettings(SettingTexts(o));
+    if (const auto* message = std::get_if<std::string>(&parsed)) {
+        std::cerr << "skonto: " << *message << '\n';
+        return kExitUsage;
+    }
+    const books::Settings& settings = std::get<books::Settings>(parsed);
+    if (const auto refused = books::CheckPeriod(*o.from, *o.to, settings)) {
+        std::cerr << "skonto: " << *refused << '\n';
+        return kExitUsage;
+    }
+    books::Creditors creditors;
+    if (std::string error;
+        o.creditorFile && !creditors.Load(*o.creditorFile, std::size_t(settings.accountLength) + 1, error)) {
+        std::cerr << "skonto: " << error << '\n';
+        return kExitUsage;
+    }
+    // The file is checked before the work and again when it is written.
+    const std::string file = o.output.value_or(books::BatchFileName(*o.from, *o.to));
+    if (Exists(file)) {
+        std::cerr << "skonto: " << ExistsMessage(file) << '\n';
+        return kExitUsage;
+    }
+
+    pay::JournalPlace place;
+    if (!FindRunJournal(o.journal, place))
+        return kExitUnreadable;
+    const books::PaymentSource source = books::JournalPayments(place);
+    std::vector<books::Payment> payments;
+    if (std::string error; !source({*o.from, *o.to, o.unbooked, o.again}, payments, error)) {
+        std::cerr << "skonto: " << error << '\n';
+        return kExitUnreadable;
+    }
+
+    books::Export e = books::BookPayments(payments, *o.from, *o.to, creditors, settings);
+    if (!e.exported.empty()) {
+        switch (books::WriteBatch(e, file, settings, Now())) {
+        case books::WriteStatus::Written:
+            break;
+        case books::WriteStatus::Exists:
+            std::cerr << "skonto: " << ExistsMessage(file) << '\n';
+            return kExitUsage;
+        case books::WriteStatus::Failed:
+            std::cerr << "skonto: Die Datei '" << file << "' lässt sich nicht schreiben.\n";
+            return kExitUnreadable;
+        }
+    }
+    if (o.format == Format::Json)
+        books::WriteJsonSummary(out, e);
+    else
+        books::WriteTextSummary(out, e);
+    return e.notExported.empty() ? kExitOk : kExitUnreadable;
+}
+
+} // namespace skonto

@@ -1,0 +1,18 @@
+#pragma once
+// Whole texts in the system's fonts (platform/win32/text_fit.cpp).
+
+#include <string>
+
+#include "platform/types.h"
+
+namespace platform::win32
+{
+
+// Widens or wraps each static text of `dialog` that its font cuts, into the
+// free room beside and below it, never over another control.
+void FitStaticTexts(HWND dialog);
+
+// The width a list column needs to show `heading` whole in the header's font.
+int HeadingWidth(HWND list, const std::wstring& heading);
+
+} // namespace platform::win32
