@@ -6,6 +6,7 @@
 // AmtDtls/TxAmt/Amt and TxDtls/Amt.
 #include "statement/camt_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <expat.h>
 #include <memory>
@@ -238,6 +239,14 @@ struct ParserDeleter {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
 
+// The IBAN in its electronic form; most statements write it so already.
+std::string Iban(std::string_view text)
+{
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+    return plain ? std::string(text) : einvoice::NormalizeIban(text);
+}
+
 // A date of an element (Dt) or the date part of a date and time (DtTm, which
 // may carry a zone: the date as written counts).
 std::optional<Date> DateOf(std::string_view text, bool withTime)
@@ -322,12 +331,12 @@ private:
 
     // The local name of an element of the document's namespace; empty for
     // any other.
-    std::string_view LocalName(std::string_view name) const
+    std::string_view LocalName(const char* name) const
     {
-        const std::size_t sep = name.find(einvoice::kNamespaceSeparator);
-        if (sep == name.npos || name.substr(0, sep) != m_namespace)
+        const std::size_t n = m_namespace.size();
+        if (std::strncmp(name, m_namespace.data(), n) != 0 || name[n] != einvoice::kNamespaceSeparator)
             return {};
-        return name.substr(sep + 1);
+        return name + n + 1;
     }
 
     void Start(const char* name, const char** attributes)
@@ -516,7 +525,7 @@ private:
         case Field::AcctOther:
             if (s.accountAsWritten.empty()) {
                 s.accountAsWritten = text;
-                s.account = einvoice::NormalizeIban(text);
+                s.account = Iban(text);
             }
             break;
         case Field::AcctCcy:
@@ -652,17 +661,22 @@ private:
             SetOnce(tx.creditorName, text);
             break;
         case Field::CreditorIban:
-            SetOnce(tx.creditorIban, einvoice::NormalizeIban(text));
+            if (tx.creditorIban.empty())
+                tx.creditorIban = Iban(text);
             break;
         case Field::DebtorName:
             SetOnce(tx.debtorName, text);
             break;
         case Field::DebtorIban:
-            SetOnce(tx.debtorIban, einvoice::NormalizeIban(text));
+            if (tx.debtorIban.empty())
+                tx.debtorIban = Iban(text);
             break;
         case Field::Unstructured:
-            if (!text.empty())
-                tx.remittance += (tx.remittance.empty() ? "" : " ") + std::string(text);
+            if (!text.empty()) {
+                if (!tx.remittance.empty())
+                    tx.remittance += ' ';
+                tx.remittance += text;
+            }
             break;
         case Field::CreditorRef:
             SetOnce(tx.creditorReference, text);

@@ -87,6 +87,16 @@ ReadResult ReadStatementFile(const std::string& path)
     // Read with the bound in place: a size seen before may change, and a
     // device or pipe has none.
     std::string bytes;
+    if (fs::is_regular_file(status)) {
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && size > kMaxFileBytes)
+            return Failed(RefusedError(path, TooLarge()));
+        if (!ec) {
+            bytes.resize(std::size_t(size));
+            in.read(bytes.data(), std::streamsize(size));
+            bytes.resize(std::size_t(in.gcount()));
+        }
+    }
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, std::size_t(in.gcount()));

@@ -31,6 +31,8 @@ const Reader kReaders[] = {
     {"einvoice_pdf", zalvimo::fuzz::EinvoicePdf},
     {"invoice_csv", zalvimo::fuzz::InvoiceCsv},
     {"journal", zalvimo::fuzz::Journal},
+    {"statement_camt", zalvimo::fuzz::StatementCamt},
+    {"statement_mt940", zalvimo::fuzz::StatementMt940},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message

@@ -467,6 +467,29 @@ TEST(Mt940, AccountNumberWithCurrencyOldBankEncodingAndTheTurnOfTheYear)
     EXPECT_EQ(Iso(s.to), "2025-12-31");
 }
 
+TEST(Mt940, SwiftBlocksReversalsAndFreeText)
+{
+    const ReadResult r = ReadFixture("mt940_swift_storno.sta");
+    ASSERT_TRUE(r) << r.error->message;
+    ASSERT_EQ(r.statements.size(), 1u);
+    const Statement& s = r.statements[0];
+    EXPECT_EQ(s.id, "940S260327");
+    EXPECT_EQ(s.account, "DE44500105175407324931");
+    ASSERT_EQ(s.entries.size(), 2u);
+    // RD: a debit taken back, money in; RC: a credit taken back, money out.
+    EXPECT_TRUE(s.entries[0].reversal);
+    EXPECT_EQ(s.entries[0].direction, Direction::Credit);
+    EXPECT_EQ(s.entries[0].amount.value, Cents(2000));
+    EXPECT_EQ(s.entries[0].Reference(), "B1");
+    EXPECT_TRUE(IsReturn(s.entries[0], s.entries[0].transactions.at(0)));
+    EXPECT_TRUE(s.entries[1].reversal);
+    EXPECT_EQ(s.entries[1].direction, Direction::Debit);
+    EXPECT_EQ(s.entries[1].amount.value, Cents(500));
+    EXPECT_EQ(s.entries[1].customerRef, "KREF-1");
+    EXPECT_EQ(s.entries[1].transactions.at(0).remittance, "Freitext ohne Struktur");
+    EXPECT_EQ(s.entries[1].code.gvc, "");
+}
+
 // Every prefix of the file: either an error, or the whole messages it holds,
 // each as read from the whole file.
 TEST(Mt940, FileCutAnywhereGivesOnlyWholeMessages)
