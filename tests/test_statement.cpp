@@ -62,6 +62,15 @@ std::string OneEntry(const std::string& amount)
 <BookgDt><Dt>2026-03-27</Dt></BookgDt><AcctSvcrRef>REF-1</AcctSvcrRef></Ntry></Stmt></BkToCstmrStmt></Document>)";
 }
 
+// Nothing is read from the file: it is refused as `kind`, and the message says `says`.
+void ExpectUnread(const ReadResult& r, ErrorKind kind, const std::string& says)
+{
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.statements.empty());
+    EXPECT_EQ(r.error->kind, kind);
+    EXPECT_THAT(r.error->message, HasSubstr(says));
+}
+
 // A ZIP in memory of the given members (name, bytes), made with libzip.
 std::string MakeZip(const std::vector<std::pair<std::string, const std::string*>>& members)
 {
@@ -385,10 +394,7 @@ TEST(StatementZip, HostileAndDamagedArchivesGiveNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadResult r = ReadStatementBytes(c.bytes, "x.zip");
-        ASSERT_FALSE(r);
-        EXPECT_TRUE(r.statements.empty());
-        EXPECT_EQ(r.error->kind, c.kind);
-        EXPECT_THAT(r.error->message, HasSubstr(c.says));
+        ExpectUnread(r, c.kind, c.says);
     }
 }
 
@@ -539,11 +545,8 @@ TEST(Mt940, DamagedMessagesAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadResult r = ReadStatementBytes(c.text, "k.sta");
-        ASSERT_FALSE(r);
-        EXPECT_TRUE(r.statements.empty());
-        EXPECT_EQ(r.error->kind, ErrorKind::Damaged);
-        EXPECT_THAT(r.error->message, HasSubstr("Die Datei 'k.sta' ist beschädigt: "));
-        EXPECT_THAT(r.error->message, HasSubstr(c.says));
+        ExpectUnread(r, ErrorKind::Damaged, "Die Datei 'k.sta' ist beschädigt: ");
+        ExpectUnread(r, ErrorKind::Damaged, c.says);
     }
 }
 
@@ -582,11 +585,8 @@ TEST(StatementAmounts, TwoDecimalsAndACurrencyOrTheFileIsUnread)
             EXPECT_EQ(r.statements.at(0).entries.at(0).amount.value, Cents(c.cents));
             continue;
         }
-        ASSERT_FALSE(r);
-        EXPECT_EQ(r.error->kind, ErrorKind::Damaged);
-        EXPECT_THAT(r.error->message,
-                    HasSubstr("Die Datei 'a.xml' ist beschädigt: Buchung Nr. 1 (Referenz 'REF-1'): "));
-        EXPECT_THAT(r.error->message, HasSubstr(c.says));
+        ExpectUnread(r, ErrorKind::Damaged, "Die Datei 'a.xml' ist beschädigt: Buchung Nr. 1 (Referenz 'REF-1'): ");
+        ExpectUnread(r, ErrorKind::Damaged, c.says);
     }
 }
 
@@ -649,10 +649,7 @@ TEST(StatementFiles, RefusedWithTheirNameAndAGermanMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadResult r = ReadStatementBytes(c.bytes, "f");
-        ASSERT_FALSE(r);
-        EXPECT_TRUE(r.statements.empty());
-        EXPECT_EQ(r.error->kind, c.kind);
-        EXPECT_THAT(r.error->message, HasSubstr(c.says));
+        ExpectUnread(r, c.kind, c.says);
     }
 }
 
