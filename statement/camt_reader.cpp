@@ -47,7 +47,7 @@ enum class Field {
     EntryCdtDbt,
     EntryReversal,
     EntryStatus,   // .02: the code as the element's text
-    EntryStatusCd, // .08: Sts/Cd
+    EntryStatusCd, // .08: Sts/Cd or Sts/Prtry
     BookingDate,
     BookingDateTime,
     ValueDate,
@@ -166,6 +166,7 @@ private:
         Path(entry, {"RvslInd"}, Field::EntryReversal);
         const int status = Add(entry, "Sts", Field::EntryStatus);
         Path(status, {"Cd"}, Field::EntryStatusCd);
+        Path(status, {"Prtry"}, Field::EntryStatusCd);
         Path(entry, {"BookgDt", "Dt"}, Field::BookingDate);
         Path(entry, {"BookgDt", "DtTm"}, Field::BookingDateTime);
         Path(entry, {"ValDt", "Dt"}, Field::ValueDate);

@@ -590,6 +590,35 @@ TEST(StatementAmounts, TwoDecimalsAndACurrencyOrTheFileIsUnread)
     }
 }
 
+TEST(StatementEntries, OnlyBookCountsAsBooked)
+{
+    struct Case {
+        const char* status;
+        EntryStatus expected;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"<Sts><Cd>BOOK</Cd></Sts>", EntryStatus::Booked, "BOOK"},
+        {"<Sts>BOOK</Sts>", EntryStatus::Booked, "BOOK"},
+        {"<Sts><Cd>PDNG</Cd></Sts>", EntryStatus::Pending, "PDNG"},
+        {"<Sts>PDNG</Sts>", EntryStatus::Pending, "PDNG"},
+        {"<Sts><Cd>INFO</Cd></Sts>", EntryStatus::Other, "INFO"},
+        {"<Sts><Cd>FUTR</Cd></Sts>", EntryStatus::Other, "FUTR"},
+        {"<Sts><Cd>book</Cd></Sts>", EntryStatus::Other, "book"},
+        {"<Sts><Prtry>GEBUCHT</Prtry></Sts>", EntryStatus::Other, "GEBUCHT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string xml =
+            Replaced(OneEntry(R"(<Amt Ccy="EUR">1.00</Amt>)"), "<Sts><Cd>BOOK</Cd></Sts>", c.status);
+        const ReadResult r = ReadStatementBytes(xml, "s.xml");
+        ASSERT_TRUE(r) << r.error->message;
+        const Entry& e = r.statements.at(0).entries.at(0);
+        EXPECT_EQ(e.status, c.expected);
+        EXPECT_EQ(e.statusCode, c.code);
+    }
+}
+
 // One bad entry leaves the whole file unread, and the message names it.
 TEST(StatementAmounts, OneBadEntryRefusesTheFile)
 {
