@@ -117,8 +117,8 @@ TEST(StatementFiles, EachFixtureGivesItsStatements)
         {"camt053_08_sammler.xml", "camt.053.001.08", "DE44500105175407324931", "2026-03-27-0042", "2026-03-27",
          "2026-03-27", 5, 5},
         // No FrToDt: the first and last booking date.
-        {"camt053_02_einzeln.xml", "camt.053.001.02", "DE44500105175407324931", "0532026032700001", "2026-03-26",
-         "2026-03-27", 2, 2},
+        {"camt053_02_buchungen.xml", "camt.053.001.02", "DE44500105175407324931", "0532026032700001", "2026-03-26",
+         "2026-03-27", 3, 3},
         {"camt052_08_vorgemerkt.xml", "camt.052.001.08", "DE44500105175407324931", "2026-03-28-IT-3", "2026-03-28",
          "2026-03-28", 2, 1},
         {"camt054_08_aufloesung.xml", "camt.054.001.08", "DE44500105175407324931", "C54-2026-03-27-0007", "2026-03-27",
@@ -271,7 +271,7 @@ TEST_F(Camt08, OtherCurrencyKeptAndNotProvidedIsNoId)
 
 TEST(Camt02, OlderFormsOfTheSameFacts)
 {
-    const ReadResult r = ReadFixture("camt053_02_einzeln.xml");
+    const ReadResult r = ReadFixture("camt053_02_buchungen.xml");
     ASSERT_TRUE(r) << r.error->message;
     const Entry& e = r.statements.at(0).entries.at(0);
     EXPECT_EQ(e.statusCode, "BOOK");
@@ -289,6 +289,22 @@ TEST(Camt02, OlderFormsOfTheSameFacts)
     const Transaction& t2 = r.statements[0].entries.at(1).transactions.at(0);
     EXPECT_EQ(t2.endToEndId, "");
     EXPECT_EQ(t2.paymentInfoId, "ZALVIMO-20260325-01");
+}
+
+TEST(Camt02, CollectiveBookingResolved)
+{
+    const ReadResult r = ReadFixture("camt053_02_buchungen.xml");
+    ASSERT_TRUE(r) << r.error->message;
+    const Entry& e = r.statements.at(0).entries.at(2);
+    EXPECT_EQ(e.code.gvc, "191");
+    ASSERT_EQ(e.batches.size(), 1u);
+    EXPECT_EQ(e.batches[0].paymentInfoId, "ZALVIMO-20260326-03");
+    EXPECT_EQ(e.batches[0].count, 2);
+    ASSERT_EQ(e.transactions.size(), 2u);
+    EXPECT_EQ(e.transactions[0].endToEndId, "RE-2026-0921");
+    EXPECT_EQ(e.transactions[1].creditorName, "Papier Meier e.K.");
+    ASSERT_TRUE(e.transactions[0].amount && e.transactions[1].amount);
+    EXPECT_EQ(e.transactions[0].amount->value + e.transactions[1].amount->value, e.amount.value);
 }
 
 TEST(Camt02, ReturnNotification)
