@@ -80,6 +80,14 @@ target_include_directories(zalvimo_einvoice PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(zalvimo_einvoice PUBLIC POINTERHOLDER_TRANSITION=4)
 target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
 
+# Bank statements: the cross-built libzip (its zlib from libz-mingw-w64-dev).
+find_package(ZLIB REQUIRED)
+find_package(libzip CONFIG REQUIRED)
+file(GLOB _statement_src CONFIGURE_DEPENDS statement/*.cpp)
+add_library(zalvimo_statement STATIC ${_statement_src})
+target_include_directories(zalvimo_statement PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zalvimo_statement PUBLIC zalvimo_einvoice expat::expat libzip::zip)
+
 # The payment run: neither the layer nor a toolkit, as on Linux.
 file(GLOB _pay_src CONFIGURE_DEPENDS pay/*.cpp)
 add_library(zalvimo_pay STATIC ${_pay_src} pay/windows/files.cpp)
@@ -172,7 +180,8 @@ if(ZALVIMO_TESTS)
     test_pay_plan
     test_pay_proposal
     test_pay_workbook
-    test_books_datev)
+    test_books_datev
+    test_statement)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   foreach(_n test_dialog_behaviour test_list_control)
@@ -234,6 +243,8 @@ if(ZALVIMO_TESTS)
       target_link_libraries(${_n} PRIVATE zalvimo_pay)
     elseif(_n MATCHES "^test_books")
       target_link_libraries(${_n} PRIVATE zalvimo_books)
+    elseif(_n MATCHES "^test_statement")
+      target_link_libraries(${_n} PRIVATE zalvimo_statement)
     elseif(_n MATCHES "^test_skonto")
       # The command's library (cli/); test_skonto_windows runs the built
       # command itself.
