@@ -1,7 +1,6 @@
 #include "cli/evaluate.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace skonto
 {
@@ -48,24 +47,6 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
         out.terms.push_back(o);
     }
     return out;
-}
-
-bool HasPrintableAmounts(const einvoice::Invoice& invoice)
-{
-    try {
-        for (const auto& d : {invoice.amountDue, invoice.totalWithVat, invoice.prepaid})
-            if (d)
-                d->Rounded(2);
-        for (const einvoice::VatBreakdown& v : invoice.vat)
-            for (const Decimal& d : {v.rate, v.taxable, v.tax})
-                d.Rounded(2);
-        for (const einvoice::SkontoTerm& t : invoice.terms)
-            for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
-                d.Rounded(2);
-    } catch (const std::overflow_error&) {
-        return false;
-    }
-    return true;
 }
 
 void Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)

@@ -73,15 +73,6 @@ std::size_t DisplayWidth(std::string_view s)
     return w;
 }
 
-std::string OneLine(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return out;
-}
-
 std::string CsvCell(const std::string& s)
 {
     if (s.find_first_of(";\"\r\n") == std::string::npos)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "einvoice/invoice.h"
+#include "inbox/text.h"
 
 namespace skonto
 {
@@ -30,9 +31,6 @@ bool IsValidUtf8(std::string_view s);
 
 // Characters on screen: UTF-8 code points.
 std::size_t DisplayWidth(std::string_view s);
-// `s` with control characters (line breaks, tabs, escapes) replaced by blanks,
-// for one table cell.
-std::string OneLine(std::string_view s);
 
 // One CSV field: quoted (and quotes doubled) when it holds ";", a quote or a
 // line break.

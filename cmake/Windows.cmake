@@ -83,6 +83,13 @@ file(GLOB _pay_src CONFIGURE_DEPENDS pay/*.cpp)
 add_library(zalvimo_pay STATIC ${_pay_src} pay/windows/files.cpp)
 target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice)
 
+# Reading folders and the user's data folder, for the command and the window,
+# as on Linux; the console and the data folder are the shell side's.
+file(GLOB _inbox_src CONFIGURE_DEPENDS inbox/*.cpp)
+add_library(zalvimo_inbox STATIC ${_inbox_src})
+target_include_directories(zalvimo_inbox PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zalvimo_inbox PUBLIC zalvimo_einvoice zalvimo_layer zalvimo_win32_shell)
+
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
 target_link_libraries(zalvimo_linkctrl PUBLIC zalvimo_win32)
@@ -93,8 +100,8 @@ target_link_libraries(zalvimo_pic PUBLIC zalvimo_banner zalvimo_win32)
 file(GLOB _app_src CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(zalvimo_app STATIC ${_app_src})
-# The payment window reads folders and plans with the command's own library.
-target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_pay zalvimo_cli zalvimo_pic
+# The payment window reads folders as the command does (inbox/) and plans.
+target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_inbox zalvimo_pay zalvimo_pic
                       zalvimo_linkctrl zalvimo_res zalvimo_win32 zalvimo_win32_shell)
 
 add_executable(Zalvimo WIN32 app/main.cpp)
@@ -151,7 +158,7 @@ if(ZALVIMO_TESTS)
     test_shell
     test_command_line
     test_file_dialog
-    test_skonto_csv
+    test_inbox_csv
     test_skonto_outlook
     test_pay_calendar
     test_pay_plan
@@ -204,6 +211,8 @@ if(ZALVIMO_TESTS)
       target_link_libraries(${_n} PRIVATE zalvimo_einvoice)
     elseif(_n MATCHES "^test_pay")
       target_link_libraries(${_n} PRIVATE zalvimo_pay)
+    elseif(_n MATCHES "^test_inbox")
+      target_link_libraries(${_n} PRIVATE zalvimo_inbox)
     elseif(_n MATCHES "^test_skonto")
       # The command's library (cli/); test_skonto_windows runs the built
       # command itself.

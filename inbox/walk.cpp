@@ -1,4 +1,4 @@
-#include "cli/walk.h"
+#include "inbox/walk.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/file_name.h"
+#include "inbox/file_name.h"
 
 namespace skonto
 {

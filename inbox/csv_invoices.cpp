@@ -1,4 +1,4 @@
-#include "cli/csv_invoices.h"
+#include "inbox/csv_invoices.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cli/file_name.h"
-#include "cli/numbers.h"
-#include "cli/text_util.h"
+#include "inbox/file_name.h"
 #include "einvoice/iban.h"
 #include "einvoice/limits.h"
+#include "inbox/text.h"
+#include "platform/textcodec.h"
 
 namespace skonto
 {
@@ -244,7 +244,7 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
     const std::string prefix = "Die Datei '" + name + "'";
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    const std::string text = IsValidUtf8(bytes) ? std::string(bytes) : FromWindows1252(bytes);
+    const std::string text = DecodeFileText(bytes);
 
     const std::string_view firstLine = std::string_view(text).substr(0, text.find_first_of("\r\n"));
     const char separator = firstLine.find(';') != std::string_view::npos   ? ';'

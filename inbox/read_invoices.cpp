@@ -1,10 +1,10 @@
-#include "cli/read_invoices.h"
+#include "inbox/read_invoices.h"
 
 #include <optional>
 
-#include "cli/csv_invoices.h"
-#include "cli/evaluate.h"
-#include "cli/progress.h"
+#include "inbox/amounts.h"
+#include "inbox/csv_invoices.h"
+#include "inbox/progress.h"
 
 namespace skonto
 {
