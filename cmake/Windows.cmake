@@ -32,6 +32,7 @@ add_library(zalvimo_layer STATIC
   platform/win32/clock.cpp
   platform/win32/environment.cpp
   platform/win32/file.cpp
+  platform/win32/folder_identity.cpp
   platform/win32/profile.cpp
   platform/win32/regional.cpp
   platform/win32/settings_folder.cpp
@@ -159,6 +160,7 @@ if(ZALVIMO_TESTS)
     test_command_line
     test_file_dialog
     test_inbox_csv
+    test_inbox_walk
     test_skonto_outlook
     test_pay_calendar
     test_pay_plan

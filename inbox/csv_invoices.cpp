@@ -292,8 +292,21 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
 CsvInvoices ReadInvoiceCsvFile(const std::string& path)
 {
     CsvInvoices out;
-    std::ifstream in(PathFromName(path), std::ios::binary);
+    const auto tooLarge = [&] {
+        out.errors.push_back("Die Datei '" + path + "' ist größer als " + std::to_string(kMaxCsvBytes >> 20) +
+                             " MiB und wird nicht gelesen.");
+        return out;
+    };
+    std::ifstream in(PathFromName(path), std::ios::binary | std::ios::ate);
+    // Refused by its size before a byte is read; the read keeps the bound
+    // in case the file grows meanwhile.
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size > std::streamoff(kMaxCsvBytes))
+        return tooLarge();
+    in.seekg(0);
     std::string bytes;
+    if (size > 0)
+        bytes.reserve(std::size_t(size));
     char chunk[1 << 16];
     while (in && bytes.size() <= kMaxCsvBytes) {
         in.read(chunk, sizeof chunk);
@@ -301,10 +314,8 @@ CsvInvoices ReadInvoiceCsvFile(const std::string& path)
     }
     if (!in.eof()) {
         if (bytes.size() > kMaxCsvBytes)
-            out.errors.push_back("Die Datei '" + path + "' ist größer als " + std::to_string(kMaxCsvBytes >> 20) +
-                                 " MiB und wird nicht gelesen.");
-        else
-            out.errors.push_back("Die Datei '" + path + "' lässt sich nicht lesen.");
+            return tooLarge();
+        out.errors.push_back("Die Datei '" + path + "' lässt sich nicht lesen.");
         return out;
     }
     return ReadInvoiceCsv(bytes, path);

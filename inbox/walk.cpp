@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "inbox/file_name.h"
+#include "platform/folder_identity.h"
 
 namespace skonto
 {
@@ -28,6 +29,30 @@ std::string LowerExtension(const std::string& name)
     return ext;
 }
 
+bool IsInvoiceExtension(const std::string& ext)
+{
+    return ext == ".xml" || ext == ".pdf" || ext == ".csv";
+}
+
+// Why the system did not open a path, in German.
+std::string Reason(const std::error_code& ec, bool link)
+{
+    if (ec == std::errc::filename_too_long)
+        return "der Pfad ist länger, als das System erlaubt";
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
+        return "der Zugriff ist nicht erlaubt";
+    if (ec == std::errc::too_many_symbolic_link_levels)
+        return "ihre Verknüpfungen führen im Kreis";
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return link ? "die Verknüpfung zeigt ins Leere" : "sie ist nicht vorhanden";
+    return "das System meldet den Fehler " + std::to_string(ec.value());
+}
+
+struct Entry {
+    std::string name;
+    fs::file_type type; // as the listing tells it, links not followed; unknown when it does not
+};
+
 class Walker
 {
 public:
@@ -36,48 +61,79 @@ public:
     void Named(const std::string& path)
     {
         std::error_code ec;
-        if (fs::is_directory(PathFromName(path), ec))
+        const fs::file_status st = fs::status(PathFromName(path), ec);
+        if (fs::is_directory(st))
             Folder(path);
+        else if (fs::is_regular_file(st) || st.type() == fs::file_type::not_found)
+            m_list.files.push_back({path, LowerExtension(path) == ".csv"}); // a missing one is the reader's to report
+        else if (ec)
+            Unreadable(path, Reason(ec, false));
         else
-            m_list.files.push_back({path, LowerExtension(path) == ".csv"});
+            m_list.errors.push_back({path, "'" + path + "' ist keine Datei."});
     }
 
     FileList Take() { return std::move(m_list); }
 
 private:
+    void Unreadable(const std::string& path, const std::string& reason)
+    {
+        m_list.errors.push_back({path, "'" + path + "' lässt sich nicht lesen: " + reason + "."});
+    }
+
     void Folder(const std::string& path)
     {
-        // A folder is known by its path with every link resolved.
-        std::error_code ec;
-        const fs::path real = fs::canonical(PathFromName(path), ec);
-        if (!ec && !m_seen.insert(real.native()).second)
+        // A folder is known by the system's identity of it, asked once per
+        // folder: resolving every link of its path instead would cost time
+        // in proportion to its depth.
+        if (const auto id = platform::IdentifyFolder(path.c_str()); id && !m_seen.insert(*id).second)
             return;
-        std::vector<std::string> names;
-        for (fs::directory_iterator it(PathFromName(path), ec), end; !ec && it != end; it.increment(ec))
-            names.push_back(NameFromPath(it->path().filename()));
+        std::error_code ec;
+        std::vector<Entry> entries;
+        for (fs::directory_iterator it(PathFromName(path), ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            const fs::file_type type = it->symlink_status(typeError).type();
+            entries.push_back({NameFromPath(it->path().filename()), typeError ? fs::file_type::unknown : type});
+        }
         if (ec) {
-            m_list.errors.push_back({path, "Der Ordner '" + path + "' lässt sich nicht lesen."});
+            m_list.errors.push_back({path, "Der Ordner '" + path + "' lässt sich nicht lesen: " + Reason(ec, false) + "."});
             return;
         }
-        std::sort(names.begin(), names.end());
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
         const std::string prefix = !path.empty() && IsFolderSeparator(path.back()) ? path : path + kFolderSeparator;
-        for (const std::string& name : names) {
-            const std::string full = prefix + name;
-            const fs::file_status st = fs::status(PathFromName(full), ec); // follows links; a dangling one is not found
-            if (fs::is_directory(st)) {
-                if (m_recursive)
-                    Folder(full);
-                continue;
+        for (const Entry& e : entries)
+            Listed(prefix + e.name, e);
+    }
+
+    void Listed(const std::string& full, const Entry& e)
+    {
+        const std::string ext = LowerExtension(e.name);
+        fs::file_type type = e.type;
+        const bool link = type == fs::file_type::symlink;
+        if (link || type == fs::file_type::unknown || (IsInvoiceExtension(ext) && platform::PathMayBeTooLong(full))) {
+            // Only here does the walk ask about the entry itself: where the
+            // listing leaves its type open, behind a link, and where the
+            // path may be too long to open.
+            std::error_code ec;
+            const fs::file_status st = fs::status(PathFromName(full), ec);
+            if (ec || st.type() == fs::file_type::not_found) {
+                // What is neither an invoice's name nor, walking subfolders, possibly a folder is no loss.
+                if (m_recursive || IsInvoiceExtension(ext))
+                    Unreadable(full, Reason(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory), link));
+                return;
             }
-            const std::string ext = LowerExtension(name);
-            if (fs::is_regular_file(st) && (ext == ".xml" || ext == ".pdf" || ext == ".csv"))
-                m_list.files.push_back({full, ext == ".csv"});
+            type = st.type();
+        }
+        if (type == fs::file_type::directory) {
+            if (m_recursive)
+                Folder(full);
+        } else if (type == fs::file_type::regular && IsInvoiceExtension(ext)) {
+            m_list.files.push_back({full, ext == ".csv"});
         }
     }
 
     bool m_recursive;
     FileList m_list;
-    std::set<fs::path::string_type> m_seen;
+    std::set<platform::FolderIdentity> m_seen;
 };
 
 } // namespace
