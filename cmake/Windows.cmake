@@ -32,7 +32,7 @@ add_library(zalvimo_layer STATIC
   platform/win32/clock.cpp
   platform/win32/environment.cpp
   platform/win32/file.cpp
-  platform/win32/folder_identity.cpp
+  platform/win32/open_folder.cpp
   platform/win32/profile.cpp
   platform/win32/regional.cpp
   platform/win32/settings_folder.cpp

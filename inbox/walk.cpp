@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "inbox/file_name.h"
-#include "platform/folder_identity.h"
+#include "platform/open_folder.h"
 
 namespace skonto
 {
@@ -48,11 +48,6 @@ std::string Reason(const std::error_code& ec, bool link)
     return "das System meldet den Fehler " + std::to_string(ec.value());
 }
 
-struct Entry {
-    std::string name;
-    fs::file_type type; // as the listing tells it, links not followed; unknown when it does not
-};
-
 class Walker
 {
 public:
@@ -84,32 +79,37 @@ private:
     {
         // A folder is known by the system's identity of it, asked once per
         // folder: resolving every link of its path instead would cost time
-        // in proportion to its depth.
-        if (const auto id = platform::IdentifyFolder(path.c_str()); id && !m_seen.insert(*id).second)
-            return;
+        // in proportion to its depth. The folder is closed again before its
+        // subfolders are read, so depth holds no descriptors.
+        std::vector<platform::FolderEntry> entries;
         std::error_code ec;
-        std::vector<Entry> entries;
-        for (fs::directory_iterator it(PathFromName(path), ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code typeError;
-            const fs::file_type type = it->symlink_status(typeError).type();
-            entries.push_back({NameFromPath(it->path().filename()), typeError ? fs::file_type::unknown : type});
+        {
+            const platform::OpenFolder folder(path);
+            ec = folder.Error();
+            if (!ec) {
+                if (const auto id = folder.Identity(); id && !m_seen.insert(*id).second)
+                    return;
+                ec = folder.List(entries);
+            }
         }
         if (ec) {
             m_list.errors.push_back({path, "Der Ordner '" + path + "' lässt sich nicht lesen: " + Reason(ec, false) + "."});
             return;
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
         const std::string prefix = !path.empty() && IsFolderSeparator(path.back()) ? path : path + kFolderSeparator;
-        for (const Entry& e : entries)
+        for (const platform::FolderEntry& e : entries)
             Listed(prefix + e.name, e);
     }
 
-    void Listed(const std::string& full, const Entry& e)
+    void Listed(const std::string& full, const platform::FolderEntry& e)
     {
+        using platform::EntryType;
         const std::string ext = LowerExtension(e.name);
-        fs::file_type type = e.type;
-        const bool link = type == fs::file_type::symlink;
-        if (link || type == fs::file_type::unknown || (IsInvoiceExtension(ext) && platform::PathMayBeTooLong(full))) {
+        EntryType type = e.type;
+        const bool link = type == EntryType::Link;
+        if (link || type == EntryType::Unknown || (IsInvoiceExtension(ext) && platform::PathMayBeTooLong(full))) {
             // Only here does the walk ask about the entry itself: where the
             // listing leaves its type open, behind a link, and where the
             // path may be too long to open.
@@ -121,12 +121,12 @@ private:
                     Unreadable(full, Reason(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory), link));
                 return;
             }
-            type = st.type();
+            type = fs::is_directory(st) ? EntryType::Folder : fs::is_regular_file(st) ? EntryType::File : EntryType::Other;
         }
-        if (type == fs::file_type::directory) {
+        if (type == EntryType::Folder) {
             if (m_recursive)
                 Folder(full);
-        } else if (type == fs::file_type::regular && IsInvoiceExtension(ext)) {
+        } else if (type == EntryType::File && IsInvoiceExtension(ext)) {
             m_list.files.push_back({full, ext == ".csv"});
         }
     }

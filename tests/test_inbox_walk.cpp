@@ -17,6 +17,7 @@
 
 #include "inbox/csv_invoices.h"
 #include "inbox/file_name.h"
+#include "inbox/read_invoices.h"
 #include "inbox/walk.h"
 #include "support/temp_dir.h"
 
@@ -281,20 +282,40 @@ long long BytesRead()
     return -1;
 }
 
-TEST(InboxWalk, AListOverItsSizeIsRefusedBeforeItIsRead)
+TEST(InboxWalk, AFileOverItsSizeIsRefusedBeforeItIsRead)
 {
     TempDir dir("inbox-size");
-    const std::string big = dir.Path("gross.csv");
-    Touch(big);
-    fs::resize_file(big, 200u << 20); // sparse: no disk space
-    const long long before = BytesRead();
-    const skonto::CsvInvoices r = skonto::ReadInvoiceCsvFile(big);
-    const long long read = BytesRead() - before;
-    EXPECT_TRUE(r.invoices.empty());
-    EXPECT_EQ(r.errors,
-              std::vector<std::string>{"Die Datei '" + big + "' ist größer als 64 MiB und wird nicht gelesen."});
-    if (before >= 0) {
-        EXPECT_LT(read, 1 << 20);
+    const std::string list = dir.Path("gross.csv"), invoice = dir.Path("gross.xml");
+    for (const std::string& f : {list, invoice}) {
+        Touch(f);
+        fs::resize_file(f, 200u << 20); // sparse: no disk space
+    }
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>()> read;
+        std::string error;
+    };
+    const auto throughTheReadingLoop = [](const std::string& file) {
+        std::vector<std::string> errors;
+        for (const skonto::FileError& e :
+             skonto::ReadInvoiceFiles({file}, false, [](const std::string&, const einvoice::Invoice&) { return true; }))
+            errors.push_back(e.message);
+        return errors;
+    };
+    const std::vector<Case> cases = {
+        {"a list alone", [&] { return skonto::ReadInvoiceCsvFile(list).errors; },
+         "Die Datei '" + list + "' ist größer als 64 MiB und wird nicht gelesen."},
+        {"a list in the reading loop", [&] { return throughTheReadingLoop(list); },
+         "Die Datei '" + list + "' ist größer als 64 MiB und wird nicht gelesen."},
+        {"an e-invoice in the reading loop", [&] { return throughTheReadingLoop(invoice); },
+         "Die Datei '" + invoice + "' wird nicht gelesen: sie ist größer als 50 MiB."},
+    };
+    for (const Case& c : cases) {
+        const long long before = BytesRead();
+        EXPECT_EQ(c.read(), std::vector<std::string>{c.error}) << c.name;
+        if (before >= 0) {
+            EXPECT_LT(BytesRead() - before, 1 << 20) << c.name;
+        }
     }
 }
 #endif

@@ -1,0 +1,128 @@
+#include "platform/open_folder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+OpenFolder::OpenFolder(const std::string& path) : m_path(path)
+{
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        m_error = std::error_code(errno, std::generic_category());
+    m_handle = fd;
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (m_handle >= 0)
+        ::close(int(m_handle));
+}
+
+std::optional<FolderIdentity> OpenFolder::Identity() const
+{
+    struct stat st;
+    if (m_handle < 0 || ::fstat(int(m_handle), &st) != 0)
+        return std::nullopt;
+    return FolderIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
+std::error_code OpenFolder::List(std::vector<FolderEntry>& entries) const
+{
+    if (m_handle < 0)
+        return m_error;
+    // The listing gets a descriptor of its own (a copy: no path to walk),
+    // so the folder stays open.
+    const int fd = ::fcntl(int(m_handle), F_DUPFD_CLOEXEC, 0);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        const std::error_code ec(errno, std::generic_category());
+        if (fd >= 0)
+            ::close(fd);
+        return ec;
+    }
+    std::error_code ec;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0)
+                ec = std::error_code(errno, std::generic_category());
+            break;
+        }
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        EntryType type = EntryType::Other;
+        switch (e->d_type) {
+        case DT_DIR:
+            type = EntryType::Folder;
+            break;
+        case DT_REG:
+            type = EntryType::File;
+            break;
+        case DT_LNK:
+            type = EntryType::Link;
+            break;
+        case DT_UNKNOWN:
+            type = EntryType::Unknown;
+            break;
+        default:
+            break;
+        }
+        entries.push_back({std::string(name), type});
+    }
+    ::closedir(dir);
+    return ec;
+}
+
+std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::size_t limit) const
+{
+    if (m_handle < 0)
+        return std::nullopt;
+    // Non-blocking, so a pipe or a device never holds the open.
+    const int fd = ::openat(int(m_handle), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) <= limit) {
+        // The bound holds even if the file grows while it is read.
+        std::string data(std::size_t(st.st_size) + 1, '\0');
+        std::size_t have = 0;
+        for (;;) {
+            if (have == data.size()) {
+                if (data.size() > limit)
+                    break;
+                data.resize(std::min(limit + 1, data.size() * 2));
+            }
+            const ssize_t n = ::read(fd, data.data() + have, data.size() - have);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0) {
+                    data.resize(have);
+                    bytes = std::move(data);
+                }
+                break;
+            }
+            have += std::size_t(n);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool PathMayBeTooLong(std::string_view path)
+{
+    // PATH_MAX counts the terminating zero.
+    return path.size() >= PATH_MAX;
+}
+
+} // namespace platform
