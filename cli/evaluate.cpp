@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pay/plan.h"
+
 namespace skonto
 {
 
@@ -21,14 +23,9 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
         out.terms.resize(invoice.terms.size());
         return out;
     }
-    out.netDate = invoice.dueDate;
+    out.netDate = pay::DueDateOf(invoice);
     if (invoice.dueDate)
         out.daysToDue = Date::DaysBetween(today, *invoice.dueDate);
-    if (!out.netDate) {
-        for (const einvoice::SkontoTerm& t : invoice.terms)
-            if (t.deadline && t.percent == Decimal{} && (!out.netDate || *t.deadline > *out.netDate))
-                out.netDate = t.deadline;
-    }
 
     for (std::size_t i = 0; i < invoice.terms.size(); ++i) {
         const einvoice::SkontoTerm& t = invoice.terms[i];

@@ -105,6 +105,17 @@ void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, s
             << std::string(valueWidth - DisplayWidth(value), ' ') << value << '\n';
 }
 
+std::string RateText(const einvoice::Decimal& rate)
+{
+    std::string s = rate.ToString(rate.scale);
+    if (s.find('.') != s.npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return s;
+}
+
 std::string GermanAmount(const einvoice::Decimal& d, bool group)
 {
     return GermanNumber(d.Rounded(2).ToDouble(), 2, group);

@@ -43,6 +43,9 @@ std::string TextCell(const std::string& s);
 // "Label:   value" lines, the values right-aligned.
 void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines);
 
+// A rate as written, without trailing zeros: "19", "7", "5.5".
+std::string RateText(const einvoice::Decimal& rate);
+
 // "1.190,00": a decimal through the dialog's number texts.
 std::string GermanAmount(const einvoice::Decimal& d, bool group);
 

@@ -19,4 +19,8 @@ std::string NormalizeIban(std::string_view text);
 // digits, and check digits that make the number 1 modulo 97.
 bool IsValidIban(std::string_view iban);
 
+// A BIC in the same electronic form, blanks dropped and letters in upper
+// case: "coba de ff xxx" gives "COBADEFFXXX".
+std::string NormalizeBic(std::string_view text);
+
 } // namespace einvoice

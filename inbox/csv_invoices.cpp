@@ -186,11 +186,7 @@ einvoice::Invoice ReadLine(const std::vector<std::string>& cells, const std::arr
     inv.currency = cell(kCurrency).empty() ? "EUR" : cell(kCurrency);
     inv.sellerVatId = cell(kVatId);
     if (const std::string iban = einvoice::NormalizeIban(cell(kIban)); !iban.empty()) {
-        std::string bic;
-        for (char c : cell(kBic))
-            if (c != ' ')
-                bic += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        inv.accounts.push_back({iban, "", bic, einvoice::IsValidIban(iban)});
+        inv.accounts.push_back({iban, "", einvoice::NormalizeBic(cell(kBic)), einvoice::IsValidIban(iban)});
     }
 
     const std::string amount = cell(kAmount);
