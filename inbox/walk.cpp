@@ -83,7 +83,9 @@ private:
         // subfolders are read, so depth holds no descriptors.
         std::vector<platform::FolderEntry> entries;
         std::error_code ec;
-        {
+        if (platform::PathTooLong(path)) {
+            ec = std::make_error_code(std::errc::filename_too_long);
+        } else {
             const platform::OpenFolder folder(path);
             ec = folder.Error();
             if (!ec) {
@@ -109,15 +111,21 @@ private:
         const std::string ext = LowerExtension(e.name);
         EntryType type = e.type;
         const bool link = type == EntryType::Link;
-        if (link || type == EntryType::Unknown || (IsInvoiceExtension(ext) && platform::PathMayBeTooLong(full))) {
+        // What is neither an invoice's name nor, walking subfolders, possibly
+        // a folder is no loss when it cannot be read.
+        const bool wanted = IsInvoiceExtension(ext) || (m_recursive && type != EntryType::File);
+        if (platform::PathTooLong(full) && type != EntryType::Folder) {
+            if (wanted)
+                Unreadable(full, Reason(std::make_error_code(std::errc::filename_too_long), link));
+            return;
+        }
+        if (link || type == EntryType::Unknown) {
             // Only here does the walk ask about the entry itself: where the
-            // listing leaves its type open, behind a link, and where the
-            // path may be too long to open.
+            // listing leaves its type open, and behind a link.
             std::error_code ec;
             const fs::file_status st = fs::status(PathFromName(full), ec);
             if (ec || st.type() == fs::file_type::not_found) {
-                // What is neither an invoice's name nor, walking subfolders, possibly a folder is no loss.
-                if (m_recursive || IsInvoiceExtension(ext))
+                if (wanted)
                     Unreadable(full, Reason(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory), link));
                 return;
             }

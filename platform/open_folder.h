@@ -3,7 +3,7 @@
 // files in it by their names alone, so that a walk over folders asks the
 // system about each folder once, however deep it lies, and never walks a
 // folder's path again for each of its files. Also which paths may be longer
-// than the system opens. platform/linux/open_folder.cpp on Linux (by the
+// than the system takes. platform/linux/open_folder.cpp on Linux (by the
 // folder's descriptor), platform/win32/open_folder.cpp on Windows (by
 // path).
 
@@ -64,8 +64,8 @@ private:
     std::error_code m_error;
 };
 
-// False when the system certainly opens a path this long; true when it may
-// refuse it for its length, so that it is worth asking before it is read.
-bool PathMayBeTooLong(std::string_view path);
+// True when the system refuses a path (UTF-8) this long for its length,
+// whatever it names: 4,096 bytes on Linux, 32,767 UTF-16 units on Windows.
+bool PathTooLong(std::string_view path);
 
 } // namespace platform

@@ -182,53 +182,84 @@ TEST(InboxWalk, AThousandNestedFoldersAreWalkedWhole)
     EXPECT_EQ(Files(list, dir.Dir()), expected);
 }
 
-// Folders of 200 characters each below `top`, as deep as a path of `limit`
-// characters allows, and in the deepest a file and a folder whose paths
-// would exceed it; made one step at a time (a path this long cannot be
-// named whole), and taken away the same way.
+// Folders of 200 characters each below `top`, as deep as the system's
+// longest path allows, and in the deepest a file and a folder whose paths
+// would exceed it; taken away again, deepest first. On Linux (4,096 bytes)
+// they are made one step at a time, as a path this long cannot be named
+// whole; on Windows (32,767 units) by their names in the long-path form.
 class LongChain
 {
 public:
-    LongChain(const fs::path& top, std::size_t limit) : m_home(fs::current_path()), m_top(top)
+#ifdef _WIN32
+    static constexpr std::size_t kLimit = 32767;
+#else
+    static constexpr std::size_t kLimit = 4096;
+#endif
+    const std::string kFile = std::string(230, 'e') + ".xml", kFolder = std::string(230, 'o');
+
+    explicit LongChain(const fs::path& top) : m_home(fs::current_path()), m_top(top)
     {
-        std::error_code ec;
-        fs::current_path(top, ec);
-        std::size_t length = top.string().size();
         const std::string name(200, 'o');
-        while (!ec && length + 1 + name.size() < limit) {
+        std::size_t length = top.string().size();
+        std::error_code ec;
+#ifdef _WIN32
+        fs::path at = L"\\\\?\\" + fs::absolute(top).wstring();
+        for (; !ec && length + 1 + name.size() < kLimit; length += 1 + name.size()) {
+            at /= name;
+            if (fs::create_directory(at, ec))
+                m_depth.push_back(name);
+        }
+        if (!ec) {
+            std::ofstream(at / kFile) << "x";
+            fs::create_directory(at / kFolder, ec);
+        }
+        m_made = !ec && fs::exists(at / kFile);
+#else
+        fs::current_path(top, ec);
+        for (; !ec && length + 1 + name.size() < kLimit; length += 1 + name.size()) {
             fs::create_directory(name, ec);
             if (!ec)
                 fs::current_path(name, ec);
-            if (!ec) {
-                length += 1 + name.size();
+            if (!ec)
                 m_depth.push_back(name);
-            }
         }
-        m_made = !ec;
-        if (m_made) {
-            // Here the folder's own path still fits, not one with a long name in it.
-            std::ofstream(std::string(230, 'e') + ".xml") << "x";
-            fs::create_directory(std::string(230, 'o'), ec);
-            m_made = !ec;
+        if (!ec) {
+            std::ofstream(kFile) << "x";
+            fs::create_directory(kFolder, ec);
         }
+        m_made = !ec && fs::exists(kFile);
         fs::current_path(m_home, ec);
+#endif
     }
     ~LongChain()
     {
         std::error_code ec;
+#ifdef _WIN32
+        fs::path at = L"\\\\?\\" + fs::absolute(m_top).wstring();
+        for (const std::string& name : m_depth)
+            at /= name;
+        fs::remove(at / kFile, ec);
+        fs::remove(at / kFolder, ec);
+        for (std::size_t i = 0; i < m_depth.size(); ++i, at = at.parent_path())
+            fs::remove(at, ec);
+#else
         fs::current_path(m_top, ec);
         for (const std::string& name : m_depth)
             fs::current_path(name, ec);
-        fs::remove(std::string(230, 'e') + ".xml", ec);
-        fs::remove(std::string(230, 'o'), ec);
+        fs::remove(kFile, ec);
+        fs::remove(kFolder, ec);
         for (auto it = m_depth.rbegin(); it != m_depth.rend(); ++it) {
             fs::current_path("..", ec);
             fs::remove(*it, ec);
         }
         fs::current_path(m_home, ec);
+#endif
     }
-    bool Made() const { return m_made; }
-    // The path of the deepest folder made.
+    bool Made() const
+    {
+        return m_made;
+    }
+    // The path of the deepest folder made, as the walk names it.
     std::string Deepest() const
     {
         std::string p = m_top.string();
@@ -245,16 +276,11 @@ private:
 
 TEST(InboxWalk, APathLongerThanTheSystemAllowsIsListedWithItsReason)
 {
-#ifdef _WIN32
-    const std::size_t limit = 260;
-#else
-    const std::size_t limit = 4096;
-#endif
     TempDir dir("inbox-long");
     Touch(dir.Path("oben.xml"));
-    LongChain chain(dir.Dir(), limit);
+    LongChain chain(dir.Dir());
     if (!chain.Made())
-        GTEST_SKIP() << "the system makes no path this long";
+        GTEST_SKIP() << "the system makes no path this long (under Wine the host's own limit comes first)";
     const FileList list = CollectFiles({dir.Dir()}, true);
     EXPECT_EQ(Files(list, dir.Dir()), std::vector<std::string>{"oben.xml"});
     // The deepest folder as DEEP, so that a failure stays readable.
@@ -263,10 +289,8 @@ TEST(InboxWalk, APathLongerThanTheSystemAllowsIsListedWithItsReason)
         if (const std::size_t at = e.find(chain.Deepest()); at != std::string::npos)
             e.replace(at, chain.Deepest().size(), "DEEP");
     const std::string reason = "' lässt sich nicht lesen: der Pfad ist länger, als das System erlaubt.";
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "'DEEP" + kSep + std::string(230, 'e') + ".xml" + reason);
-    // The folder as a folder, or as an entry the system tells nothing about.
-    EXPECT_TRUE(errors[1].ends_with("'DEEP" + kSep + std::string(230, 'o') + reason)) << errors[1];
+    EXPECT_EQ(errors, (std::vector<std::string>{"'DEEP" + kSep + chain.kFile + reason,
+                                                "Der Ordner 'DEEP" + kSep + chain.kFolder + reason}));
 }
 
 #ifndef _WIN32

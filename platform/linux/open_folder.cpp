@@ -119,7 +119,7 @@ std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::si
     return bytes;
 }
 
-bool PathMayBeTooLong(std::string_view path)
+bool PathTooLong(std::string_view path)
 {
     // PATH_MAX counts the terminating zero.
     return path.size() >= PATH_MAX;

@@ -2,11 +2,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 
 #include "platform/open_folder.h"
-#include "platform/path_rules.h"
 #include "platform/win32/wide.h"
 
 namespace platform
@@ -15,20 +13,63 @@ namespace platform
 namespace
 {
 
-namespace fs = std::filesystem;
+// The longest path the system's file calls take, in UTF-16 units with the
+// terminating zero, through the long-path form "\\?\C:\…".
+constexpr std::size_t kLongestPath = 32767;
 
-fs::path FsPath(const std::string& utf8)
+std::error_code LastError()
 {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+    const DWORD e = ::GetLastError();
+    switch (e) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return std::make_error_code(std::errc::permission_denied);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::make_error_code(std::errc::filename_too_long);
+    case ERROR_DIRECTORY:
+        return std::make_error_code(std::errc::not_a_directory);
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    default:
+        return std::error_code(int(e), std::system_category());
+    }
+}
+
+// The folder's full name in the long-path form, so that MAX_PATH is no limit
+// to the depth of a tree.
+std::wstring SystemName(const std::string& path)
+{
+    const std::wstring wide = win32::Widen(path.empty() ? std::string(".") : path);
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return wide;
+    std::wstring full(n, L'\0');
+    const DWORD got = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    full.resize(got < n ? got : 0);
+    if (full.empty() || full.starts_with(L"\\\\?\\"))
+        return full.empty() ? wide : full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
+{
+    return folder.ends_with(L'\\') ? folder + name : folder + L'\\' + name;
 }
 
 } // namespace
 
-// The system's file calls take whole paths here: the folder is kept by its
-// name.
 OpenFolder::OpenFolder(const std::string& path) : m_path(path)
 {
-    if (!fs::is_directory(FsPath(path.empty() ? std::string(".") : path), m_error) && !m_error)
+    const DWORD attributes = ::GetFileAttributesW(SystemName(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        m_error = LastError();
+    else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         m_error = std::make_error_code(std::errc::not_a_directory);
 }
 
@@ -38,9 +79,9 @@ std::optional<FolderIdentity> OpenFolder::Identity() const
 {
     // A folder opens as a handle only with backup semantics; no access right
     // is asked for beyond its attributes.
-    const HANDLE h = ::CreateFileW(win32::Widen(m_path.empty() ? std::string(".") : m_path).c_str(),
-                                   FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = ::CreateFileW(SystemName(m_path).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
@@ -56,23 +97,29 @@ std::error_code OpenFolder::List(std::vector<FolderEntry>& entries) const
 {
     if (m_error)
         return m_error;
-    std::error_code ec;
-    for (fs::directory_iterator it(FsPath(m_path.empty() ? std::string(".") : m_path), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        const fs::file_type t = it->symlink_status(typeError).type();
-        EntryType type = EntryType::Other;
-        if (typeError)
-            type = EntryType::Unknown;
-        else if (t == fs::file_type::directory)
-            type = EntryType::Folder;
-        else if (t == fs::file_type::regular)
-            type = EntryType::File;
-        else if (t == fs::file_type::symlink)
-            type = EntryType::Link;
-        const std::u8string name = it->path().filename().u8string();
-        entries.push_back({std::string(name.begin(), name.end()), type});
+    WIN32_FIND_DATAW found;
+    const HANDLE h = ::FindFirstFileExW(InFolder(SystemName(m_path), L"*").c_str(), FindExInfoBasic, &found,
+                                        FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        // An empty folder still lists "." and ".."; nothing at all is an error.
+        return LastError();
     }
+    std::error_code ec;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        // A link or a junction is a reparse point; what it leads to is the
+        // caller's to ask.
+        const DWORD a = found.dwFileAttributes;
+        const EntryType type = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryType::Link
+                               : (a & FILE_ATTRIBUTE_DIRECTORY)   ? EntryType::Folder
+                                                                  : EntryType::File;
+        entries.push_back({win32::Narrow(name), type});
+    } while (::FindNextFileW(h, &found));
+    if (::GetLastError() != ERROR_NO_MORE_FILES)
+        ec = LastError();
+    ::FindClose(h);
     return ec;
 }
 
@@ -80,34 +127,45 @@ std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::si
 {
     if (m_error)
         return std::nullopt;
-    const std::string full =
-        m_path.empty() || IsFolderSeparator(m_path.back()) ? m_path + name : m_path + kFolderSeparator + name;
-    std::error_code ec;
-    const fs::path file = FsPath(full);
-    const fs::file_status st = fs::status(file, ec);
-    if (ec || !fs::is_regular_file(st))
+    const HANDLE h = ::CreateFileW(InFolder(SystemName(m_path), win32::Widen(name)).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > limit)
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes;
-    char buffer[1 << 16];
-    while (in && bytes.size() <= limit) {
-        in.read(buffer, sizeof buffer);
-        bytes.append(buffer, std::size_t(in.gcount()));
+    std::optional<std::string> bytes;
+    LARGE_INTEGER size;
+    if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) && size.QuadPart >= 0 &&
+        std::uint64_t(size.QuadPart) <= limit) {
+        // The bound holds even if the file grows while it is read.
+        std::string data(std::size_t(size.QuadPart) + 1, '\0');
+        std::size_t have = 0;
+        for (;;) {
+            if (have == data.size()) {
+                if (data.size() > limit)
+                    break;
+                data.resize(std::min(limit + 1, data.size() * 2));
+            }
+            DWORD n = 0;
+            const DWORD chunk = DWORD(std::min<std::size_t>(data.size() - have, 1u << 20));
+            if (!::ReadFile(h, data.data() + have, chunk, &n, nullptr))
+                break;
+            if (n == 0) {
+                data.resize(have);
+                bytes = std::move(data);
+                break;
+            }
+            have += n;
+        }
     }
-    if (!in.eof() || bytes.size() > limit)
-        return std::nullopt;
+    ::CloseHandle(h);
     return bytes;
 }
 
-bool PathMayBeTooLong(std::string_view path)
+bool PathTooLong(std::string_view path)
 {
-    // Without the long-path prefix the system's file calls stop at MAX_PATH
-    // UTF-16 units, the terminating zero included; a UTF-8 byte is at most
-    // one unit, so shorter texts need no conversion.
-    return path.size() >= MAX_PATH && win32::Widen(path).size() >= MAX_PATH;
+    // A UTF-8 byte is at most one UTF-16 unit, so shorter texts need no
+    // conversion.
+    return path.size() >= kLongestPath && win32::Widen(path).size() >= kLongestPath;
 }
 
 } // namespace platform
