@@ -34,7 +34,8 @@ bool IsInvoiceExtension(const std::string& ext)
     return ext == ".xml" || ext == ".pdf" || ext == ".csv";
 }
 
-// Why the system did not open a path, in German.
+// Why the system did not open a path, in German; it follows "lässt sich
+// nicht lesen:" after a file's or a folder's name alike.
 std::string Reason(const std::error_code& ec, bool link)
 {
     if (ec == std::errc::filename_too_long)
@@ -42,9 +43,9 @@ std::string Reason(const std::error_code& ec, bool link)
     if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
         return "der Zugriff ist nicht erlaubt";
     if (ec == std::errc::too_many_symbolic_link_levels)
-        return "ihre Verknüpfungen führen im Kreis";
+        return "die Verknüpfungen führen im Kreis";
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
-        return link ? "die Verknüpfung zeigt ins Leere" : "sie ist nicht vorhanden";
+        return link ? "die Verknüpfung zeigt ins Leere" : "der Pfad führt ins Leere";
     return "das System meldet den Fehler " + std::to_string(ec.value());
 }
 

@@ -95,7 +95,7 @@ TEST(InboxWalk, EntriesAreListedOrRefusedWithTheirReason)
          true,
          [](const fs::path& d) { return Link("kreis.pdf", d / "kreis.pdf"); },
          {},
-         {"'DIR" + kSep + "kreis.pdf' lässt sich nicht lesen: ihre Verknüpfungen führen im Kreis."}},
+         {"'DIR" + kSep + "kreis.pdf' lässt sich nicht lesen: die Verknüpfungen führen im Kreis."}},
         {"links to a file and to a folder are followed, a folder reached twice is read once",
          true,
          [](const fs::path& d) {
