@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -76,23 +77,25 @@ private:
         m_list.errors.push_back({path, "'" + path + "' lässt sich nicht lesen: " + reason + "."});
     }
 
-    void Folder(const std::string& path)
+    // `open` is the folder opened already (by its name in its parent), or
+    // null.
+    void Folder(const std::string& path, std::unique_ptr<platform::OpenFolder> open = nullptr)
     {
         // A folder is known by the system's identity of it, asked once per
         // folder: resolving every link of its path instead would cost time
-        // in proportion to its depth. The folder is closed again before its
-        // subfolders are read, so depth holds no descriptors.
+        // in proportion to its depth.
         std::vector<platform::FolderEntry> entries;
         std::error_code ec;
         if (platform::PathTooLong(path)) {
             ec = std::make_error_code(std::errc::filename_too_long);
         } else {
-            const platform::OpenFolder folder(path);
-            ec = folder.Error();
+            if (!open)
+                open = std::make_unique<platform::OpenFolder>(path);
+            ec = open->Error();
             if (!ec) {
-                if (const auto id = folder.Identity(); id && !m_seen.insert(*id).second)
+                if (const auto id = open->Identity(); id && !m_seen.insert(*id).second)
                     return;
-                ec = folder.List(entries);
+                ec = open->List(entries);
             }
         }
         if (ec) {
@@ -102,8 +105,21 @@ private:
         std::sort(entries.begin(), entries.end(),
                   [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
         const std::string prefix = !path.empty() && IsFolderSeparator(path.back()) ? path : path + kFolderSeparator;
-        for (const platform::FolderEntry& e : entries)
-            Listed(prefix + e.name, e);
+        for (const platform::FolderEntry& e : entries) {
+            const std::string full = prefix + e.name;
+            if (e.type == platform::EntryType::Folder && m_recursive && !platform::PathTooLong(full)) {
+                // The subfolder opens by its name in this folder, which then
+                // closes, so depth holds no descriptors; a later subfolder
+                // opens this one again by its path.
+                if (!open)
+                    open = std::make_unique<platform::OpenFolder>(path);
+                auto child = std::make_unique<platform::OpenFolder>(*open, e.name, full);
+                open.reset();
+                Folder(full, std::move(child));
+            } else {
+                Listed(full, e);
+            }
+        }
     }
 
     void Listed(const std::string& full, const platform::FolderEntry& e)

@@ -42,6 +42,9 @@ class OpenFolder
 public:
     // `path` is UTF-8; empty means the current folder. Links are followed.
     explicit OpenFolder(const std::string& path);
+    // The folder `name` in `parent`, which is `path`: opened by its name
+    // alone where the system can (Linux), else by `path`.
+    OpenFolder(const OpenFolder& parent, const std::string& name, const std::string& path);
     ~OpenFolder();
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;

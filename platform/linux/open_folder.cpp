@@ -19,6 +19,16 @@ OpenFolder::OpenFolder(const std::string& path) : m_path(path)
     m_handle = fd;
 }
 
+OpenFolder::OpenFolder(const OpenFolder& parent, const std::string& name, const std::string& path) : m_path(path)
+{
+    const int fd = parent.m_handle >= 0
+                       ? ::openat(int(parent.m_handle), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                       : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        m_error = std::error_code(errno, std::generic_category());
+    m_handle = fd;
+}
+
 OpenFolder::~OpenFolder()
 {
     if (m_handle >= 0)

@@ -73,6 +73,8 @@ OpenFolder::OpenFolder(const std::string& path) : m_path(path)
         m_error = std::make_error_code(std::errc::not_a_directory);
 }
 
+OpenFolder::OpenFolder(const OpenFolder&, const std::string&, const std::string& path) : OpenFolder(path) {}
+
 OpenFolder::~OpenFolder() = default;
 
 std::optional<FolderIdentity> OpenFolder::Identity() const
