@@ -1,12 +1,13 @@
 #include "platform/open_folder.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/bounded_read.h"
 
 namespace platform
 {
@@ -102,29 +103,14 @@ std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::si
         return std::nullopt;
     std::optional<std::string> bytes;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) <= limit) {
-        // The bound holds even if the file grows while it is read.
-        std::string data(std::size_t(st.st_size) + 1, '\0');
-        std::size_t have = 0;
-        for (;;) {
-            if (have == data.size()) {
-                if (data.size() > limit)
-                    break;
-                data.resize(std::min(limit + 1, data.size() * 2));
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        bytes = ReadBounded(std::uint64_t(st.st_size), limit, [fd](char* buffer, std::size_t count) {
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, count);
+                if (n >= 0 || errno != EINTR)
+                    return static_cast<long long>(n);
             }
-            const ssize_t n = ::read(fd, data.data() + have, data.size() - have);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0) {
-                    data.resize(have);
-                    bytes = std::move(data);
-                }
-                break;
-            }
-            have += std::size_t(n);
-        }
-    }
+        });
     ::close(fd);
     return bytes;
 }

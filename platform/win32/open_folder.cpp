@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/bounded_read.h"
 #include "platform/open_folder.h"
 #include "platform/win32/wide.h"
 
@@ -136,29 +137,12 @@ std::optional<std::string> OpenFolder::ReadFile(const std::string& name, std::si
         return std::nullopt;
     std::optional<std::string> bytes;
     LARGE_INTEGER size;
-    if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) && size.QuadPart >= 0 &&
-        std::uint64_t(size.QuadPart) <= limit) {
-        // The bound holds even if the file grows while it is read.
-        std::string data(std::size_t(size.QuadPart) + 1, '\0');
-        std::size_t have = 0;
-        for (;;) {
-            if (have == data.size()) {
-                if (data.size() > limit)
-                    break;
-                data.resize(std::min(limit + 1, data.size() * 2));
-            }
+    if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) && size.QuadPart >= 0)
+        bytes = ReadBounded(std::uint64_t(size.QuadPart), limit, [h](char* buffer, std::size_t count) {
             DWORD n = 0;
-            const DWORD chunk = DWORD(std::min<std::size_t>(data.size() - have, 1u << 20));
-            if (!::ReadFile(h, data.data() + have, chunk, &n, nullptr))
-                break;
-            if (n == 0) {
-                data.resize(have);
-                bytes = std::move(data);
-                break;
-            }
-            have += n;
-        }
-    }
+            const DWORD chunk = DWORD(std::min<std::size_t>(count, 1u << 20));
+            return ::ReadFile(h, buffer, chunk, &n, nullptr) ? static_cast<long long>(n) : -1LL;
+        });
     ::CloseHandle(h);
     return bytes;
 }
