@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/walk.h"
+#include "inbox/walk.h"
 #include "einvoice/invoice.h"
 #include "pay/journal.h"
 #include "pay/proposal.h"

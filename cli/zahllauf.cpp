@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "cli/data_folder.h"
-#include "cli/file_name.h"
+#include "inbox/data_folder.h"
+#include "inbox/file_name.h"
 #include "cli/numbers.h"
-#include "cli/read_invoices.h"
+#include "inbox/read_invoices.h"
 #include "cli/text_util.h"
 #include "pay/files.h"
 #include "pay/journal.h"

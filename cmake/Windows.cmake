@@ -33,6 +33,7 @@ add_library(zalvimo_layer STATIC
   platform/win32/environment.cpp
   platform/win32/file.cpp
   platform/win32/numeric_locale.cpp
+  platform/win32/open_folder.cpp
   platform/win32/profile.cpp
   platform/win32/regional.cpp
   platform/win32/settings_folder.cpp
@@ -105,6 +106,13 @@ file(GLOB _books_src CONFIGURE_DEPENDS books/*.cpp)
 add_library(zalvimo_books STATIC ${_books_src})
 target_link_libraries(zalvimo_books PUBLIC zalvimo_pay zalvimo_layer)
 
+# Reading folders and the user's data folder, for the command and the window,
+# as on Linux; the console and the data folder are the shell side's.
+file(GLOB _inbox_src CONFIGURE_DEPENDS inbox/*.cpp)
+add_library(zalvimo_inbox STATIC ${_inbox_src})
+target_include_directories(zalvimo_inbox PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zalvimo_inbox PUBLIC zalvimo_einvoice zalvimo_layer zalvimo_win32_shell)
+
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
 target_link_libraries(zalvimo_linkctrl PUBLIC zalvimo_win32)
@@ -115,8 +123,8 @@ target_link_libraries(zalvimo_pic PUBLIC zalvimo_banner zalvimo_win32)
 file(GLOB _app_src CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(zalvimo_app STATIC ${_app_src})
-# The payment window reads folders and plans with the command's own library.
-target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_pay zalvimo_cli zalvimo_pic
+# The payment window reads folders as the command does (inbox/) and plans.
+target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_inbox zalvimo_pay zalvimo_pic
                       zalvimo_linkctrl zalvimo_res zalvimo_win32 zalvimo_win32_shell)
 
 add_executable(Zalvimo WIN32 app/main.cpp)
@@ -174,7 +182,8 @@ if(ZALVIMO_TESTS)
     test_shell
     test_command_line
     test_file_dialog
-    test_skonto_csv
+    test_inbox_csv
+    test_inbox_walk
     test_skonto_outlook
     test_pay_calendar
     test_pay_plan
@@ -245,6 +254,8 @@ if(ZALVIMO_TESTS)
       target_link_libraries(${_n} PRIVATE zalvimo_books)
     elseif(_n MATCHES "^test_statement")
       target_link_libraries(${_n} PRIVATE zalvimo_statement)
+    elseif(_n MATCHES "^test_inbox")
+      target_link_libraries(${_n} PRIVATE zalvimo_inbox)
     elseif(_n MATCHES "^test_skonto")
       # The command's library (cli/); test_skonto_windows runs the built
       # command itself.

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/read_invoices.h"
+#include "inbox/read_invoices.h"
 #include "support/pay_fixture.h"
 #include "support/skonto_run.h"
 #include "support/temp_dir.h"
