@@ -1,6 +1,5 @@
 #include "app/payer_dlg.h"
 
-#include <cctype>
 #include <string>
 
 #include "einvoice/iban.h"
@@ -63,9 +62,7 @@ void CPayerDlg::OnOK()
     const std::string electronic = einvoice::NormalizeIban(iban.str());
     if (!einvoice::IsValidIban(electronic))
         return; // Enter in a field while OK is disabled
-    std::string bic = TrimmedText(m_editBic).str();
-    for (char& c : bic)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string bic = einvoice::NormalizeBic(TrimmedText(m_editBic).str());
     if (!bic.empty() && !pay::IsBicForm(bic)) {
         MessageBox("Die BIC hat nicht die Form einer BIC (8 oder 11 Zeichen).", nullptr, MB_ICONEXCLAMATION);
         m_editBic.SetFocus();

@@ -8,9 +8,9 @@
 
 #include "app/payer_dlg.h"
 #include "calc/number_text.h"
-#include "cli/data_folder.h"
-#include "cli/file_name.h"
-#include "cli/read_invoices.h"
+#include "inbox/data_folder.h"
+#include "inbox/file_name.h"
+#include "inbox/read_invoices.h"
 #include "einvoice/iban.h"
 #include "pay/calendar.h"
 #include "pay/save_run.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/walk.h"
+#include "inbox/walk.h"
 #include "einvoice/invoice.h"
 #include "pay/journal.h"
 #include "pay/journal_file.h"

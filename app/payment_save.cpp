@@ -7,9 +7,8 @@
 
 #include "app/payment_dlg.h"
 #include "app/take_back_dlg.h"
-#include "cli/commands.h"
-#include "cli/data_folder.h"
-#include "cli/file_name.h"
+#include "inbox/data_folder.h"
+#include "inbox/file_name.h"
 #include "einvoice/iban.h"
 #include "pay/paths.h"
 #include "pay/save_run.h"
@@ -178,7 +177,7 @@ void CPaymentDlg::OnTakeBack()
     }
     if (dialog.DoModal() != IDOK)
         return;
-    const pay::TakeBackOutcome outcome = pay::TakeBackRun(place, dialog.m_chosen, skonto::LocalToday());
+    const pay::TakeBackOutcome outcome = pay::TakeBackRun(place, dialog.m_chosen, TodayNow());
     MessageBox(outcome.message.c_str(), "Zahlungsvorschlag",
                outcome.status == pay::TakeBackOutcome::Done ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     Replan(); // its invoices are open again

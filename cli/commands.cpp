@@ -7,12 +7,12 @@
 #include <string>
 
 #include "cli/comparison.h"
-#include "cli/csv_invoices.h"
+#include "inbox/csv_invoices.h"
 #include "cli/numbers.h"
-#include "cli/read_invoices.h"
+#include "inbox/read_invoices.h"
 #include "cli/report.h"
 #include "cli/text_util.h"
-#include "cli/walk.h"
+#include "inbox/walk.h"
 #include "platform/clock.h"
 
 namespace skonto

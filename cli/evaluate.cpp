@@ -1,7 +1,8 @@
 #include "cli/evaluate.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "pay/plan.h"
 
 #include "einvoice/codes.h"
 
@@ -30,14 +31,9 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
         out.terms.resize(invoice.terms.size());
         return out;
     }
-    out.netDate = invoice.dueDate;
+    out.netDate = pay::DueDateOf(invoice);
     if (invoice.dueDate)
         out.daysToDue = Date::DaysBetween(today, *invoice.dueDate);
-    if (!out.netDate) {
-        for (const einvoice::SkontoTerm& t : invoice.terms)
-            if (t.deadline && t.percent == Decimal{} && (!out.netDate || *t.deadline > *out.netDate))
-                out.netDate = t.deadline;
-    }
 
     for (std::size_t i = 0; i < invoice.terms.size(); ++i) {
         const einvoice::SkontoTerm& t = invoice.terms[i];
@@ -56,23 +52,6 @@ InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const Date& today, std
         out.terms.push_back(o);
     }
     return out;
-}
-
-bool HasPrintableAmounts(const einvoice::Invoice& invoice)
-{
-    const auto printable = [](const Decimal& d) { return !d.Rounded(2).IsError(); };
-    for (const auto& d : {invoice.amountDue, invoice.totalWithVat, invoice.prepaid})
-        if (d && !printable(*d))
-            return false;
-    for (const einvoice::VatBreakdown& v : invoice.vat)
-        for (const Decimal& d : {v.rate, v.taxable, v.tax})
-            if (!printable(d))
-                return false;
-    for (const einvoice::SkontoTerm& t : invoice.terms)
-        for (const Decimal& d : {t.percent, t.base, t.discount, t.pay})
-            if (!printable(d))
-                return false;
-    return true;
 }
 
 bool Totals::Add(const einvoice::Invoice& invoice, const InvoiceOutlook& outlook)

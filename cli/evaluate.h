@@ -31,10 +31,6 @@ struct InvoiceOutlook {
 InvoiceOutlook Evaluate(const einvoice::Invoice& invoice, const einvoice::Date& today,
                         std::optional<double> creditRate);
 
-// True when every amount and percentage of `invoice` can be rounded to cents
-// (a file may state amounts whose cents do not fit the record's range).
-bool HasPrintableAmounts(const einvoice::Invoice& invoice);
-
 // Money owed to the buyer, never paid: a credit note, or an invoice whose
 // amount due is negative.
 bool IsOwedToBuyer(const einvoice::Invoice& invoice);

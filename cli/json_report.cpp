@@ -26,16 +26,9 @@ std::string JsonText(const std::string& s)
     return s.empty() ? "null" : JsonString(s);
 }
 
-// A rate as written, without trailing zeros: "19", "7", "5.5".
 std::string JsonRate(const einvoice::Decimal& rate)
 {
-    std::string s = rate.ToString(rate.scale);
-    if (s.find('.') != s.npos) {
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.')
-            s.pop_back();
-    }
-    return JsonString(s);
+    return JsonString(RateText(rate));
 }
 
 const char* SourceName(einvoice::TermSource s)

@@ -8,12 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "inbox/text.h"
+
 namespace skonto
 {
-
-// True when `text` is a whole German number: an optional "-", digits with
-// "." between groups of three (or no grouping), an optional "," and decimals.
-bool IsGermanNumber(std::string_view text);
 
 // `text` read as the dialog reads an amount field: "." groups thousands, ","
 // is the decimal mark, rounded to `precision` decimals.

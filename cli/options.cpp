@@ -197,10 +197,7 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
             throw UsageError("--name: der Name des Kontoinhabers fehlt.");
         o.name = value;
     } else if (name == "--bic") {
-        std::string bic;
-        for (char c : value)
-            if (c != ' ')
-                bic += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        const std::string bic = einvoice::NormalizeBic(value);
         if (!pay::IsBicForm(bic))
             throw UsageError("--bic: " + Quoted(value) + " ist keine BIC (8 oder 11 Zeichen).");
         o.bic = bic;

@@ -12,7 +12,7 @@
 
 #include "cli/evaluate.h"
 #include "cli/options.h"
-#include "cli/walk.h"
+#include "inbox/walk.h"
 #include "pay/calendar.h"
 
 namespace skonto

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "cli/data_folder.h"
-#include "cli/file_name.h"
+#include "inbox/data_folder.h"
+#include "inbox/file_name.h"
 #include "pay/journal.h"
 #include "platform/profile.h"
 

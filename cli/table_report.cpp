@@ -159,12 +159,7 @@ private:
 // "19", "7", "5,5": a VAT rate in a column title.
 std::string RateLabel(const Decimal& rate)
 {
-    std::string s = rate.ToString(rate.scale);
-    if (s.find('.') != s.npos) {
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.')
-            s.pop_back();
-    }
+    std::string s = RateText(rate);
     std::replace(s.begin(), s.end(), '.', ',');
     return s;
 }

@@ -73,15 +73,6 @@ std::size_t DisplayWidth(std::string_view s)
     return w;
 }
 
-std::string OneLine(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return out;
-}
-
 std::string CsvCell(const std::string& s)
 {
     if (s.find_first_of(";\"\r\n") == std::string::npos)
@@ -158,6 +149,17 @@ void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, s
     for (const auto& [label, value] : lines)
         out << label << ':' << std::string(labelWidth - DisplayWidth(label) + 2, ' ')
             << std::string(valueWidth - DisplayWidth(value), ' ') << value << '\n';
+}
+
+std::string RateText(const einvoice::Decimal& rate)
+{
+    std::string s = rate.ToString(rate.scale);
+    if (s.find('.') != s.npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return s;
 }
 
 std::string GermanAmount(const einvoice::Decimal& d, bool group)

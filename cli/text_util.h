@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "einvoice/invoice.h"
+#include "inbox/text.h"
 #include "pay/workbook.h"
 
 namespace skonto
@@ -31,9 +32,6 @@ bool IsValidUtf8(std::string_view s);
 
 // Characters on screen: UTF-8 code points.
 std::size_t DisplayWidth(std::string_view s);
-// `s` with control characters (line breaks, tabs, escapes) replaced by blanks,
-// for one table cell.
-std::string OneLine(std::string_view s);
 
 // One CSV field: quoted (and quotes doubled) when it holds ";", a quote or a
 // line break.
@@ -50,6 +48,9 @@ void WriteCsvSheet(std::ostream& out, const pay::Sheet& sheet);
 
 // "Label:   value" lines, the values right-aligned.
 void WriteLabelled(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& lines);
+
+// A rate as written, without trailing zeros: "19", "7", "5.5".
+std::string RateText(const einvoice::Decimal& rate);
 
 // "1.190,00": a decimal through the dialog's number texts.
 std::string GermanAmount(const einvoice::Decimal& d, bool group);

@@ -10,11 +10,11 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "cli/data_folder.h"
-#include "cli/file_name.h"
+#include "inbox/data_folder.h"
+#include "inbox/file_name.h"
 #include "cli/numbers.h"
-#include "cli/read_invoices.h"
 #include "cli/run_settings.h"
+#include "inbox/read_invoices.h"
 #include "cli/text_util.h"
 #include "einvoice/iban.h"
 #include "pay/journal_file.h"

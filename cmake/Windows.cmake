@@ -36,6 +36,7 @@ add_library(zalvimo_layer STATIC
   platform/win32/file.cpp
   platform/win32/file_lock.cpp
   platform/win32/numeric_locale.cpp
+  platform/win32/open_folder.cpp
   platform/win32/profile.cpp
   platform/win32/regional.cpp
   platform/win32/safe_file.cpp
@@ -84,6 +85,14 @@ target_include_directories(zalvimo_einvoice PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(zalvimo_einvoice PUBLIC POINTERHOLDER_TRANSITION=4)
 target_link_libraries(zalvimo_einvoice PUBLIC expat::expat qpdf::libqpdf)
 
+# Bank statements: the cross-built libzip (its zlib from libz-mingw-w64-dev).
+find_package(ZLIB REQUIRED)
+find_package(libzip CONFIG REQUIRED)
+file(GLOB _statement_src CONFIGURE_DEPENDS statement/*.cpp)
+add_library(zalvimo_statement STATIC ${_statement_src})
+target_include_directories(zalvimo_statement PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zalvimo_statement PUBLIC zalvimo_einvoice expat::expat libzip::zip)
+
 # The payment run: of the layer only its files and lock, as on Linux.
 file(GLOB _pay_src CONFIGURE_DEPENDS pay/*.cpp)
 add_library(zalvimo_pay STATIC ${_pay_src})
@@ -101,6 +110,13 @@ file(GLOB _books_src CONFIGURE_DEPENDS books/*.cpp)
 add_library(zalvimo_books STATIC ${_books_src})
 target_link_libraries(zalvimo_books PUBLIC zalvimo_pay zalvimo_layer)
 
+# Reading folders and the user's data folder, for the command and the window,
+# as on Linux; the console and the data folder are the shell side's.
+file(GLOB _inbox_src CONFIGURE_DEPENDS inbox/*.cpp)
+add_library(zalvimo_inbox STATIC ${_inbox_src})
+target_include_directories(zalvimo_inbox PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(zalvimo_inbox PUBLIC zalvimo_einvoice zalvimo_layer zalvimo_win32_shell)
+
 # The program: the same sources as on Linux, on the Win32 backend.
 add_library(zalvimo_linkctrl STATIC linkctrl/prax_link_ctrl.cpp)
 target_link_libraries(zalvimo_linkctrl PUBLIC zalvimo_win32)
@@ -111,8 +127,8 @@ target_link_libraries(zalvimo_pic PUBLIC zalvimo_banner zalvimo_win32)
 file(GLOB _app_src CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(zalvimo_app STATIC ${_app_src})
-# The payment window reads folders and plans with the command's own library.
-target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_pay zalvimo_cli zalvimo_pic
+# The payment window reads folders as the command does (inbox/) and plans.
+target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_inbox zalvimo_pay zalvimo_pic
                       zalvimo_linkctrl zalvimo_res zalvimo_win32 zalvimo_win32_shell)
 
 add_executable(Zalvimo WIN32 app/main.cpp)
@@ -170,7 +186,8 @@ if(ZALVIMO_TESTS)
     test_shell
     test_command_line
     test_file_dialog
-    test_skonto_csv
+    test_inbox_csv
+    test_inbox_walk
     test_skonto_outlook
     test_pay_calendar
     test_pay_journal
@@ -178,7 +195,8 @@ if(ZALVIMO_TESTS)
     test_pay_proposal
     test_safe_file
     test_pay_workbook
-    test_books_datev)
+    test_books_datev
+    test_statement)
   # The dialog tests written once for both backends, on the Win32 driver:
   # real windows, so they take the display one at a time.
   foreach(_n test_dialog_behaviour test_list_control)
@@ -240,6 +258,10 @@ if(ZALVIMO_TESTS)
       target_link_libraries(${_n} PRIVATE zalvimo_pay)
     elseif(_n MATCHES "^test_books")
       target_link_libraries(${_n} PRIVATE zalvimo_books)
+    elseif(_n MATCHES "^test_statement")
+      target_link_libraries(${_n} PRIVATE zalvimo_statement)
+    elseif(_n MATCHES "^test_inbox")
+      target_link_libraries(${_n} PRIVATE zalvimo_inbox)
     elseif(_n MATCHES "^test_skonto")
       # The command's library (cli/); test_skonto_windows runs the built
       # command itself.

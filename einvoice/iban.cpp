@@ -109,4 +109,9 @@ bool IsValidIban(std::string_view iban)
     return rest == 1;
 }
 
+std::string NormalizeBic(std::string_view text)
+{
+    return NormalizeIban(text);
+}
+
 } // namespace einvoice

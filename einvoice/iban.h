@@ -28,4 +28,8 @@ bool HasIbanForm(std::string_view id);
 // and optionally three more for the branch.
 bool HasBicForm(std::string_view bic);
 
+// A BIC in the same electronic form, blanks dropped and letters in upper
+// case: "coba de ff xxx" gives "COBADEFFXXX".
+std::string NormalizeBic(std::string_view text);
+
 } // namespace einvoice

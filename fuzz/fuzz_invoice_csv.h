@@ -11,11 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv_invoices.h"
 #include "cli/evaluate.h"
 #include "cli/text_util.h"
 #include "einvoice/limits.h"
 #include "fuzz/fuzz_support.h"
+#include "inbox/amounts.h"
+#include "inbox/csv_invoices.h"
 #include "pay/plan.h"
 #include "pay/sepa.h"
 #include "pay/sepa_text.h"

@@ -27,6 +27,7 @@
 #include "fuzz/fuzz_invoice_csv.h"
 #include "fuzz/fuzz_journal.h"
 #include "fuzz/fuzz_sepa_text.h"
+#include "fuzz/fuzz_statement.h"
 #include "fuzz/fuzz_support.h"
 #include "image/dib.h"
 #include "image/jpeg_loader.h"

@@ -64,6 +64,40 @@ bool IsStateHoliday(const Date& d, State s)
     return false;
 }
 
+struct StateEntry {
+    State state;
+    std::string_view code;
+    const char* name;
+};
+
+// Alphabetical by name, which is also the order of the codes in State.
+constexpr std::array<StateEntry, 16> kStates{{
+    {State::BW, "BW", "Baden-Württemberg"},
+    {State::BY, "BY", "Bayern"},
+    {State::BE, "BE", "Berlin"},
+    {State::BB, "BB", "Brandenburg"},
+    {State::HB, "HB", "Bremen"},
+    {State::HH, "HH", "Hamburg"},
+    {State::HE, "HE", "Hessen"},
+    {State::MV, "MV", "Mecklenburg-Vorpommern"},
+    {State::NI, "NI", "Niedersachsen"},
+    {State::NW, "NW", "Nordrhein-Westfalen"},
+    {State::RP, "RP", "Rheinland-Pfalz"},
+    {State::SL, "SL", "Saarland"},
+    {State::SN, "SN", "Sachsen"},
+    {State::ST, "ST", "Sachsen-Anhalt"},
+    {State::SH, "SH", "Schleswig-Holstein"},
+    {State::TH, "TH", "Thüringen"},
+}};
+
+const StateEntry* EntryOf(State state)
+{
+    for (const StateEntry& e : kStates)
+        if (e.state == state)
+            return &e;
+    return nullptr;
+}
+
 bool IsWeekend(const Date& d)
 {
     return Weekday(d) >= 5;
@@ -73,33 +107,38 @@ bool IsWeekend(const Date& d)
 
 std::optional<State> StateFromCode(std::string_view code)
 {
-    static constexpr std::array<std::pair<std::string_view, State>, 16> kCodes{{
-        {"BW", State::BW},
-        {"BY", State::BY},
-        {"BE", State::BE},
-        {"BB", State::BB},
-        {"HB", State::HB},
-        {"HH", State::HH},
-        {"HE", State::HE},
-        {"MV", State::MV},
-        {"NI", State::NI},
-        {"NW", State::NW},
-        {"RP", State::RP},
-        {"SL", State::SL},
-        {"SN", State::SN},
-        {"ST", State::ST},
-        {"SH", State::SH},
-        {"TH", State::TH},
-    }};
     if (code.size() != 2)
         return std::nullopt;
     std::string upper(code);
     for (char& c : upper)
         c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-    for (const auto& [name, state] : kCodes)
-        if (name == upper)
-            return state;
+    for (const StateEntry& e : kStates)
+        if (e.code == upper)
+            return e.state;
     return std::nullopt;
+}
+
+std::string StateName(State state)
+{
+    const StateEntry* e = EntryOf(state);
+    return e ? e->name : "–";
+}
+
+std::string StateCode(State state)
+{
+    const StateEntry* e = EntryOf(state);
+    return e ? std::string(e->code) : std::string();
+}
+
+const std::vector<State>& AllStates()
+{
+    static const std::vector<State> states = [] {
+        std::vector<State> v;
+        for (const StateEntry& e : kStates)
+            v.push_back(e.state);
+        return v;
+    }();
+    return states;
 }
 
 Date EasterSunday(int year)

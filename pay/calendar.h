@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "einvoice/invoice.h"
 
@@ -20,6 +21,13 @@ enum class State { None, BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST,
 
 // "BW", "by", …; nothing for an unknown code.
 std::optional<State> StateFromCode(std::string_view code);
+// The state's name as people write it ("Bayern", "Baden-Württemberg"); "–"
+// for none.
+std::string StateName(State state);
+// Its two-letter code ("BY"); empty for none.
+std::string StateCode(State state);
+// The 16 states, alphabetical by name.
+const std::vector<State>& AllStates();
 
 // Easter Sunday of `year` (Gregorian, anonymous algorithm).
 Date EasterSunday(int year);

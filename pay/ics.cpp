@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "pay/journal.h"
+#include "pay/plan.h"
 #include "pay/clock.h"
 #include "pay/sepa_text.h"
 
@@ -114,11 +115,7 @@ std::vector<CalendarEvent> InvoiceEvents(const std::string& file, const einvoice
     if (!events.empty())
         return events;
 
-    std::optional<Date> dueDate = inv.dueDate;
-    if (!dueDate)
-        for (const einvoice::SkontoTerm& t : inv.terms)
-            if (t.deadline && t.percent == einvoice::Decimal{} && (!dueDate || *t.deadline > *dueDate))
-                dueDate = t.deadline;
+    const std::optional<Date> dueDate = DueDateOf(inv);
     if (!dueDate)
         return events;
     CalendarEvent e;

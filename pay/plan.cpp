@@ -141,6 +141,16 @@ const char* ExclusionCode(Exclusion e)
     return kCodes[static_cast<int>(e)];
 }
 
+std::optional<Date> DueDateOf(const einvoice::Invoice& invoice)
+{
+    std::optional<Date> due = invoice.dueDate;
+    if (!due)
+        for (const einvoice::SkontoTerm& t : invoice.terms)
+            if (t.deadline && t.percent == Decimal{} && (!due || *t.deadline > *due))
+                due = t.deadline;
+    return due;
+}
+
 bool PlanTerms(PlannedInvoice& p, const RunSettings& s)
 {
     const einvoice::Invoice& inv = p.invoice;
@@ -148,12 +158,7 @@ bool PlanTerms(PlannedInvoice& p, const RunSettings& s)
     if (p.amountDue.IsError())
         return false;
 
-    // A term of 0 % is no discount: it only says when the full amount is due.
-    p.dueDate = inv.dueDate;
-    if (!p.dueDate)
-        for (const einvoice::SkontoTerm& t : inv.terms)
-            if (t.deadline && t.percent == Decimal{} && (!p.dueDate || *t.deadline > *p.dueDate))
-                p.dueDate = t.deadline;
+    p.dueDate = DueDateOf(inv);
     p.dueExecution = p.dueDate ? std::optional(LatestExecution(*p.dueDate, s.leadDays, s.state)) : std::nullopt;
 
     for (std::size_t i = 0; i < inv.terms.size(); ++i) {

@@ -102,6 +102,11 @@ struct PlannedInvoice {
 std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice::Invoice>> invoices,
                                     const RunSettings& settings, const Journal& journal);
 
+// When the full amount of `invoice` is due: its due date, else the latest
+// deadline of a 0 % term (no discount: it only says when the full amount is
+// due); nothing when it names neither.
+std::optional<Date> DueDateOf(const einvoice::Invoice& invoice);
+
 // The terms and dates of one invoice without the reasons that keep it out of a
 // transfer (used by PlanRun, and for the calendar). False, with `p` half
 // planned, when an amount leaves the range the program computes in.

@@ -93,12 +93,4 @@ private:
     std::map<std::string, Choice> m_choices;
 };
 
-// The state's name as people write it ("Bayern", "Baden-Württemberg"); "–"
-// for none.
-std::string StateName(State state);
-// Its two-letter code ("BY"); empty for none.
-std::string StateCode(State state);
-// The 16 states, alphabetical by name.
-const std::vector<State>& AllStates();
-
 } // namespace pay

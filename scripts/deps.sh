@@ -7,7 +7,7 @@ set -euo pipefail
 zalvimo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev
                   libgtest-dev libgmock-dev libbenchmark-dev locales
                   libexpat1-dev libqpdf-dev clang-format
-                  libhbci4j-core-java libxml2-utils unzip
+                  libhbci4j-core-java libxml2-utils unzip libzip-dev
                   libxlsxwriter-dev python3-openpyxl)
 
 zalvimo_install_deps() {

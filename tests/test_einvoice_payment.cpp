@@ -1,5 +1,7 @@
 // The payment data's checks: IBANs by ISO 13616, the credit-note type codes
 // and the kinds of payment means.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "einvoice/codes.h"
@@ -48,6 +50,20 @@ TEST(EinvoiceIban, NormalizedAndCheckedTable)
         EXPECT_EQ(iban, c.normalized) << "'" << c.written << "'";
         EXPECT_EQ(IsValidIban(iban), c.valid) << "'" << c.written << "'";
     }
+}
+
+TEST(EinvoiceIban, BicsTakeTheSameElectronicForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"COBADEFFXXX", "COBADEFFXXX"},
+        {"coba de ff xxx", "COBADEFFXXX"},
+        {" deut\tde\xC2\xA0"
+         "ff ",
+         "DEUTDEFF"},
+        {"", ""},
+    };
+    for (const auto& [written, normalized] : cases)
+        EXPECT_EQ(NormalizeBic(written), normalized) << "'" << written << "'";
 }
 
 TEST(EinvoiceCodes, CreditNoteTypeCodes)

@@ -34,6 +34,8 @@ const Reader kReaders[] = {
     {"journal", zalvimo::fuzz::Journal},
     {"creditors", zalvimo::fuzz::Creditors},
     {"sepa_text", zalvimo::fuzz::SepaText},
+    {"statement_camt", zalvimo::fuzz::StatementCamt},
+    {"statement_mt940", zalvimo::fuzz::StatementMt940},
 };
 
 std::string g_input; // the corpus file being replayed, for the failure message

@@ -1,6 +1,8 @@
 // The built `skonto` run as a user runs it: exit codes, the three output
 // formats, folders with good and bad files, and wrong usage.
 
+#include <sys/stat.h>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
@@ -315,6 +317,24 @@ TEST(SkontoRechnungen, SubfoldersOnlyWhenRecursiveAndLinkLoopsEndTheWalk)
     const Outcome deep = Skonto({"rechnungen", "-r", "--format", "json", dir.Path("a")});
     EXPECT_EQ(deep.exit, 0) << deep.err;
     EXPECT_EQ(Json(deep.out)["invoices"].toArray().size(), 2);
+}
+
+TEST(SkontoRechnungen, WhatCannotBeReadIsNamedWithItsReasonAndFailsTheRun)
+{
+    TempDir dir("skonto-unreadable");
+    namespace fs = std::filesystem;
+    fs::create_directory(dir.Path("a"));
+    fs::copy_file(kFixtures + "/rechnung-ubl.xml", dir.Path("a/eins.xml"));
+    fs::create_symlink("fehlt.xml", dir.Path("a/weg.xml"));
+    ASSERT_EQ(::mkfifo(dir.Path("pipe.xml").c_str(), 0600), 0);
+    // The pipe is refused at once instead of waiting for a writer.
+    const Outcome r = Skonto({"rechnungen", "--format", "json", dir.Path("a"), dir.Path("pipe.xml")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(Json(r.out)["invoices"].toArray().size(), 1);
+    EXPECT_NE(r.err.find("'" + dir.Path("a/weg.xml") + "' lässt sich nicht lesen: die Verknüpfung zeigt ins Leere."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("'" + dir.Path("pipe.xml") + "' ist keine Datei."), std::string::npos) << r.err;
 }
 
 TEST(SkontoRechnungen, OptionsEndAtTheFirstFileSoNamesStayNames)

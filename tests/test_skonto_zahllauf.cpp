@@ -22,7 +22,7 @@
 
 #include "cli/commands.h"
 #include "pay/journal.h"
-#include "cli/read_invoices.h"
+#include "inbox/read_invoices.h"
 #include "pay/paths.h"
 #include "platform/environment.h"
 #include "platform/file_lock.h"

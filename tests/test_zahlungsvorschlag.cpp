@@ -440,6 +440,7 @@ TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
         driver->Type(payer.m_editIban.m_hWnd, "DE44 5001 0517 5407 3249 32"); // one digit off
         okBefore = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
         driver->Type(payer.m_editIban.m_hWnd, "de44 5001 0517 5407 3249 31");
+        driver->Type(payer.m_editBic.m_hWnd, "coba de ff xxx"); // as the command's --bic takes it
         okAfter = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
         driver->Click(ok);
     });
@@ -450,6 +451,7 @@ TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
     EXPECT_TRUE(okAfter);
     EXPECT_NE(SettingsText().find(std::string("IBAN=") + kPayerIban), std::string::npos) << SettingsText();
     EXPECT_NE(SettingsText().find("NAME=Muster Handel GmbH"), std::string::npos);
+    EXPECT_NE(SettingsText().find("BIC=COBADEFFXXX"), std::string::npos) << SettingsText();
     EXPECT_EQ(fileDialogs.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(savePath));
 }

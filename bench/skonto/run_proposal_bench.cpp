@@ -15,7 +15,7 @@
 #include <random>
 
 #include "bench_common.h"
-#include "cli/read_invoices.h"
+#include "inbox/read_invoices.h"
 #include "pay/proposal.h"
 
 namespace fs = std::filesystem;

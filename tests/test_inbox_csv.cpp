@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/csv_invoices.h"
+#include "inbox/csv_invoices.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "cli/csv_invoices.h"
+#include "inbox/csv_invoices.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cli/file_name.h"
-#include "cli/numbers.h"
-#include "cli/text_util.h"
+#include "inbox/file_name.h"
 #include "einvoice/iban.h"
 #include "einvoice/limits.h"
+#include "inbox/text.h"
+#include "platform/textcodec.h"
 
 namespace skonto
 {
@@ -186,11 +186,7 @@ einvoice::Invoice ReadLine(const std::vector<std::string>& cells, const std::arr
     inv.currency = cell(kCurrency).empty() ? "EUR" : cell(kCurrency);
     inv.sellerVatId = cell(kVatId);
     if (const std::string iban = einvoice::NormalizeIban(cell(kIban)); !iban.empty()) {
-        std::string bic;
-        for (char c : cell(kBic))
-            if (c != ' ')
-                bic += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        inv.accounts.push_back({iban, "", bic, einvoice::IsValidIban(iban)});
+        inv.accounts.push_back({iban, "", einvoice::NormalizeBic(cell(kBic)), einvoice::IsValidIban(iban)});
     }
 
     const std::string amount = cell(kAmount);
@@ -246,7 +242,7 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
     const std::string prefix = "Die Datei '" + name + "'";
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    const std::string text = IsValidUtf8(bytes) ? std::string(bytes) : FromWindows1252(bytes);
+    const std::string text = DecodeFileText(bytes);
 
     const std::string_view firstLine = std::string_view(text).substr(0, text.find_first_of("\r\n"));
     const char separator = firstLine.find(';') != std::string_view::npos   ? ';'
@@ -292,8 +288,21 @@ CsvInvoices ReadInvoiceCsv(std::string_view bytes, const std::string& name)
 CsvInvoices ReadInvoiceCsvFile(const std::string& path)
 {
     CsvInvoices out;
-    std::ifstream in(PathFromName(path), std::ios::binary);
+    const auto tooLarge = [&] {
+        out.errors.push_back("Die Datei '" + path + "' ist größer als " + std::to_string(kMaxCsvBytes >> 20) +
+                             " MiB und wird nicht gelesen.");
+        return out;
+    };
+    std::ifstream in(PathFromName(path), std::ios::binary | std::ios::ate);
+    // Refused by its size before a byte is read; the read keeps the bound
+    // in case the file grows meanwhile.
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size > std::streamoff(kMaxCsvBytes))
+        return tooLarge();
+    in.seekg(0);
     std::string bytes;
+    if (size > 0)
+        bytes.reserve(std::size_t(size));
     char chunk[1 << 16];
     while (in && bytes.size() <= kMaxCsvBytes) {
         in.read(chunk, sizeof chunk);
@@ -301,10 +310,8 @@ CsvInvoices ReadInvoiceCsvFile(const std::string& path)
     }
     if (!in.eof()) {
         if (bytes.size() > kMaxCsvBytes)
-            out.errors.push_back("Die Datei '" + path + "' ist größer als " + std::to_string(kMaxCsvBytes >> 20) +
-                                 " MiB und wird nicht gelesen.");
-        else
-            out.errors.push_back("Die Datei '" + path + "' lässt sich nicht lesen.");
+            return tooLarge();
+        out.errors.push_back("Die Datei '" + path + "' lässt sich nicht lesen.");
         return out;
     }
     return ReadInvoiceCsv(bytes, path);

@@ -1,10 +1,11 @@
-#include "cli/read_invoices.h"
+#include "inbox/read_invoices.h"
 
 #include <optional>
 
-#include "cli/csv_invoices.h"
-#include "cli/evaluate.h"
-#include "cli/progress.h"
+#include "inbox/amounts.h"
+#include "inbox/csv_invoices.h"
+#include "inbox/folder_files.h"
+#include "inbox/progress.h"
 
 namespace skonto
 {
@@ -33,15 +34,16 @@ std::vector<FileError> ReadInvoiceFiles(const std::vector<std::string>& operands
 
     for (const FileError& e : list.errors)
         fail(e.file, e.message);
+    FolderFiles files;
     for (std::size_t i = 0; i < list.files.size(); ++i) {
         const InputFile& f = list.files[i];
         if (f.csv) {
-            const CsvInvoices r = ReadInvoiceCsvFile(f.path);
+            const CsvInvoices r = ReadInvoiceCsvFile(files, f.path);
             for (const einvoice::Invoice& invoice : r.invoices)
                 take(f.path, invoice);
             for (const std::string& message : r.errors)
                 fail(f.path, message);
-        } else if (const einvoice::ReadResult r = einvoice::ReadInvoiceFile(f.path)) {
+        } else if (const einvoice::ReadResult r = ReadInvoiceFile(files, f.path)) {
             take(f.path, *r.invoice);
         } else {
             fail(f.path, r.error->message);

@@ -1,4 +1,4 @@
-#include "cli/progress.h"
+#include "inbox/progress.h"
 
 #include "platform/console.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "einvoice/invoice.h"
-#include "cli/walk.h"
+#include "inbox/walk.h"
 
 namespace skonto
 {

@@ -1,4 +1,4 @@
-#include "cli/data_folder.h"
+#include "inbox/data_folder.h"
 
 #include "platform/data_folder.h"
 

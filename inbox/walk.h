@@ -3,7 +3,12 @@
 // line, and in every folder named there its e-invoices (.xml, .pdf) and CSV
 // lists (.csv), by name; with `recursive` the subfolders too. A folder that
 // is reached twice (through a symbolic link back up the tree, or named twice)
-// is read once, so links can never make the walk go round in circles.
+// is read once, so links can never make the walk go round in circles; the
+// walk asks the system once per folder, however deep it lies. What the
+// system does not open (a path too long, no access, a link that points
+// nowhere) is an error with its reason, and so is a name on the command line
+// that is neither a file nor a folder (a pipe, a device, a socket), which is
+// never opened.
 
 #include <string>
 #include <vector>
@@ -24,7 +29,7 @@ struct FileError {
 
 struct FileList {
     std::vector<InputFile> files;
-    std::vector<FileError> errors; // folders that could not be read
+    std::vector<FileError> errors; // what could not be read or is no file
 };
 
 FileList CollectFiles(const std::vector<std::string>& operands, bool recursive);
