@@ -401,6 +401,7 @@ bool Journal::Parse(std::string_view text, const std::string& name, std::string&
     return true;
 }
 
+// The runs and payments, each payment's latest event.
 void Journal::BuildIndex()
 {
     std::vector<std::unordered_map<std::string, std::size_t>> byReference; // per run: reference → payment
@@ -450,6 +451,12 @@ void Journal::BuildIndex()
         p.latest = i;
         p.live = !TakesBack(r.event);
     }
+    IndexSellers();
+}
+
+// The live payments by invoice number, seller and IBAN, and the runs' live sums.
+void Journal::IndexSellers()
+{
     // Sellers repeat: each spelling is brought to its normal form once.
     std::unordered_map<std::string, std::string> names, vats;
     const auto normal = [](std::unordered_map<std::string, std::string>& seen, const std::string& raw,

@@ -145,6 +145,7 @@ public:
 
 private:
     void BuildIndex();
+    void IndexSellers();
 
     std::vector<JournalRow> m_rows;
     bool m_oldForm = false;
