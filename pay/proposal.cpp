@@ -53,6 +53,7 @@ const char* ExclusionHint(Exclusion e)
         return "Betrag zu groß";
     case Exclusion::Changed:
     case Exclusion::AlreadyPaid:
+    case Exclusion::Returned:
     case Exclusion::IbanChanged:
         break;
     }
@@ -137,13 +138,14 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
             row.checked = p.decision == Decision::Now;
             hint = PaymentHint(p);
         } else if (p.exclusion == Exclusion::AlreadyPaid || p.exclusion == Exclusion::Changed ||
-                   p.exclusion == Exclusion::IbanChanged) {
+                   p.exclusion == Exclusion::Returned || p.exclusion == Exclusion::IbanChanged) {
             if (const Journal::Payment* last = journal.LatestOfSeller(p.seller);
                 last && NormalIban(journal.RowOf(*last).iban) != NormalIban(p.iban))
                 history.oldIban = journal.RowOf(*last).iban;
             history.changed = p.exclusion == Exclusion::Changed;
             const std::string on = history.paidOn ? history.paidOn->German() : std::string();
             hint = p.exclusion == Exclusion::AlreadyPaid ? "bereits überwiesen am " + on
+                   : p.exclusion == Exclusion::Returned  ? p.detail
                    : p.exclusion == Exclusion::Changed   ? "Betrag geändert, überwiesen am " + on
                                                          : "IBAN geändert: bisher " + history.oldIban.value_or("");
             // Released for this invoice alone, as --erneut and --neue-iban

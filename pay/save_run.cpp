@@ -8,6 +8,7 @@
 
 #include "pay/paths.h"
 #include "pay/sepa_text.h"
+#include "pay/statement_match.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/safe_file.h"
@@ -229,7 +230,7 @@ SaveOutcome SaveRun(const SaveRequest& asked, const PlanUnderLock& makePlan)
     std::string document;
     try {
         document = SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
-                                transfers);
+                                transfers, request.batchBooking);
     } catch (const std::invalid_argument& e) {
         return fail(SaveStatus::Failed, e.what() + kNotWritten);
     }
@@ -333,6 +334,9 @@ TakeBackOutcome TakeBackRun(const JournalPlace& place, const std::string& which,
     if (!run)
         return {TakeBackOutcome::Unknown, error};
     const std::string name = "Zahllauf vom " + run->execution.German() + " (" + run->file + ")";
+    if (RunIsBooked(journal, *run))
+        return {TakeBackOutcome::Booked,
+                "Der Zahllauf vom " + run->execution.German() + " ist bereits gebucht und wird nicht zurückgenommen."};
     if (run->live == 0)
         return {TakeBackOutcome::Unknown,
                 "Der " + name + " hat keine offene Zahlung mehr; es gibt nichts zurückzunehmen."};
