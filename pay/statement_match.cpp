@@ -22,18 +22,13 @@ using statement::Entry;
 using statement::Statement;
 using statement::Transaction;
 
-std::string PaymentKey(const std::string& run, const std::string& reference)
-{
-    return run + '\x1f' + reference;
-}
-
 // What the matcher needs of the journal beyond its own index: the payments
 // by end-to-end id, which of them are booked or came back, the payer's
 // accounts and the bookings of invoices paid outside a run.
 struct JournalState {
     const Journal& journal;
-    std::unordered_map<std::string, std::vector<std::size_t>> byEndToEnd; // → Payments()
-    std::vector<char> booked;                                             // by payment
+    std::vector<std::pair<std::size_t, std::size_t>> byEndToEnd; // hash of the id, payment; sorted
+    std::vector<char> booked;                                    // by payment
     std::vector<char> returned;
     std::set<std::string> accounts;                 // payer IBANs, normal form
     std::unordered_set<std::string> outsideBooking; // references of `außerhalb gezahlt`, taken back or not
@@ -43,28 +38,50 @@ struct JournalState {
         const auto& payments = j.Payments();
         booked.assign(payments.size(), 0);
         returned.assign(payments.size(), 0);
-        std::unordered_map<std::string, std::size_t> byKey;
+        byEndToEnd.reserve(payments.size());
+        const std::string* lastPayer = nullptr;
         for (std::size_t k = 0; k < payments.size(); ++k) {
             const JournalRow& r = j.RowOf(payments[k]);
             if (r.event != Event::Transferred || r.run.empty())
                 continue;
-            byEndToEnd[r.reference].push_back(k);
-            byKey.emplace(PaymentKey(r.run, r.reference), k);
-            if (!r.payerIban.empty())
+            byEndToEnd.emplace_back(std::hash<std::string>{}(r.reference), k);
+            if (!r.payerIban.empty() && (!lastPayer || *lastPayer != r.payerIban)) {
                 accounts.insert(NormalIban(r.payerIban));
-        }
-        for (const JournalRow& r : j.Rows()) {
-            if (r.event == Event::PaidElsewhere && r.run.empty()) {
-                outsideBooking.insert(r.reference);
-                continue;
+                lastPayer = &r.payerIban;
             }
-            if (r.event != Event::Booked && r.event != Event::Returned)
-                continue;
-            const auto it = byKey.find(PaymentKey(r.run, r.reference));
-            if (it == byKey.end())
-                continue;
-            (r.event == Event::Booked ? booked : returned)[it->second] = 1;
         }
+        std::sort(byEndToEnd.begin(), byEndToEnd.end());
+        // The events of the bank, by run: only those runs' payments are looked up.
+        std::map<std::string, std::vector<const JournalRow*>, std::less<>> byRun;
+        for (const JournalRow& r : j.Rows()) {
+            if (r.event == Event::PaidElsewhere && r.run.empty())
+                outsideBooking.insert(r.reference);
+            else if ((r.event == Event::Booked || r.event == Event::Returned) && !r.run.empty())
+                byRun[r.run].push_back(&r);
+        }
+        for (const auto& [id, events] : byRun) {
+            const Journal::Run* run = j.FindRun(id);
+            if (!run)
+                continue;
+            std::unordered_map<std::string_view, std::size_t> byReference;
+            for (std::size_t k : run->payments)
+                byReference.emplace(j.RowOf(payments[k]).reference, k);
+            for (const JournalRow* r : events)
+                if (const auto it = byReference.find(r->reference); it != byReference.end())
+                    (r->event == Event::Booked ? booked : returned)[it->second] = 1;
+        }
+    }
+    // The payments with the end-to-end id, in journal order.
+    std::vector<std::size_t> WithEndToEnd(const std::string& id) const
+    {
+        const std::size_t hash = std::hash<std::string>{}(id);
+        const auto range = std::equal_range(byEndToEnd.begin(), byEndToEnd.end(), std::pair(hash, std::size_t(0)),
+                                            [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<std::size_t> out;
+        for (auto it = range.first; it != range.second; ++it)
+            if (Row(it->second).reference == id)
+                out.push_back(it->second);
+        return out;
     }
     const JournalRow& Row(std::size_t k) const { return journal.RowOf(journal.Payments()[k]); }
     bool Live(std::size_t k) const { return journal.Payments()[k].live; }
@@ -198,14 +215,14 @@ private:
     std::vector<std::size_t> Candidates(const std::string& account, const Transaction& t) const
     {
         std::vector<std::size_t> out;
-        const auto it = m_state.byEndToEnd.find(t.endToEndId);
-        if (it == m_state.byEndToEnd.end())
+        const std::vector<std::size_t> same = m_state.WithEndToEnd(t.endToEndId);
+        if (same.empty())
             return out;
         std::string run;
         for (const std::string* id : {&t.paymentInfoId, &t.messageId})
             if (!id->empty() && m_state.journal.FindRun(*id))
                 run = *id;
-        for (std::size_t k : it->second) {
+        for (std::size_t k : same) {
             const JournalRow& r = m_state.Row(k);
             if (NormalIban(r.payerIban) == account && (run.empty() || r.run == run))
                 out.push_back(k);
