@@ -173,7 +173,7 @@ public:
             }
             if (!e.IsBooked())
                 continue;
-            if (!IsEur(e.amount)) {
+            if (!IsEur(e.amount) || !e.bookingDate) {
                 Unmatched(e, e.transactions.empty() ? nullptr : &e.transactions.front());
                 continue;
             }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pay/journal_file.h"
+#include "platform/file_lock.h"
 #include "pay/plan.h"
 #include "pay/save_run.h"
 #include "pay/statement_match.h"
@@ -352,6 +353,38 @@ TEST_F(StatementMatch, TwoImportsAtOnceBookEachPaymentOnce)
     EXPECT_EQ(b.status, ImportOutcome::Done) << b.message;
     EXPECT_EQ(a.recorded + b.recorded, 2u);
     EXPECT_EQ(Count(Event::Booked), 2u);
+}
+
+// The lock held by another program: nothing is recorded. A record cut short
+// by a crash (the last row torn) is completed by reading the statement
+// again, and never listed as different.
+TEST_F(StatementMatch, ABusyJournalAndARecordCutShort)
+{
+    const std::string collective = bankfix::Camt053(m_pain, true, Form::Collective, "2026-03-26");
+    {
+        platform::FileLock other;
+        ASSERT_EQ(other.Lock(m_place.lock, std::chrono::milliseconds(0)), platform::LockResult::Locked);
+        MatchSettings s;
+        const ImportOutcome busy =
+            ImportStatements(m_place, Read(collective), {}, s, false, std::chrono::milliseconds(50));
+        EXPECT_EQ(busy.status, ImportOutcome::Busy);
+        EXPECT_EQ(busy.recorded, 0u);
+        EXPECT_EQ(Count(Event::Booked), 0u);
+    }
+    ASSERT_EQ(Import(collective).recorded, 2u);
+    std::ifstream again(m_place.file, std::ios::binary);
+    std::string after(std::istreambuf_iterator<char>(again), {});
+    again.close();
+    // Cut within the second `gebucht` row.
+    const std::size_t second = after.find("\r\ngebucht;", after.find("\r\ngebucht;") + 2);
+    ASSERT_NE(second, std::string::npos);
+    std::ofstream(m_place.file, std::ios::binary | std::ios::trunc) << after.substr(0, second + 12);
+    EXPECT_EQ(Count(Event::Booked), 1u);
+    const ImportOutcome completed = Import(collective);
+    EXPECT_EQ(completed.recorded, 1u);
+    EXPECT_TRUE(completed.result.different.empty());
+    EXPECT_EQ(Count(Event::Booked), 2u);
+    EXPECT_EQ(Import(collective).recorded, 0u);
 }
 
 } // namespace
