@@ -143,6 +143,7 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
                 last && NormalIban(journal.RowOf(*last).iban) != NormalIban(p.iban))
                 history.oldIban = journal.RowOf(*last).iban;
             history.changed = p.exclusion == Exclusion::Changed;
+            history.returned = p.exclusion == Exclusion::Returned ? p.detail : std::string();
             const std::string on = history.paidOn ? history.paidOn->German() : std::string();
             hint = p.exclusion == Exclusion::AlreadyPaid ? "bereits überwiesen am " + on
                    : p.exclusion == Exclusion::Returned  ? p.detail
@@ -215,6 +216,8 @@ std::string Proposal::ConfirmationText(std::size_t index) const
     if (history.journalCount > 0 && history.paidOn)
         text += "Die Rechnung " + row.number + " von " + row.supplier + " wurde bereits im Zahllauf vom " +
                 history.paidOn->German() + " überwiesen.\n\n";
+    if (!history.returned.empty())
+        text += "Rechnung " + row.number + " von " + row.supplier + ": " + history.returned + ".\n\n";
     if (history.changed)
         text += "Sie nennt jetzt einen höheren Betrag als damals überwiesen: " + GermanAmount(row.amount) + " EUR.\n\n";
     if (history.oldIban)

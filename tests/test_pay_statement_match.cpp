@@ -14,6 +14,7 @@
 #include "pay/journal_file.h"
 #include "platform/file_lock.h"
 #include "pay/plan.h"
+#include "pay/proposal.h"
 #include "pay/save_run.h"
 #include "pay/statement_match.h"
 #include "statement/statement.h"
@@ -224,6 +225,18 @@ TEST_F(StatementMatch, AReturnReopensTheInvoiceUntilLetInAgain)
     s.again = true;
     plan = PlanRun(Invoices(), s, j);
     EXPECT_NE(plan[0].decision, Decision::Excluded);
+
+    // The window checks the row only after a question that names the reason.
+    s.again = false;
+    Proposal window;
+    window.Plan(Invoices(), s, j);
+    const ProposalRow& row = window.Rows().at(0);
+    EXPECT_EQ(row.hint, "Überweisung am 31.03.2026 zurückgekommen: Konto erloschen");
+    EXPECT_TRUE(row.needsConfirmation);
+    EXPECT_FALSE(row.checked);
+    EXPECT_EQ(window.ConfirmationText(0), "Rechnung RE-1 von Müller GmbH: Überweisung am 31.03.2026 zurückgekommen: "
+                                          "Konto erloschen.\n\nTrotzdem überweisen?");
+    EXPECT_EQ(window.SetChecked(0, true), Proposal::Toggle::NeedsConfirmation);
 }
 
 TEST_F(StatementMatch, WhatIsNeverBooked)
