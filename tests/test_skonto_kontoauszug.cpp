@@ -126,7 +126,9 @@ TEST_F(Kontoauszug, TextCsvAndExitCodes)
     EXPECT_NE(spaet, std::string::npos) << text.out;
     EXPECT_LT(gebucht, spaet);
     EXPECT_NE(text.out.find("der Lieferant kann 51,88 EUR nachfordern"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Eingetragen (nur angezeigt):"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nEingetragen (nur angezeigt): "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nSkonto gesichert: "), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("::"), std::string::npos) << text.out;
     EXPECT_FALSE(std::filesystem::exists(Journal()) && Rows("gebucht") > 0);
 
     const Outcome csv = Skonto({"kontoauszug", "--nur-anzeigen", "--format", "csv", file});
