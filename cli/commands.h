@@ -19,6 +19,7 @@ int RunVergleich(const Options& o, std::ostream& out);
 int RunRechnungen(const Options& o, std::ostream& out);
 int RunZahllauf(const Options& o, std::ostream& out);
 int RunDatev(const Options& o, std::ostream& out);
+int RunKontoauszug(const Options& o, std::ostream& out);
 
 // Today on this machine's clock.
 einvoice::Date LocalToday();

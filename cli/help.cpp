@@ -15,9 +15,12 @@ Aufruf:
   skonto zahllauf [--ausfuehrung DATUM] [--naechster-lauf DATUM] [--heute DATUM] [--kredit Z]
                   [--vorlauf N] [--bundesland XX] [--sepa DATEI --konto IBAN --name NAME [--bic BIC]]
                   [--strasse S --plz P --ort O --land XX] [--journal DATEI]
-                  [--pain 09|03] [--erneut] [--neue-iban IBAN]… [-r] [--format F|xlsx --ausgabe DATEI]
-                  [--] DATEI|ORDNER…
+                  [--pain 09|03] [--einzeln] [--erneut] [--neue-iban IBAN]… [-r]
+                  [--format F|xlsx --ausgabe DATEI] [--] DATEI|ORDNER…
   skonto zahllauf --zuruecknehmen DATEI|LAUF-ID [--journal DATEI]
+  skonto kontoauszug [--journal DATEI] [--rechnungen ORDNER]… [--frist N] [--vorlauf N]
+                     [--bundesland XX] [--nur-anzeigen] [--format F] [--] DATEI…
+  skonto kontoauszug --zuruecknehmen REFERENZ [--journal DATEI]
   skonto datev --von DATUM --bis DATUM [--ausgabe DATEI] [--kreditoren DATEI]
                [--auch-ungebucht] [--erneut] [--nur-skonto] [--skonto-spalte]
                [--bu-schluessel] [--berater N] [--mandant N] [--wj-beginn TT.MM.]
@@ -53,7 +56,18 @@ Befehle:
               Journal, Bundesland und Vorlauf kommen aus den Einstellungen des
               Fensters (Zalvimo.INI, [ZAHLLAUF]), wo keine Option sie nennt.
               Mit --zuruecknehmen ist ein Zahllauf, dessen Datei nie zur Bank
-              ging, zurückgenommen: seine Rechnungen sind wieder offen.
+              ging, zurückgenommen: seine Rechnungen sind wieder offen; ein
+              gebuchter Lauf nicht mehr.
+  kontoauszug Liest Kontoauszüge (camt.053, camt.052, camt.054 in .001.02 und
+              .001.08, auch in ZIP-Dateien, und MT940) und trägt ins Journal ein,
+              was sie zeigen: gebuchte Zahlläufe und Überweisungen, zurückgekommene
+              Überweisungen (die Rechnung ist wieder offen) und mit --rechnungen
+              Rechnungen, die außerhalb eines Zahllaufs gezahlt wurden (IBAN,
+              Betrag und Rechnungsnummer im Verwendungszweck). Dazu: abweichende
+              Beträge, nicht zugeordnete Buchungen, zu spät gebuchtes Skonto und
+              Zahlläufe, die die Bank nach --frist Banktagen noch nicht gebucht
+              hat. Nichts wird zweimal eingetragen. Mit --zuruecknehmen REFERENZ
+              ist eine als außerhalb gezahlt eingetragene Rechnung wieder offen.
   datev       Die Zahlungen eines Zeitraums als DATEV-Buchungsstapel (EXTF) für
               den Steuerberater: je Zahlung die Überweisung (Kreditor an Bank)
               und das Skonto je Steuersatz (Kreditor an Skontokonto). Datei
@@ -87,6 +101,8 @@ Optionen:
   --pain 09|03   Version der Datei: pain.001.001.09 (Standard) oder .03
   --strasse S, --plz P, --ort O, --land XX   die eigene Anschrift, die eine
                  Überweisung außerhalb des EWR braucht (nur pain.001.001.09)
+  --einzeln      jede Überweisung einzeln buchen lassen (BtchBookg false; Standard:
+                 eine Sammelbuchung je Lauf, oder EINZELBUCHUNG=1 der Einstellungen)
   --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat
   --neue-iban IBAN  eine geänderte IBAN eines Lieferanten freigeben (nur genau diese;
                  mehrfach möglich)
@@ -94,6 +110,11 @@ Optionen:
                  (Standard: JOURNAL= der Einstellungen, sonst der Benutzerordner)
   --zuruecknehmen DATEI|LAUF-ID  einen Zahllauf zurücknehmen; die Datei heißt
                  danach DATEI.zurueckgenommen
+  --rechnungen ORDNER  kontoauszug: wo Rechnungen liegen, die außerhalb eines
+                 Zahllaufs gezahlt sein können (mehrfach möglich)
+  --frist N      kontoauszug: Banktage nach der Ausführung, nach denen ein
+                 ungebuchter Zahllauf genannt wird (Standard: 2)
+  --nur-anzeigen kontoauszug: alles zeigen, nichts eintragen
   --von DATUM, --bis DATUM  Zeitraum der Buchungsdaten für datev (ein Wirtschaftsjahr)
   --ausgabe DATEI     Name des Buchungsstapels
   --kreditoren DATEI  CSV mit der Kopfzeile USt-IdNr;Name;Kreditor: das
@@ -111,7 +132,7 @@ Nachkommastellen, der Punkt die Tausender (2,5 · 1.190,00). In JSON stehen
 Beträge und Prozentsätze als Text mit Punkt und zwei Stellen ("2594.20"),
 Daten als JJJJ-MM-TT.
 
-Bei rechnungen und zahllauf stehen die Optionen vor den Dateien.
+Bei rechnungen, zahllauf und kontoauszug stehen die Optionen vor den Dateien.
 
 Eine CSV-Liste hat eine Kopfzeile, deutsch
   Rechnungsnummer;Lieferant;Rechnungsdatum;Betrag;Skonto %;Skontotage;Zahlungsziel
@@ -127,7 +148,8 @@ Standardfehlerausgabe); 2 bei falschem Aufruf und wenn die SEPA-Datei schon
 da ist. datev endet mit 1, wenn eine Zahlung nicht exportiert wurde (sie
 steht mit ihrem Grund da), und mit 2 bei fehlender oder falscher
 Einstellung, einer fehlerhaften Kreditorendatei, einem Zeitraum über den
-Beginn des Wirtschaftsjahres und wenn die Datei schon da ist.
+Beginn des Wirtschaftsjahres und wenn die Datei schon da ist. kontoauszug
+endet mit 1, wenn ein Auszug nicht lesbar war oder eine Buchung abweicht.
 )";
 }
 

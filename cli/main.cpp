@@ -47,6 +47,9 @@ int main(int argc, char** argv)
     case Command::Datev:
         code = RunDatev(o, std::cout);
         break;
+    case Command::Kontoauszug:
+        code = RunKontoauszug(o, std::cout);
+        break;
     }
     std::cout.flush();
     if (!std::cout) {

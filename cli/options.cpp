@@ -40,6 +40,8 @@ std::optional<Command> CommandFromWord(std::string_view word)
         return Command::Zahllauf;
     if (word == "datev")
         return Command::Datev;
+    if (word == "kontoauszug")
+        return Command::Kontoauszug;
     if (word == "--help" || word == "-h" || word == "hilfe")
         return Command::Help;
     if (word == "--version")
@@ -97,7 +99,11 @@ bool Allows(Command c, std::string_view name)
                name == "--pain" || name == "--erneut" || name == "--neue-iban" || name == "--format" || name == "-r" ||
                name == "--rekursiv" || name == "--ausgabe" || name == "--heute" || name == "--strasse" ||
                name == "--plz" || name == "--ort" || name == "--land" || name == "--journal" ||
-               name == "--zuruecknehmen";
+               name == "--zuruecknehmen" || name == "--einzeln";
+    case Command::Kontoauszug:
+        return name == "--journal" || name == "--rechnungen" || name == "--frist" || name == "--bundesland" ||
+               name == "--vorlauf" || name == "--nur-anzeigen" || name == "--format" || name == "--zuruecknehmen" ||
+               name == "--heute";
     case Command::Datev:
         return name == "--von" || name == "--bis" || name == "--ausgabe" || name == "--kreditoren" ||
                name == "--journal" || name == "--auch-ungebucht" || name == "--erneut" || name == "--format" ||
@@ -110,7 +116,7 @@ bool Allows(Command c, std::string_view name)
 bool TakesValue(std::string_view name)
 {
     return name != "-r" && name != "--rekursiv" && name != "--erneut" && name != "--auch-ungebucht" &&
-           !IsIn(name, kDatevFlags);
+           name != "--einzeln" && name != "--nur-anzeigen" && !IsIn(name, kDatevFlags);
 }
 
 const char* CommandWord(Command c)
@@ -124,6 +130,8 @@ const char* CommandWord(Command c)
         return "zahllauf";
     case Command::Datev:
         return "datev";
+    case Command::Kontoauszug:
+        return "kontoauszug";
     default:
         return "rechnungen";
     }
@@ -244,8 +252,17 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         o.journal = value;
     } else if (name == "--zuruecknehmen") {
         if (value.empty())
-            throw UsageError("--zuruecknehmen: die Datei oder die Lauf-ID fehlt.");
+            throw UsageError(o.command == Command::Kontoauszug ? "--zuruecknehmen: die Referenz der Buchung fehlt."
+                                                               : "--zuruecknehmen: die Datei oder die Lauf-ID fehlt.");
         o.takeBack = value;
+    } else if (name == "--rechnungen") {
+        if (value.empty())
+            throw UsageError("--rechnungen: der Ordner fehlt.");
+        o.invoiceFolders.push_back(value);
+    } else if (name == "--frist") {
+        if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), IsDigit))
+            throw UsageError("--frist: " + Quoted(value) + " ist keine Zahl von Banktagen von 0 bis 99.");
+        o.waitDays = std::stoi(value);
     } else if (name == "--betrag") {
         o.amount = NumberOption(name, value);
     }
@@ -297,6 +314,12 @@ void CheckComplete(const Options& o)
             throw UsageError("--naechster-lauf muss nach dem Ausführungstag liegen.");
         CheckWorkbook(o);
         break;
+    case Command::Kontoauszug:
+        if (o.takeBack && !o.operands.empty())
+            throw UsageError("--zuruecknehmen nimmt nur eine Buchung zurück, ohne Kontoauszüge.");
+        if (o.operands.empty() && !o.takeBack)
+            throw UsageError("kontoauszug braucht mindestens eine Datei.");
+        break;
     case Command::Datev:
         if (!o.from || !o.to)
             throw UsageError("datev braucht --von und --bis: den Zeitraum der Buchungen.");
@@ -316,11 +339,12 @@ Options ParseArguments(const std::vector<std::string>& args)
 {
     Options o;
     if (args.empty())
-        throw UsageError("Welcher Befehl? einfach, vergleich, rechnungen, zahllauf oder datev.");
+        throw UsageError("Welcher Befehl? einfach, vergleich, rechnungen, zahllauf, kontoauszug oder datev.");
     const auto command = CommandFromWord(args[0]);
     if (!command)
-        throw UsageError("Den Befehl " + Quoted(args[0]) +
-                         " gibt es nicht; möglich sind einfach, vergleich, rechnungen, zahllauf und datev.");
+        throw UsageError(
+            "Den Befehl " + Quoted(args[0]) +
+            " gibt es nicht; möglich sind einfach, vergleich, rechnungen, zahllauf, kontoauszug und datev.");
     o.command = *command;
     if (o.command == Command::Help || o.command == Command::Version)
         return o;
@@ -331,7 +355,8 @@ Options ParseArguments(const std::vector<std::string>& args)
         if (optionsEnded || !LooksLikeOption(arg)) {
             o.operands.push_back(arg);
             // Files end the options; the numbers of einfach do not.
-            optionsEnded = o.command == Command::Rechnungen || o.command == Command::Zahllauf;
+            optionsEnded =
+                o.command == Command::Rechnungen || o.command == Command::Zahllauf || o.command == Command::Kontoauszug;
             continue;
         }
         if (arg == "--") {
@@ -356,7 +381,11 @@ Options ParseArguments(const std::vector<std::string>& args)
             if (IsIn(name, kDatevFlags))
                 o.datevSettings[SettingKey(name)] = "1";
             else
-                (name == "--erneut" ? o.again : name == "--auch-ungebucht" ? o.unbooked : o.recursive) = true;
+                (name == "--erneut"           ? o.again
+                 : name == "--auch-ungebucht" ? o.unbooked
+                 : name == "--einzeln"        ? o.single
+                 : name == "--nur-anzeigen"   ? o.onlyShow
+                                              : o.recursive) = true;
             continue;
         }
         if (!value) {

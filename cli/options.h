@@ -15,7 +15,7 @@
 namespace skonto
 {
 
-enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Datev, Help, Version };
+enum class Command { Einfach, Vergleich, Rechnungen, Zahllauf, Datev, Kontoauszug, Help, Version };
 enum class Format { Text, Csv, Json, Ics, Xlsx };
 
 struct Options {
@@ -43,7 +43,12 @@ struct Options {
     bool again = false;                      // --erneut
     std::vector<std::string> newIbans;       // --neue-iban, electronic form
     std::optional<std::string> journal;      // --journal
-    std::optional<std::string> takeBack;     // --zuruecknehmen DATEI|LAUF-ID
+    std::optional<std::string> takeBack;     // --zuruecknehmen DATEI|LAUF-ID (kontoauszug: REFERENZ)
+    bool single = false;                     // --einzeln: one booking per transfer
+    // kontoauszug
+    std::vector<std::string> invoiceFolders; // --rechnungen ORDNER, repeatable
+    int waitDays = 2;                        // --frist N
+    bool onlyShow = false;                   // --nur-anzeigen
     // datev
     std::optional<einvoice::Date> from, to;  // --von, --bis
     std::optional<std::string> output;       // --ausgabe

@@ -433,6 +433,7 @@ int TakeBack(const Options& o, std::ostream& out)
         out << taken.message << '\n';
         return kExitOk;
     case pay::TakeBackOutcome::Unknown:
+    case pay::TakeBackOutcome::Booked:
         std::cerr << "skonto: " << taken.message << '\n';
         return kExitUsage;
     case pay::TakeBackOutcome::Busy:
@@ -549,6 +550,7 @@ int RunZahllauf(const Options& o, std::ostream& out)
         pay::SaveRequest request;
         request.file = *o.sepaFile;
         request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
+        request.batchBooking = !(o.single || PaymentSetting("EINZELBUCHUNG") == "1");
         request.payer = *payer;
         request.payer.address = address;
         request.execution = run.execution;

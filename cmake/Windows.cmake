@@ -103,7 +103,7 @@ find_path(ZALVIMO_XLSXWRITER_INCLUDE xlsxwriter.h REQUIRED)
 add_library(zalvimo_xlsxwriter STATIC IMPORTED)
 set_target_properties(zalvimo_xlsxwriter PROPERTIES IMPORTED_LOCATION ${ZALVIMO_XLSXWRITER_LIB}
                       INTERFACE_INCLUDE_DIRECTORIES ${ZALVIMO_XLSXWRITER_INCLUDE} INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
-target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice zalvimo_layer zalvimo_xlsxwriter)
+target_link_libraries(zalvimo_pay PUBLIC zalvimo_einvoice zalvimo_statement zalvimo_layer zalvimo_xlsxwriter)
 
 # Bookings for the tax adviser: the payment run and the layer's text codec.
 file(GLOB _books_src CONFIGURE_DEPENDS books/*.cpp)
@@ -193,6 +193,7 @@ if(ZALVIMO_TESTS)
     test_pay_journal
     test_pay_plan
     test_pay_proposal
+    test_pay_statement_match
     test_safe_file
     test_pay_workbook
     test_books_datev

@@ -4,6 +4,9 @@
 // read is one the input writes (a number of its text, two decimals at most
 // that are not trailing zeros): the readers copy amounts, they never make
 // them up. camt input is also read from inside a ZIP, to the same outcome.
+// What is read is then matched against a journal of its own debits: every
+// amount booked or returned is one of the statement's, no payment is booked
+// twice, and matching again with what was recorded records nothing.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,10 +14,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <zip.h>
 
 #include "einvoice/iban.h"
 #include "fuzz/fuzz_support.h"
+#include "pay/journal.h"
+#include "pay/statement_match.h"
 #include "statement/statement.h"
 
 namespace zalvimo::fuzz
@@ -165,6 +171,72 @@ inline std::string Zipped(std::string_view bytes, const char* member)
     return out;
 }
 
+// A journal of one run from the statement's account: a payment for each
+// debit's end-to-end id, with its amount; the run's id is the first batch's.
+inline std::vector<pay::JournalRow> OwnJournal(const statement::Statement& s)
+{
+    std::vector<pay::JournalRow> rows;
+    std::set<std::string> ids;
+    std::string run = "LAUF-1";
+    for (const statement::Entry& e : s.entries)
+        if (!e.batches.empty() && !e.batches.front().paymentInfoId.empty() && run == "LAUF-1")
+            run = e.batches.front().paymentInfoId;
+    for (const statement::Entry& e : s.entries)
+        for (const statement::Transaction& t : e.transactions) {
+            const statement::Amount& a = t.amount ? *t.amount : e.amount;
+            if (t.endToEndId.empty() || rows.size() >= 200 || !ids.insert(t.endToEndId).second)
+                continue;
+            pay::JournalRow r;
+            r.date = {2026, 3, 25};
+            r.run = run;
+            r.execution = einvoice::Date{2026, 3, 26};
+            r.reference = t.endToEndId;
+            r.seller = "Lieferant";
+            r.number = t.endToEndId;
+            r.amount = a.value;
+            r.iban = "DE89370400440532013000";
+            r.payerIban = s.account;
+            rows.push_back(std::move(r));
+        }
+    return rows;
+}
+
+inline void CheckMatching(const statement::ReadResult& read)
+{
+    if (!read || read.statements.size() != 1 || read.statements.front().account.empty())
+        return;
+    const statement::Statement& s = read.statements.front();
+    std::set<std::int64_t> amounts;
+    for (const statement::Entry& e : s.entries) {
+        amounts.insert(e.amount.value.units);
+        for (const statement::Transaction& t : e.transactions)
+            if (t.amount)
+                amounts.insert(t.amount->value.units);
+    }
+    std::vector<pay::JournalRow> rows = OwnJournal(s);
+    pay::Journal journal;
+    std::string error;
+    if (!journal.Parse(pay::JournalHeading() + pay::JournalText(rows), "j", error))
+        return; // ids a journal row cannot hold
+    pay::MatchSettings settings;
+    settings.today = {2026, 4, 1};
+    const pay::MatchResult first = pay::MatchStatements(read.statements, journal, {}, settings);
+    std::set<std::string> booked;
+    for (const pay::JournalRow& r : first.rows) {
+        FUZZ_CHECK(r.amount.has_value());
+        if (r.event == pay::Event::Booked)
+            FUZZ_CHECK(booked.insert(r.run + "\n" + r.reference).second);
+    }
+    for (const auto& b : first.booked)
+        FUZZ_CHECK(amounts.count(b.amount.units) == 1);
+    for (const auto& r : first.returned)
+        FUZZ_CHECK(amounts.count(r.amount.units) == 1);
+    rows.insert(rows.end(), first.rows.begin(), first.rows.end());
+    pay::Journal after;
+    FUZZ_CHECK(after.Parse(pay::JournalHeading() + pay::JournalText(rows), "j", error));
+    FUZZ_CHECK(pay::MatchStatements(read.statements, after, {}, settings).rows.empty());
+}
+
 } // namespace detail
 
 // The bytes as a file of its own (camt XML or anything else), and as the
@@ -179,6 +251,7 @@ inline int StatementCamt(const std::uint8_t* data, std::size_t size)
     const bool known = usable && !in.starts_with("PK") &&
                        (plain.statements.empty() || plain.statements.front().message != statement::Message::Mt940);
     detail::CheckStatements(plain, "auszug.xml", known ? &written : nullptr);
+    detail::CheckMatching(plain);
     if (in.starts_with("PK"))
         return 0;
     const std::string zip = detail::Zipped(in, "a.xml");
@@ -205,6 +278,7 @@ inline int StatementMt940(const std::uint8_t* data, std::size_t size)
     const std::set<std::int64_t> written = detail::WrittenAmounts(in, ',');
     const bool mt940 = !r.statements.empty() && r.statements.front().message == statement::Message::Mt940;
     detail::CheckStatements(r, "umsatz.sta", mt940 ? &written : nullptr);
+    detail::CheckMatching(r);
     return 0;
 }
 

@@ -423,6 +423,7 @@ void Journal::BuildIndex()
 {
     std::vector<std::unordered_map<std::string, std::size_t>> byReference; // per run: reference → payment
     std::size_t current = 0;                                               // a run's rows mostly follow one another
+    std::unordered_map<std::string, std::size_t> outside; // `außerhalb gezahlt` by reference → payment
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const JournalRow& r = m_rows[i];
         Run* run = nullptr;
@@ -460,8 +461,19 @@ void Journal::BuildIndex()
             }
             continue;
         }
-        if (!run)
-            continue; // an event of a payment this journal does not hold
+        if (!run) {
+            // An invoice paid outside a run is a payment of its own, known by
+            // its booking's reference; `zurückgenommen` of that reference
+            // takes it back.
+            if (r.event == Event::PaidElsewhere) {
+                outside[r.reference] = m_payments.size();
+                m_payments.push_back({i, i, true, std::nullopt});
+            } else if (const auto it = outside.find(r.reference); it != outside.end()) {
+                m_payments[it->second].latest = i;
+                m_payments[it->second].live = !TakesBack(r.event);
+            }
+            continue; // else an event of a payment this journal does not hold
+        }
         // Most runs never have another event: their payments by reference
         // are looked up only once one does.
         if (byReference[current].empty())
@@ -504,8 +516,11 @@ void Journal::IndexSellers()
         const SellerId& seller = m_sellers[k];
         if (!seller.vatId.empty() && !seller.name.empty())
             m_vatsOfName[seller.name].insert(seller.vatId);
-        if (!p.live)
+        if (!p.live) {
+            if (m_rows[p.latest].event == Event::Returned)
+                m_returned.emplace_back(std::hash<std::string>{}(NormalNumber(r.number)), k);
             continue;
+        }
         m_byNumber.emplace_back(std::hash<std::string>{}(NormalNumber(r.number)), k);
         if (!seller.vatId.empty())
             m_byVat[seller.vatId].push_back(k);
@@ -521,6 +536,7 @@ void Journal::IndexSellers()
     }
     // By the number's hash, and in journal order within one hash.
     std::sort(m_byNumber.begin(), m_byNumber.end());
+    std::sort(m_returned.begin(), m_returned.end());
 }
 
 std::vector<std::size_t> Journal::EventsOf(const Payment& p) const
@@ -562,6 +578,24 @@ std::vector<std::size_t> Journal::LivePaymentsOf(const SellerId& seller, std::st
         if (SameSeller(seller, m_sellers[it->second]) && NormalNumber(RowOf(m_payments[it->second]).number) == normal)
             out.push_back(it->second);
     return out;
+}
+
+const JournalRow* Journal::ReturnOf(const SellerId& seller, std::string_view number) const
+{
+    if (LivePaymentOf(seller, number))
+        return nullptr;
+    const std::string normal = NormalNumber(number);
+    const std::size_t hash = std::hash<std::string>{}(normal);
+    const auto range = std::equal_range(m_returned.begin(), m_returned.end(), std::pair(hash, std::size_t(0)),
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    const JournalRow* latest = nullptr;
+    for (auto it = range.first; it != range.second; ++it) {
+        const Payment& p = m_payments[it->second];
+        if (SameSeller(seller, m_sellers[it->second]) && NormalNumber(RowOf(p).number) == normal)
+            latest = &m_rows[p.latest];
+    }
+    // A later payment that was taken back (not returned) leaves the return standing.
+    return latest;
 }
 
 const Journal::Payment* Journal::LivePaymentOf(const SellerId& seller, std::string_view number) const

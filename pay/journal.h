@@ -136,6 +136,9 @@ public:
     std::vector<std::size_t> LivePaymentsOf(const SellerId& seller, std::string_view number) const;
     // How many live payments the same invoice has.
     std::size_t LivePaymentCount(const SellerId& seller, std::string_view number) const;
+    // The latest event of the invoice's latest payment when it came back
+    // (`zurückgekommen`) and the invoice has no live payment; else none.
+    const JournalRow* ReturnOf(const SellerId& seller, std::string_view number) const;
     // The latest live payment of the same seller.
     const Payment* LatestOfSeller(const SellerId& seller) const;
     bool KnowsIban(std::string_view iban) const;
@@ -158,6 +161,7 @@ private:
     std::vector<Run> m_runs;
     std::map<std::string, std::size_t, std::less<>> m_runIndex;
     std::vector<std::pair<std::size_t, std::size_t>> m_byNumber; // hash of the normal number, live payment
+    std::vector<std::pair<std::size_t, std::size_t>> m_returned; // the same for payments that came back
     using Index = std::unordered_map<std::string, std::vector<std::size_t>>;
     Index m_byVat, m_byName; // → live payments, in order
     Index m_byIbanOnly;      // anonymous sellers

@@ -11,6 +11,7 @@
 #include "pay/countries.h"
 #include "pay/sepa.h"
 #include "pay/sepa_text.h"
+#include "statement/statement.h"
 
 namespace pay
 {
@@ -137,7 +138,7 @@ const char* ExclusionCode(Exclusion e)
     static constexpr const char* kCodes[] = {
         "incomplete", "duplicate", "conflict",     "credit_note", "nothing_due", "direct_debit", "payment_means",
         "currency",   "no_iban",   "invalid_iban", "not_sepa",    "non_eea",     "no_name",      "nothing_to_transfer",
-        "too_large",  "changed",   "already_paid", "iban_changed"};
+        "too_large",  "changed",   "already_paid", "returned",    "iban_changed"};
     return kCodes[static_cast<int>(e)];
 }
 
@@ -317,6 +318,12 @@ void CheckJournal(PlannedInvoice& p, const RunSettings& s, const Journal& journa
         }
         p.paidAgain = true;
         p.detail = "erneut, schon " + EarlierPaymentText(row);
+    } else if (const JournalRow* back = journal.ReturnOf(p.seller, inv.number); back && !s.again) {
+        std::string why(statement::ReturnReasonText(back->reason));
+        if (why.empty())
+            why = back->reason.empty() ? "ohne Grund" : back->reason;
+        Exclude(p, Exclusion::Returned, "Überweisung am " + back->date.German() + " zurückgekommen: " + why);
+        return;
     }
     if (const Journal::Payment* last = journal.LatestOfSeller(p.seller)) {
         const std::string& before = journal.RowOf(*last).iban;
@@ -353,6 +360,9 @@ std::string IbanInGroups(const std::string& iban)
 
 std::string EarlierPaymentText(const JournalRow& paid)
 {
+    if (paid.event == Event::PaidElsewhere)
+        return "außerhalb eines Zahllaufs am " + paid.date.German() + " " +
+               GermanAmount(paid.amount.value_or(Decimal{})) + " EUR gezahlt";
     std::string text = "im Zahllauf vom " + paid.execution.value_or(paid.date).German();
     if (!paid.file.empty())
         text += " (" + BaseName(paid.file) + ")";

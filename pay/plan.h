@@ -55,6 +55,7 @@ enum class Exclusion {
     TooLarge,          // over 999 999 999,99
     Changed,           // paid before, and now asks for more
     AlreadyPaid,
+    Returned, // the last transfer came back
     IbanChanged,
 };
 

@@ -53,6 +53,7 @@ const char* ExclusionHint(Exclusion e)
         return "Betrag zu groß";
     case Exclusion::Changed:
     case Exclusion::AlreadyPaid:
+    case Exclusion::Returned:
     case Exclusion::IbanChanged:
         break;
     }
@@ -137,13 +138,15 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
             row.checked = p.decision == Decision::Now;
             hint = PaymentHint(p);
         } else if (p.exclusion == Exclusion::AlreadyPaid || p.exclusion == Exclusion::Changed ||
-                   p.exclusion == Exclusion::IbanChanged) {
+                   p.exclusion == Exclusion::Returned || p.exclusion == Exclusion::IbanChanged) {
             if (const Journal::Payment* last = journal.LatestOfSeller(p.seller);
                 last && NormalIban(journal.RowOf(*last).iban) != NormalIban(p.iban))
                 history.oldIban = journal.RowOf(*last).iban;
             history.changed = p.exclusion == Exclusion::Changed;
+            history.returned = p.exclusion == Exclusion::Returned ? p.detail : std::string();
             const std::string on = history.paidOn ? history.paidOn->German() : std::string();
             hint = p.exclusion == Exclusion::AlreadyPaid ? "bereits überwiesen am " + on
+                   : p.exclusion == Exclusion::Returned  ? p.detail
                    : p.exclusion == Exclusion::Changed   ? "Betrag geändert, überwiesen am " + on
                                                          : "IBAN geändert: bisher " + history.oldIban.value_or("");
             // Released for this invoice alone, as --erneut and --neue-iban
@@ -213,6 +216,8 @@ std::string Proposal::ConfirmationText(std::size_t index) const
     if (history.journalCount > 0 && history.paidOn)
         text += "Die Rechnung " + row.number + " von " + row.supplier + " wurde bereits im Zahllauf vom " +
                 history.paidOn->German() + " überwiesen.\n\n";
+    if (!history.returned.empty())
+        text += "Rechnung " + row.number + " von " + row.supplier + ": " + history.returned + ".\n\n";
     if (history.changed)
         text += "Sie nennt jetzt einen höheren Betrag als damals überwiesen: " + GermanAmount(row.amount) + " EUR.\n\n";
     if (history.oldIban)

@@ -83,6 +83,7 @@ private:
         std::optional<Date> paidOn;         // its latest earlier run
         std::optional<std::string> oldIban; // the seller's last IBAN, when it differs
         bool changed = false;               // paid before, and asks for more now
+        std::string returned;               // why its last transfer came back
     };
 
     void Build(std::vector<std::pair<std::string, einvoice::Invoice>> invoices, const Journal& journal);

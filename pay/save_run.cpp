@@ -9,6 +9,7 @@
 
 #include "pay/paths.h"
 #include "pay/sepa_text.h"
+#include "pay/statement_match.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/safe_file.h"
@@ -213,7 +214,7 @@ std::optional<std::string> DocumentOf(const SaveRequest& request, const Journal&
     out.sum = totals.amount;
     try {
         return SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
-                            transfers);
+                            transfers, request.batchBooking);
     } catch (const std::invalid_argument& e) {
         Failed(out, SaveStatus::Failed, e.what() + kNotWritten);
     }
@@ -361,6 +362,9 @@ TakeBackOutcome TakeBackRun(const JournalPlace& place, const std::string& which,
     if (!run)
         return {TakeBackOutcome::Unknown, error};
     const std::string name = "Zahllauf vom " + run->execution.German() + " (" + run->file + ")";
+    if (RunIsBooked(journal, *run))
+        return {TakeBackOutcome::Booked,
+                "Der Zahllauf vom " + run->execution.German() + " ist bereits gebucht und wird nicht zurückgenommen."};
     if (run->live == 0)
         return {TakeBackOutcome::Unknown,
                 "Der " + name + " hat keine offene Zahlung mehr; es gibt nichts zurückzunehmen."};

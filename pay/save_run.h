@@ -34,6 +34,7 @@ struct SaveRequest {
     std::string file;     // the transfer file (UTF-8)
     bool replace = false; // a file of that name may be replaced (not a run's)
     PainVersion version = PainVersion::V09;
+    bool batchBooking = true; // BtchBookg: one booking of the run, else one per transfer
     Payer payer;
     Date execution;
     Date today;            // the events' date; none: today
@@ -84,14 +85,15 @@ std::string RunFileMessage(const Journal& journal, const std::string& file);
 std::string SuggestedRunFile(const std::string& folder, const Date& execution, const Journal& journal);
 
 struct TakeBackOutcome {
-    enum Status { Done, Unknown, Busy, Failed } status = Failed;
+    enum Status { Done, Unknown, Booked, Busy, Failed } status = Failed;
     std::string message; // German
 };
 
 // Takes back the run of the message id or file `which`: `zurückgenommen`
 // for each live payment, and the file, when it still holds this run, is
 // renamed to NAME.zurueckgenommen (-2, … when taken). Unknown when no run
-// or more than one matches, or none has a live payment left.
+// or more than one matches, or none has a live payment left; Booked when a
+// bank statement has booked one of its payments.
 TakeBackOutcome TakeBackRun(const JournalPlace& journal, const std::string& which, const Date& today,
                             std::chrono::milliseconds wait = kJournalWait);
 

@@ -137,7 +137,7 @@ std::string CreationTime(const std::tm& local)
 }
 
 std::string SepaDocument(PainVersion v, const std::string& messageId, const std::string& createdAt, const Payer& payer,
-                         const Date& execution, const std::vector<Transfer>& transfers)
+                         const Date& execution, const std::vector<Transfer>& transfers, bool batchBooking)
 {
     static const Decimal kMin{1, 2}, kMax{99999999999, 2};
     Decimal sum;
@@ -167,6 +167,7 @@ std::string SepaDocument(PainVersion v, const std::string& messageId, const std:
     x += "    <PmtInf>\n";
     x += "      <PmtInfId>" + Escaped(messageId) + "</PmtInfId>\n";
     x += "      <PmtMtd>TRF</PmtMtd>\n";
+    x += batchBooking ? "      <BtchBookg>true</BtchBookg>\n" : "      <BtchBookg>false</BtchBookg>\n";
     x += "      <NbOfTxs>" + count + "</NbOfTxs>\n";
     x += "      <CtrlSum>" + sum.ToString(2) + "</CtrlSum>\n";
     x += "      <PmtTpInf><SvcLvl><Cd>SEPA</Cd></SvcLvl></PmtTpInf>\n";

@@ -62,9 +62,12 @@ std::string NewMessageId();
 std::string CreationTime(const std::tm& local);
 
 // The whole XML document; the payer's address goes into a .09 file when
-// complete (.03 has no room for it in structured form). Throws std::invalid_argument, naming the
+// complete (.03 has no room for it in structured form). `batchBooking`
+// (BtchBookg) asks the bank for one booking of the whole run; false asks
+// for one booking per transfer, so that the statement shows each. Throws std::invalid_argument, naming the
 // transaction, when an amount is outside 0.01..999 999 999.99.
 std::string SepaDocument(PainVersion version, const std::string& messageId, const std::string& createdAt,
-                         const Payer& payer, const Date& execution, const std::vector<Transfer>& transfers);
+                         const Payer& payer, const Date& execution, const std::vector<Transfer>& transfers,
+                         bool batchBooking = true);
 
 } // namespace pay

@@ -7,10 +7,10 @@
 //
 //   run_statement_bench [ENTRIES] [ROUNDS]
 //
-// The import of a statement (read and matched against the journal) has the
-// goals 1.3 × (bare parse + reading the journal) and 10 × the entries at
-// most 11 × the time; this measures the reading's share of both and prints
-// it beside them. Exits with 2 when a file is not read whole.
+// Then the import: the statement read and matched against a journal of
+// 100 000 rows (a tenth of its entries are payments of that journal), with
+// the goals 1.3 × (bare parse + reading the journal) and 10 × the entries at
+// most 11 × the time. Exits with 2 when a file is not read whole.
 #include <expat.h>
 
 #include <cstdio>
@@ -20,6 +20,9 @@
 #include <unistd.h>
 
 #include "../skonto/bench_common.h"
+#include "pay/journal.h"
+#include "pay/journal_file.h"
+#include "pay/statement_match.h"
 #include "statement/statement.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +90,31 @@ std::string MakeStatement(int entries)
     return x + "</Stmt></BkToCstmrStmt></Document>\n";
 }
 
+// A journal of `rows` payments in runs of 100 from the statement's account;
+// payment n is the single booking n of the statement, with its amount and IBAN.
+std::string MakeJournal(int rows)
+{
+    std::vector<pay::JournalRow> out;
+    out.reserve(std::size_t(rows));
+    for (int n = 0; n < rows; ++n) {
+        pay::JournalRow r;
+        r.date = {2026, 3, 25};
+        r.run = "ZALVIMO-BENCH-" + std::to_string(n / 100);
+        r.execution = einvoice::Date{2026, 3, 26};
+        r.file = "/daten/Zahllauf-" + std::to_string(n / 100) + ".xml";
+        r.computer = "BUERO";
+        r.reference = "RE-2026-" + std::to_string(n);
+        r.seller = "Lieferant " + std::to_string(n) + " GmbH";
+        r.number = r.reference;
+        r.amountDue = *einvoice::Decimal::Parse(Cents(10000 + (n * 7919L) % 500000));
+        r.amount = r.amountDue;
+        r.iban = bench::SellerIban(n % 500);
+        r.payerIban = "DE44500105175407324931";
+        out.push_back(std::move(r));
+    }
+    return pay::JournalHeading() + pay::JournalText(out);
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -113,7 +141,15 @@ bool BareParse(const std::string& path, bool handlers = false)
 
 struct Timing {
     double reader = 0, floor = 0, handlers = 0;
+    double import = 0, importFloor = 0; // read and matched; bare parse and the journal read
+    std::size_t booked = 0;
 };
+
+bool ReadTheJournal(const pay::JournalPlace& place, pay::Journal& journal)
+{
+    std::string error;
+    return pay::ReadJournal(place, journal, error);
+}
 
 double TimeOf(const auto& f)
 {
@@ -123,9 +159,10 @@ double TimeOf(const auto& f)
 }
 
 // Medians of `rounds` turns of both sides on one file.
-Timing Measure(const std::string& path, int entries, int rounds)
+Timing Measure(const std::string& path, int entries, int rounds, const pay::JournalPlace& place)
 {
-    std::vector<double> reader, floor, handlers;
+    std::vector<double> reader, floor, handlers, import, importFloor;
+    std::size_t booked = 0;
     bool ok = true;
     const auto readOnce = [&] {
         const statement::ReadResult r = statement::ReadStatementFile(path);
@@ -133,16 +170,31 @@ Timing Measure(const std::string& path, int entries, int rounds)
     };
     readOnce();
     ok = ok && BareParse(path);
+    const auto importOnce = [&] {
+        const statement::ReadResult r = statement::ReadStatementFile(path);
+        pay::Journal journal;
+        ok = ok && r && ReadTheJournal(place, journal);
+        pay::MatchSettings settings;
+        settings.today = {2026, 4, 1};
+        booked = pay::MatchStatements(r.statements, journal, {}, settings).booked.size();
+    };
+    const auto importFloorOnce = [&] {
+        pay::Journal journal;
+        ok = ok && BareParse(path) && ReadTheJournal(place, journal);
+    };
     for (int i = 0; i < rounds; ++i) {
         reader.push_back(TimeOf(readOnce));
         floor.push_back(TimeOf([&] { ok = ok && BareParse(path); }));
         handlers.push_back(TimeOf([&] { ok = ok && BareParse(path, true); }));
+        import.push_back(TimeOf(importOnce));
+        importFloor.push_back(TimeOf(importFloorOnce));
     }
     if (!ok) {
         std::fprintf(stderr, "the statement %s was not read whole\n", path.c_str());
         std::exit(2);
     }
-    return {bench::Median(reader), bench::Median(floor), bench::Median(handlers)};
+    return {bench::Median(reader), bench::Median(floor),       bench::Median(handlers),
+            bench::Median(import), bench::Median(importFloor), booked};
 }
 
 } // namespace
@@ -159,8 +211,14 @@ int main(int argc, char** argv)
     std::ofstream(small, std::ios::binary) << MakeStatement(entries);
     std::ofstream(large, std::ios::binary) << MakeStatement(entries * 10);
 
-    const Timing a = Measure(small, entries, rounds);
-    const Timing b = Measure(large, entries * 10, std::max(1, rounds / 2));
+    const std::string journalFile = (dir / "zahllaeufe.csv").string();
+    std::ofstream(journalFile, std::ios::binary) << MakeJournal(100000);
+    pay::JournalPlace place;
+    if (std::string error; !pay::LocateJournal(journalFile, false, place, error))
+        return 2;
+
+    const Timing a = Measure(small, entries, rounds, place);
+    const Timing b = Measure(large, entries * 10, std::max(1, rounds / 2), place);
     const double ratio = a.reader / a.floor, ratioLarge = b.reader / b.floor, scale = b.reader / a.reader;
     std::printf(
         "camt.053 of %d entries (%.1f MB): reader %.1f ms, bare expat %.1f ms, ratio %.2f (import's goal <= %.1f); "
@@ -171,7 +229,13 @@ int main(int argc, char** argv)
                 "expat with empty element handlers %.1f ms\n",
                 entries * 10, double(fs::file_size(large)) / 1e6, b.reader * 1e3, b.floor * 1e3, ratioLarge,
                 b.handlers * 1e3);
-    std::printf("10x the entries: %.2f x the time (import's goal <= %.0f)\n", scale, kScaleGoal);
+    std::printf("10x the entries: %.2f x the reader's time\n", scale);
+    std::printf("import of %d entries against a journal of 100000 rows (%zu booked): %.1f ms, bare expat + journal "
+                "%.1f ms, ratio %.2f (goal <= %.1f)\n",
+                entries, a.booked, a.import * 1e3, a.importFloor * 1e3, a.import / a.importFloor, kRatioGoal);
+    std::printf("import of %d entries (%zu booked): %.1f ms, bare expat + journal %.1f ms, ratio %.2f\n", entries * 10,
+                b.booked, b.import * 1e3, b.importFloor * 1e3, b.import / b.importFloor);
+    std::printf("10x the entries: %.2f x the import's time (goal <= %.0f)\n", b.import / a.import, kScaleGoal);
     fs::remove_all(dir);
     return 0;
 }
