@@ -18,7 +18,6 @@
 #include "cli/text_util.h"
 #include "cli/zahllauf_run.h"
 #include "einvoice/iban.h"
-#include "inbox/data_folder.h"
 #include "inbox/file_name.h"
 #include "inbox/read_invoices.h"
 #include "pay/journal_file.h"
