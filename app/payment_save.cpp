@@ -77,10 +77,16 @@ void CPaymentDlg::OnSave()
     CWinApp* app = AfxGetApp();
     if (!app)
         return;
+    // The payer's account as the command takes it from the settings: the
+    // IBAN and the BIC without blanks, in capitals.
     const auto payerIban = [&] {
         return einvoice::NormalizeIban(app->GetProfileString(kPaymentSection, "IBAN", "").str());
     };
-    if (!einvoice::IsValidIban(payerIban()) && !AskPayer())
+    const auto payerBic = [&] {
+        return einvoice::NormalizeBic(app->GetProfileString(kPaymentSection, "BIC", "").str());
+    };
+    const bool bicOk = payerBic().empty() || pay::IsBicForm(payerBic());
+    if ((!einvoice::IsValidIban(payerIban()) || !bicOk) && !AskPayer())
         return;
     const einvoice::Date today = TodayNow();
     if (today != m_plannedOn)
@@ -103,8 +109,8 @@ void CPaymentDlg::OnSave()
     pay::SaveRequest request;
     request.file = dialog.GetPathName().str();
     request.replace = true; // the save dialog asked; a run's file is refused all the same
-    request.payer = {app->GetProfileString(kPaymentSection, "NAME", "").str(), payerIban(),
-                     app->GetProfileString(kPaymentSection, "BIC", "").str(), PayerAddressSetting()};
+    request.payer = {app->GetProfileString(kPaymentSection, "NAME", "").str(), payerIban(), payerBic(),
+                     PayerAddressSetting()};
     request.execution = settings->execution;
     request.today = today;
     request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));

@@ -4,7 +4,6 @@
 // journal and the invoices, planning (and saving), the output
 // (zahllauf_output.cpp); --zuruecknehmen takes a run back instead.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -94,8 +93,7 @@ std::optional<pay::Payer> PayerOf(const Options& o, std::string& error)
             return std::nullopt;
         }
     }
-    for (char& c : payer.bic)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+    payer.bic = einvoice::NormalizeBic(payer.bic); // as --bic and the window take it
     if (payer.iban.empty() || payer.name.empty()) {
         error = "--sepa braucht --konto und --name: das Konto, von dem überwiesen wird.";
         return std::nullopt;
