@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/own_change.h"
 #include "platform/wnd.h"
 
 // Posted by a click on the check box of a row that asks first.
@@ -17,19 +18,3 @@ inline std::string FieldText(const CWnd& field)
     field.GetWindowText(text);
     return text.str();
 }
-
-// Marks, for as long as it lives, a change the window makes itself (to its
-// fields or its list), so that the notifications it causes are not taken
-// for the user's.
-class OwnChangeGuard
-{
-public:
-    explicit OwnChangeGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~OwnChangeGuard() { m_flag = m_old; }
-    OwnChangeGuard(const OwnChangeGuard&) = delete;
-    OwnChangeGuard& operator=(const OwnChangeGuard&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
