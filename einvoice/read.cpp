@@ -1,7 +1,8 @@
 // The entry points: a file or bytes, XML or PDF told apart by content.
+#include <filesystem>
+#include <fstream>
 #include <new>
 
-#include "einvoice/file_bytes.h"
 #include "einvoice/invoice.h"
 #include "einvoice/limits.h"
 #include "einvoice/messages.h"
@@ -44,15 +45,40 @@ ReadResult ReadInvoiceBytes(std::string_view bytes, const std::string& name)
 
 ReadResult ReadInvoiceFile(const std::string& path)
 {
-    std::string bytes;
-    switch (const FileProblem problem = ReadFileBytes(path, kMaxFileBytes, bytes)) {
-    case FileProblem::None:
-        return ReadInvoiceBytes(bytes, path);
-    case FileProblem::TooLarge:
-        return {std::nullopt, RefusedError(path, TooLarge())};
-    default:
-        return {std::nullopt, CannotOpenError(path, CannotOpenReason(problem))};
+    namespace fs = std::filesystem;
+    // The name is UTF-8 on every system (on Windows the path goes to the
+    // system's wide-character calls).
+    const fs::path file(std::u8string(path.begin(), path.end()));
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec || !fs::exists(status))
+        return {std::nullopt, CannotOpenError(path, "sie ist nicht vorhanden")};
+    if (fs::is_directory(status))
+        return {std::nullopt, CannotOpenError(path, "das ist ein Ordner")};
+    std::uintmax_t expected = 0;
+    if (fs::is_regular_file(status)) {
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && size > kMaxFileBytes)
+            return {std::nullopt, RefusedError(path, TooLarge())};
+        if (!ec)
+            expected = size;
     }
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {std::nullopt, CannotOpenError(path, "sie lässt sich nicht lesen")};
+    // Read with the bound in place: the size seen above may change, and a
+    // device or pipe has none.
+    std::string bytes;
+    bytes.reserve(std::size_t(expected)); // one allocation of the right size, not a doubling past it
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, std::size_t(in.gcount()));
+        if (bytes.size() > kMaxFileBytes)
+            return {std::nullopt, RefusedError(path, TooLarge())};
+    }
+    if (in.bad())
+        return {std::nullopt, CannotOpenError(path, "sie lässt sich nicht lesen")};
+    return ReadInvoiceBytes(bytes, path);
 }
 
 } // namespace einvoice

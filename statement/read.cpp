@@ -1,8 +1,9 @@
 // The entry points: a file or bytes, a ZIP, camt XML or MT940 told apart by
 // content.
+#include <filesystem>
+#include <fstream>
 #include <new>
 
-#include "einvoice/file_bytes.h"
 #include "einvoice/messages.h"
 #include "statement/camt_reader.h"
 #include "statement/limits.h"
@@ -70,15 +71,41 @@ ReadResult ReadStatementBytes(std::string_view bytes, const std::string& name)
 
 ReadResult ReadStatementFile(const std::string& path)
 {
+    namespace fs = std::filesystem;
+    // The name is UTF-8 on every system (on Windows the path goes to the
+    // system's wide-character calls).
+    const fs::path file(std::u8string(path.begin(), path.end()));
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec || !fs::exists(status))
+        return Failed(CannotOpenError(path, "sie ist nicht vorhanden"));
+    if (fs::is_directory(status))
+        return Failed(CannotOpenError(path, "das ist ein Ordner"));
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Failed(CannotOpenError(path, "sie lässt sich nicht lesen"));
+    // Read with the bound in place: a size seen before may change, and a
+    // device or pipe has none.
     std::string bytes;
-    switch (const einvoice::FileProblem problem = einvoice::ReadFileBytes(path, kMaxFileBytes, bytes)) {
-    case einvoice::FileProblem::None:
-        return ReadStatementBytes(bytes, path);
-    case einvoice::FileProblem::TooLarge:
-        return Failed(RefusedError(path, TooLarge()));
-    default:
-        return Failed(CannotOpenError(path, einvoice::CannotOpenReason(problem)));
+    if (fs::is_regular_file(status)) {
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && size > kMaxFileBytes)
+            return Failed(RefusedError(path, TooLarge()));
+        if (!ec) {
+            bytes.resize(std::size_t(size));
+            in.read(bytes.data(), std::streamsize(size));
+            bytes.resize(std::size_t(in.gcount()));
+        }
     }
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, std::size_t(in.gcount()));
+        if (bytes.size() > kMaxFileBytes)
+            return Failed(RefusedError(path, TooLarge()));
+    }
+    if (in.bad())
+        return Failed(CannotOpenError(path, "sie lässt sich nicht lesen"));
+    return ReadStatementBytes(bytes, path);
 }
 
 } // namespace statement
