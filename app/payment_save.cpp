@@ -7,9 +7,9 @@
 
 #include "app/payment_dlg.h"
 #include "app/take_back_dlg.h"
-#include "inbox/data_folder.h"
-#include "inbox/file_name.h"
 #include "einvoice/iban.h"
+#include "inbox/data_folder.h"
+#include "pay/journal_lookup.h"
 #include "pay/paths.h"
 #include "pay/save_run.h"
 #include "pay/sepa.h"
@@ -21,21 +21,9 @@
 
 bool CPaymentDlg::FindJournal(pay::JournalPlace& place, std::string& error) const
 {
-    std::string path = m_journalPath;
-    if (path.empty())
-        if (CWinApp* app = AfxGetApp())
-            path = app->GetProfileString(kPaymentSection, "JOURNAL", "").str();
-    bool own = false;
-    if (path.empty()) {
-        const std::optional<std::string> folder = skonto::UserDataFolder();
-        if (!folder) {
-            error = "Kein Benutzerordner für das Journal der Zahlläufe bekannt.";
-            return false;
-        }
-        path = *folder + skonto::kFolderSeparator + pay::kJournalFileName;
-        own = true;
-    }
-    return pay::LocateJournal(path, own, place, error);
+    CWinApp* app = AfxGetApp();
+    const std::string setting = app ? app->GetProfileString(kPaymentSection, "JOURNAL", "").str() : std::string();
+    return pay::FindJournal(m_journalPath, setting, skonto::UserDataFolder(), place, error);
 }
 
 bool CPaymentDlg::LoadJournal(pay::Journal& journal)
@@ -89,10 +77,16 @@ void CPaymentDlg::OnSave()
     CWinApp* app = AfxGetApp();
     if (!app)
         return;
+    // The payer's account as the command takes it from the settings: the
+    // IBAN and the BIC without blanks, in capitals.
     const auto payerIban = [&] {
         return einvoice::NormalizeIban(app->GetProfileString(kPaymentSection, "IBAN", "").str());
     };
-    if (!einvoice::IsValidIban(payerIban()) && !AskPayer())
+    const auto payerBic = [&] {
+        return einvoice::NormalizeBic(app->GetProfileString(kPaymentSection, "BIC", "").str());
+    };
+    const bool bicOk = payerBic().empty() || pay::IsBicForm(payerBic());
+    if ((!einvoice::IsValidIban(payerIban()) || !bicOk) && !AskPayer())
         return;
     const einvoice::Date today = TodayNow();
     if (today != m_plannedOn)
@@ -115,8 +109,8 @@ void CPaymentDlg::OnSave()
     pay::SaveRequest request;
     request.file = dialog.GetPathName().str();
     request.replace = true; // the save dialog asked; a run's file is refused all the same
-    request.payer = {app->GetProfileString(kPaymentSection, "NAME", "").str(), payerIban(),
-                     app->GetProfileString(kPaymentSection, "BIC", "").str(), PayerAddressSetting()};
+    request.payer = {app->GetProfileString(kPaymentSection, "NAME", "").str(), payerIban(), payerBic(),
+                     PayerAddressSetting()};
     request.execution = settings->execution;
     request.today = today;
     request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));

@@ -7,6 +7,7 @@
 
 #include "app/about_dlg.h"
 #include "app/invoice_fill.h"
+#include "app/own_change.h"
 #include "app/payment_dlg.h"
 #include "app/number_field.h"
 #include "build_settings.h"
@@ -35,19 +36,6 @@ CString LoadText(UINT id)
     return text;
 }
 
-// Marks the program's own changes of the inputs for the time it runs.
-class ProgramEdit
-{
-public:
-    explicit ProgramEdit(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~ProgramEdit() { m_flag = m_old; }
-    ProgramEdit(const ProgramEdit&) = delete;
-    ProgramEdit& operator=(const ProgramEdit&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 } // namespace
 
 CQuorvelDlg::CQuorvelDlg(CWnd* parent) : CDialog(IDD_QUORVEL_DIALOG, parent)
@@ -214,7 +202,7 @@ void CQuorvelDlg::Recalculate()
 void CQuorvelDlg::OnBerechnen()
 {
     // Cleaning the inputs is no edit of the user's.
-    ProgramEdit programEdit(m_programEdit);
+    OwnChangeGuard programEdit(m_programEdit);
     RunCreditLineComparison({m_editZkk, m_editSk, m_editSkz, m_editZz, m_editZinssatz});
 }
 
@@ -256,7 +244,7 @@ void CQuorvelDlg::ShowInvoice(const std::string& path, const einvoice::Invoice& 
     }
     const InvoiceFill fill = FillFromInvoice(invoice);
     {
-        ProgramEdit programEdit(m_programEdit);
+        OwnChangeGuard programEdit(m_programEdit);
         auto put = [](CEdit& edit, const std::optional<CString>& text) {
             if (text)
                 edit.SetWindowText(*text);

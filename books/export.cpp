@@ -1,6 +1,5 @@
 #include "books/export.h"
 
-#include <cstdio>
 #include <map>
 #include <ostream>
 
@@ -16,35 +15,6 @@ namespace
 {
 
 using einvoice::Decimal;
-
-// `s` as a JSON string literal; bytes that are no UTF-8 become U+FFFD.
-std::string Json(std::string_view s)
-{
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t len = Utf8SequenceLength(s, i);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        if (len > 1) {
-            out.append(s.substr(i, len));
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-        i += len;
-    }
-    return out + "\"";
-}
 
 std::string JsonAmount(const Decimal& d)
 {
@@ -161,19 +131,19 @@ void WriteTextSummary(std::ostream& out, const Export& e)
 
 void WriteJsonSummary(std::ostream& out, const Export& e)
 {
-    out << "{\"file\": " << (e.file ? Json(*e.file) : "null") << ", \"period\": {\"from\": \"" << e.from.Iso()
+    out << "{\"file\": " << (e.file ? JsonString(*e.file) : "null") << ", \"period\": {\"from\": \"" << e.from.Iso()
         << "\", \"to\": \"" << e.to.Iso() << "\"},\n\"payments\": [";
     bool first = true;
     for (const ExportedPayment& p : e.exported) {
-        out << (first ? "\n  " : ",\n  ") << "{\"seller\": " << Json(p.payment.seller)
-            << ", \"number\": " << Json(p.payment.number) << ", \"booking_date\": \"" << p.payment.booked.Iso()
+        out << (first ? "\n  " : ",\n  ") << "{\"seller\": " << JsonString(p.payment.seller)
+            << ", \"number\": " << JsonString(p.payment.number) << ", \"booking_date\": \"" << p.payment.booked.Iso()
             << "\", \"amount\": " << JsonAmount(p.payment.transferred)
             << ", \"discount\": " << JsonAmount(p.payment.discount) << ", \"lines\": [";
         bool firstLine = true;
         for (const Line& l : p.lines) {
             out << (firstLine ? "" : ", ") << "{\"amount\": " << JsonAmount(l.amount)
-                << ", \"account\": " << Json(l.account) << ", \"contra\": " << Json(l.contra)
-                << ", \"text\": " << Json(Shown(l.text)) << "}";
+                << ", \"account\": " << JsonString(l.account) << ", \"contra\": " << JsonString(l.contra)
+                << ", \"text\": " << JsonString(Shown(l.text)) << "}";
             firstLine = false;
         }
         out << "]}";
@@ -182,8 +152,8 @@ void WriteJsonSummary(std::ostream& out, const Export& e)
     out << (first ? "],\n" : "\n],\n") << "\"not_exported\": [";
     first = true;
     for (const NotExported& n : e.notExported) {
-        out << (first ? "\n  " : ",\n  ") << "{\"seller\": " << Json(n.payment.seller)
-            << ", \"number\": " << Json(n.payment.number) << ", \"reason\": " << Json(n.reason) << "}";
+        out << (first ? "\n  " : ",\n  ") << "{\"seller\": " << JsonString(n.payment.seller)
+            << ", \"number\": " << JsonString(n.payment.number) << ", \"reason\": " << JsonString(n.reason) << "}";
         first = false;
     }
     out << (first ? "],\n" : "\n],\n") << "\"totals\": {\"payments\": " << e.totals.payments

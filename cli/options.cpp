@@ -8,6 +8,7 @@
 
 #include "cli/numbers.h"
 #include "einvoice/iban.h"
+#include "inbox/file_name.h"
 #include "pay/calendar.h"
 #include "pay/sepa.h"
 
@@ -155,87 +156,139 @@ std::string IbanOption(std::string_view name, const std::string& value)
     return iban;
 }
 
-void SetOption(Options& o, std::string_view name, const std::string& value)
+int VatOption(const std::string& value)
 {
-    if (name == "--mwst") {
-        static constexpr std::array<std::string_view, 4> kRates{"0", "7", "16", "19"};
-        if (std::find(kRates.begin(), kRates.end(), value) == kRates.end())
-            throw UsageError("--mwst: " + Quoted(value) + " geht nicht; möglich sind 0, 7, 16 und 19.");
-        o.vatPercent = std::stoi(value);
-    } else if (name == "--format") {
-        if (value == "text")
-            o.format = Format::Text;
-        else if (value == "csv" && o.command != Command::Datev)
-            o.format = Format::Csv;
-        else if (value == "json")
-            o.format = Format::Json;
-        else if (value == "ics" && o.command == Command::Rechnungen)
-            o.format = Format::Ics;
-        else if (value == "xlsx" && (o.command == Command::Rechnungen || o.command == Command::Zahllauf))
-            o.format = Format::Xlsx;
-        else
-            throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind " +
-                             (o.command == Command::Datev        ? "text und json."
-                              : o.command == Command::Rechnungen ? "text, csv, json, ics und xlsx."
-                              : o.command == Command::Zahllauf   ? "text, csv, json und xlsx."
-                                                                 : "text, csv und json."));
-    } else if (name == "--heute") {
-        o.today = DateOption(name, value);
-    } else if (name == "--ausfuehrung") {
+    static constexpr std::array<std::string_view, 4> kRates{"0", "7", "16", "19"};
+    if (std::find(kRates.begin(), kRates.end(), value) == kRates.end())
+        throw UsageError("--mwst: " + Quoted(value) + " geht nicht; möglich sind 0, 7, 16 und 19.");
+    return std::stoi(value);
+}
+
+Format FormatOption(Command command, const std::string& value)
+{
+    if (value == "text")
+        return Format::Text;
+    if (value == "csv" && command != Command::Datev)
+        return Format::Csv;
+    if (value == "json")
+        return Format::Json;
+    if (value == "ics" && command == Command::Rechnungen)
+        return Format::Ics;
+    if (value == "xlsx" && (command == Command::Rechnungen || command == Command::Zahllauf))
+        return Format::Xlsx;
+    throw UsageError("--format: " + Quoted(value) + " gibt es nicht; möglich sind " +
+                     (command == Command::Datev        ? "text und json."
+                      : command == Command::Rechnungen ? "text, csv, json, ics und xlsx."
+                      : command == Command::Zahllauf   ? "text, csv, json und xlsx."
+                                                       : "text, csv und json."));
+}
+
+int LeadDaysOption(const std::string& value)
+{
+    if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), IsDigit) || std::stoi(value) > 30)
+        throw UsageError("--vorlauf: " + Quoted(value) + " ist keine Zahl von Banktagen von 0 bis 30.");
+    return std::stoi(value);
+}
+
+std::string StateOption(const std::string& value)
+{
+    if (!pay::StateFromCode(value))
+        throw UsageError("--bundesland: " + Quoted(value) +
+                         " gibt es nicht; möglich sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.");
+    return value;
+}
+
+std::string BicOption(const std::string& value)
+{
+    const std::string bic = einvoice::NormalizeBic(value);
+    if (!pay::IsBicForm(bic))
+        throw UsageError("--bic: " + Quoted(value) + " ist keine BIC (8 oder 11 Zeichen).");
+    return bic;
+}
+
+std::string CountryOption(const std::string& value)
+{
+    std::string code;
+    for (char c : value)
+        code += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        throw UsageError("--land: " + Quoted(value) + " ist kein Ländercode aus zwei Buchstaben (DE, AT …).");
+    return code;
+}
+
+// A value that must not be empty (a file name, a run); `what` says what is missing.
+std::string GivenOption(std::string_view name, const std::string& value, const char* what)
+{
+    if (value.empty())
+        throw UsageError(std::string(name) + ": " + what + " fehlt.");
+    return value;
+}
+
+// A text that must hold more than blanks.
+std::string TextOption(std::string_view name, const std::string& value, const char* what)
+{
+    if (value.find_first_not_of(" \t") == std::string::npos)
+        throw UsageError(std::string(name) + ": " + what + " fehlt.");
+    return value;
+}
+
+// The options of the payment run and its payer; false for any other name.
+bool SetRunOption(Options& o, std::string_view name, const std::string& value)
+{
+    if (name == "--ausfuehrung") {
         o.execution = DateOption(name, value);
     } else if (name == "--naechster-lauf") {
         o.nextRun = DateOption(name, value);
     } else if (name == "--vorlauf") {
-        if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), IsDigit) ||
-            std::stoi(value) > 30)
-            throw UsageError("--vorlauf: " + Quoted(value) + " ist keine Zahl von Banktagen von 0 bis 30.");
-        o.leadDays = std::stoi(value);
+        o.leadDays = LeadDaysOption(value);
         o.leadDaysGiven = true;
     } else if (name == "--bundesland") {
-        if (!pay::StateFromCode(value))
-            throw UsageError("--bundesland: " + Quoted(value) +
-                             " gibt es nicht; möglich sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.");
-        o.state = value;
+        o.state = StateOption(value);
     } else if (name == "--konto") {
         o.account = IbanOption(name, value);
     } else if (name == "--neue-iban") {
         o.newIbans.push_back(IbanOption(name, value));
     } else if (name == "--name") {
-        if (value.find_first_not_of(" \t") == std::string::npos)
-            throw UsageError("--name: der Name des Kontoinhabers fehlt.");
-        o.name = value;
+        o.name = TextOption(name, value, "der Name des Kontoinhabers");
     } else if (name == "--bic") {
-        const std::string bic = einvoice::NormalizeBic(value);
-        if (!pay::IsBicForm(bic))
-            throw UsageError("--bic: " + Quoted(value) + " ist keine BIC (8 oder 11 Zeichen).");
-        o.bic = bic;
+        o.bic = BicOption(value);
     } else if (name == "--strasse" || name == "--plz" || name == "--ort") {
-        if (value.find_first_not_of(" \t") == std::string::npos)
-            throw UsageError(std::string(name) + ": der Wert fehlt.");
-        (name == "--strasse" ? o.street : name == "--plz" ? o.postCode : o.town) = value;
+        (name == "--strasse" ? o.street : name == "--plz" ? o.postCode : o.town) = TextOption(name, value, "der Wert");
     } else if (name == "--land") {
-        std::string code;
-        for (char c : value)
-            code += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-            throw UsageError("--land: " + Quoted(value) + " ist kein Ländercode aus zwei Buchstaben (DE, AT …).");
-        o.country = code;
+        o.country = CountryOption(value);
     } else if (name == "--sepa") {
-        if (value.empty())
-            throw UsageError("--sepa: der Dateiname fehlt.");
-        o.sepaFile = value;
+        o.sepaFile = GivenOption(name, value, "der Dateiname");
     } else if (name == "--pain") {
         if (value != "09" && value != "03")
             throw UsageError("--pain: " + Quoted(value) + " gibt es nicht; möglich sind 09 und 03.");
         o.pain03 = value == "03";
+    } else if (name == "--journal") {
+        o.journal = GivenOption(name, value, "der Dateiname");
+    } else if (name == "--zuruecknehmen") {
+        o.takeBack = GivenOption(
+            name, value, o.command == Command::Kontoauszug ? "die Referenz der Buchung" : "die Datei oder die Lauf-ID");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SetOption(Options& o, std::string_view name, const std::string& value)
+{
+    if (SetRunOption(o, name, value))
+        return;
+    if (name == "--mwst") {
+        o.vatPercent = VatOption(value);
+    } else if (name == "--format") {
+        o.format = FormatOption(o.command, value);
+    } else if (name == "--heute") {
+        o.today = DateOption(name, value);
     } else if (name == "--von") {
         o.from = DateOption(name, value);
     } else if (name == "--bis") {
         o.to = DateOption(name, value);
     } else if (name == "--ausgabe" || name == "--kreditoren") {
-        if (value.empty())
-            throw UsageError(std::string(name) + ": der Dateiname fehlt.");
-        (name == "--ausgabe" ? o.output : o.creditorFile) = value;
+        (name == "--ausgabe" ? o.output : o.creditorFile) = GivenOption(name, value, "der Dateiname");
     } else if (IsIn(name, kDatevValueOptions)) {
         o.datevSettings[SettingKey(name)] = value;
     } else if (name == "--kredit") {
@@ -246,19 +299,8 @@ void SetOption(Options& o, std::string_view name, const std::string& value)
         o.discountDays = NumberOption(name, value);
     } else if (name == "--ziel") {
         o.paymentDays = NumberOption(name, value);
-    } else if (name == "--journal") {
-        if (value.empty())
-            throw UsageError("--journal: der Dateiname fehlt.");
-        o.journal = value;
-    } else if (name == "--zuruecknehmen") {
-        if (value.empty())
-            throw UsageError(o.command == Command::Kontoauszug ? "--zuruecknehmen: die Referenz der Buchung fehlt."
-                                                               : "--zuruecknehmen: die Datei oder die Lauf-ID fehlt.");
-        o.takeBack = value;
     } else if (name == "--rechnungen") {
-        if (value.empty())
-            throw UsageError("--rechnungen: der Ordner fehlt.");
-        o.invoiceFolders.push_back(value);
+        o.invoiceFolders.push_back(GivenOption(name, value, "der Ordner"));
     } else if (name == "--frist") {
         if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), IsDigit))
             throw UsageError("--frist: " + Quoted(value) + " ist keine Zahl von Banktagen von 0 bis 99.");
@@ -276,8 +318,7 @@ void CheckWorkbook(const Options& o)
     if (o.output && o.format != Format::Xlsx)
         throw UsageError("--ausgabe gehört zu --format xlsx.");
     std::error_code ec;
-    if (o.output && std::filesystem::exists(std::filesystem::symlink_status(
-                        std::filesystem::path(std::u8string(o.output->begin(), o.output->end())), ec)))
+    if (o.output && std::filesystem::exists(std::filesystem::symlink_status(PathFromName(*o.output), ec)))
         throw UsageError("Die Datei " + Quoted(*o.output) + " gibt es schon; sie wird nicht ersetzt.");
 }
 

@@ -1,7 +1,6 @@
 #include "cli/text_util.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ostream>
 
 #include "cli/numbers.h"
@@ -13,41 +12,6 @@ namespace skonto
 std::string FromWindows1252(std::string_view s)
 {
     return Windows1252ToUtf8(s);
-}
-
-std::string JsonString(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    for (std::size_t i = 0; i < s.size();) {
-        const char c = s[i];
-        const std::size_t n = Utf8SequenceLength(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        if (n > 1) {
-            out.append(s, i, n);
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-            out += buf;
-        } else {
-            out += c;
-        }
-        i += n;
-    }
-    out += '"';
-    return out;
 }
 
 std::string JsonAmount(const std::optional<einvoice::Decimal>& d)

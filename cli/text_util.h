@@ -12,13 +12,13 @@
 #include "einvoice/invoice.h"
 #include "inbox/text.h"
 #include "pay/workbook.h"
+#include "platform/textcodec.h"
 
 namespace skonto
 {
 
-// `s` as a JSON string literal, quotes included. Bytes that are not UTF-8
-// become U+FFFD, so the document stays valid whatever a file name holds.
-std::string JsonString(std::string_view s);
+// `s` as a JSON string literal (platform/textcodec.h).
+using ::JsonString;
 // JSON string of a decimal with two places ("2594.20"), or null.
 std::string JsonAmount(const std::optional<einvoice::Decimal>& d);
 // JSON string of an ISO date, or null.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <expat.h>
 #include <memory>
-#include <new>
 
 #include "einvoice/codes.h"
 #include "einvoice/collected.h"
@@ -17,6 +16,7 @@
 #include "einvoice/messages.h"
 #include "einvoice/skonto_text.h"
 #include "einvoice/skonto_words.h"
+#include "einvoice/xml_parser.h"
 
 namespace einvoice
 {
@@ -108,26 +108,14 @@ std::string UnknownDeclaredEncoding(std::string_view xml)
     return std::string(name);
 }
 
-struct ParserDeleter {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-
 // One parse. The handlers fill `m_collected`; a reason to stop ends the parse at once.
 class InvoiceParser
 {
 public:
     explicit InvoiceParser(const std::string& name) : m_name(name), m_paths(InvoicePaths::Get())
     {
-        m_parser.reset(XML_ParserCreateNS(nullptr, kNamespaceSeparator));
-        if (!m_parser)
-            throw std::bad_alloc();
-        XML_Parser p = m_parser.get();
-        XML_SetUserData(p, this);
-        XML_SetElementHandler(p, OnStart, OnEnd);
-        XML_SetStartDoctypeDeclHandler(p, OnDoctype);
-        XML_SetEntityDeclHandler(p, OnEntity);
-        XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
-        XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, this);
+        m_parser = NewXmlParser(this, OnStart, OnEnd, OnDoctype, OnEntity);
+        XML_SetUnknownEncodingHandler(m_parser.get(), OnUnknownEncoding, this);
         m_stack.reserve(kMaxXmlDepth + 1);
     }
 
@@ -762,7 +750,7 @@ private:
 
     std::string m_name;
     const InvoicePaths& m_paths;
-    std::unique_ptr<XML_ParserStruct, ParserDeleter> m_parser;
+    XmlParserPtr m_parser;
     std::vector<int> m_stack; // the trie node of each open element, -1 off the paths
     std::string m_text;
     std::string m_attribute; // unitCode of a period, schemeID of a tax registration

@@ -30,6 +30,12 @@ std::string DecodeFileText(std::string_view bytes);
 // not end inside a UTF-8 sequence. Byte limits of the program go through this.
 std::size_t Utf8SafePrefixLength(std::string_view s, std::size_t maxBytes);
 
+// `s` as a JSON string literal, quotes included: the quote, the backslash,
+// line feed and tab escaped, other control characters as \u00XX, and bytes
+// that are not UTF-8 as U+FFFD, so the document stays valid whatever a name
+// holds.
+std::string JsonString(std::string_view s);
+
 // True when `a` and `b` are equal with ASCII letters compared regardless of
 // case (section and key names, format names, keywords); other bytes, UTF-8
 // included, compare exactly.

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <expat.h>
 #include <memory>
-#include <new>
 
 #include "einvoice/iban.h"
+#include "einvoice/xml_parser.h"
 #include "einvoice/xml_reader.h"
 #include "statement/limits.h"
 #include "statement/reading.h"
@@ -236,10 +236,6 @@ const char* XmlProblem(XML_Error code)
     }
 }
 
-struct ParserDeleter {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-
 // The IBAN in its electronic form; most statements write it so already.
 std::string Iban(std::string_view text)
 {
@@ -266,15 +262,7 @@ class CamtParser
 public:
     explicit CamtParser(const std::string& name) : m_name(name), m_paths(CamtPaths::Get())
     {
-        m_parser.reset(XML_ParserCreateNS(nullptr, einvoice::kNamespaceSeparator));
-        if (!m_parser)
-            throw std::bad_alloc();
-        XML_Parser p = m_parser.get();
-        XML_SetUserData(p, this);
-        XML_SetElementHandler(p, OnStart, OnEnd);
-        XML_SetStartDoctypeDeclHandler(p, OnDoctype);
-        XML_SetEntityDeclHandler(p, OnEntity);
-        XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+        m_parser = einvoice::NewXmlParser(this, OnStart, OnEnd, OnDoctype, OnEntity);
         m_stack.reserve(kMaxXmlDepth + 1);
     }
 
@@ -768,7 +756,7 @@ private:
 
     std::string m_name;
     const CamtPaths& m_paths;
-    std::unique_ptr<XML_ParserStruct, ParserDeleter> m_parser;
+    einvoice::XmlParserPtr m_parser;
     std::vector<int> m_stack; // the graph node of each open element, -1 off the paths
     std::string m_text;
     bool m_collecting = false;

@@ -137,4 +137,24 @@ TEST(TextCodec, Utf8SafePrefixLength)
         EXPECT_EQ(Utf8SafePrefixLength(c.s, c.max), c.expected) << c.name;
 }
 
+TEST(TextCodec, JsonStringEscapesWhatJsonMustAndKeepsTheRest)
+{
+    const struct {
+        std::string s;
+        const char* expected;
+    } cases[] = {
+        {"", "\"\""},
+        {"M\xC3\xBCller \xE2\x82\xAC", "\"M\xC3\xBCller \xE2\x82\xAC\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"1\n2\t3", "\"1\\n2\\t3\""},
+        {std::string("\x01\r\x7F", 3), "\"\\u0001\\u000d\\u007f\""},
+        {std::string("\0", 1), "\"\\u0000\""},
+        // Not UTF-8: a replacement character each, the rest kept.
+        {"x\xE4y\xC3", "\"x\xEF\xBF\xBDy\xEF\xBF\xBD\""},
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonString(c.s), c.expected) << c.s;
+}
+
 } // namespace

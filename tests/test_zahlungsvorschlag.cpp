@@ -456,6 +456,45 @@ TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
     EXPECT_TRUE(std::filesystem::exists(savePath));
 }
 
+// The BIC of the settings counts as the command counts it: blanks and small
+// letters are taken; one that is no BIC asks for the payer before the file.
+TEST_F(PaymentWindow, TheSettingsBicIsTakenAsTheCommandTakesIt)
+{
+    const auto payerAgent = [&] {
+        std::ifstream in(savePath, std::ios::binary);
+        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = xml.find("<DbtrAgt>");
+        return at == std::string::npos ? std::string() : xml.substr(at, xml.find("</DbtrAgt>") - at);
+    };
+    const std::string account = std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban;
+    WriteSettings(account + "\r\nBIC=coba deff xxx\r\n");
+    Start();
+    savePath = dataDir.Path("Zahllauf.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    EXPECT_EQ(payerAgent(), "<DbtrAgt><FinInstnId><BICFI>COBADEFFXXX</BICFI></FinInstnId>");
+}
+
+TEST_F(PaymentWindow, ASettingsBicThatIsNoneAsksForThePayer)
+{
+    const std::string account = std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban;
+    WriteSettings(account + "\r\nBIC=KEINE\r\n");
+    Start();
+    savePath = dataDir.Path("Zahllauf.xml");
+    std::string shownBic;
+    WhenShown<CPayerDlg>([&](CPayerDlg& payer) {
+        CString text;
+        payer.m_editBic.GetWindowText(text);
+        shownBic = text.str();
+        driver->Type(payer.m_editBic.m_hWnd, "COBADEFFXXX");
+        driver->Click(payer.GetDlgItem(IDOK)->m_hWnd);
+    });
+    pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_SAVE, BN_CLICKED), LPARAM(Item(IDC_PAY_SAVE)));
+    EXPECT_EQ(shownBic, "KEINE");
+    EXPECT_NE(SettingsText().find("BIC=COBADEFFXXX"), std::string::npos) << SettingsText();
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    CheckSchema(savePath, "Zahllauf-bic.xml");
+}
+
 // A file that cannot be read is a grey row of its own, without a check box
 // and without a message box; the others are planned as ever.
 TEST_F(PaymentWindow, UnreadableFilesAreGreyRows)
