@@ -53,7 +53,7 @@ constexpr EventEntry kEvents[] = {
     {Event::Transferred, "überwiesen"},   {Event::Saved, "gespeichert"},
     {Event::TakenBack, "zurückgenommen"}, {Event::Booked, "gebucht"},
     {Event::Returned, "zurückgekommen"},  {Event::PaidElsewhere, "außerhalb gezahlt"},
-    {Event::Exported, "exportiert"},
+    {Event::Exported, "exportiert"},      {Event::BatchSaved, "Stapel gespeichert"},
 };
 
 bool NeedsGuard(std::string_view s)
@@ -231,6 +231,8 @@ bool NewRowOf(std::vector<std::string>& f, JournalRow& row)
                IsElectronicIban(NormalIban(row.iban));
     case Event::Saved:
         return !row.run.empty() && row.execution.has_value();
+    case Event::BatchSaved:
+        return !row.source.empty();
     default:
         return !row.run.empty() || !row.reference.empty();
     }
