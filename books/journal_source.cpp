@@ -21,7 +21,7 @@ std::optional<einvoice::Decimal> GermanDecimal(std::string_view text)
 
 // What the journal says of one payment, from its events.
 struct PaymentState {
-    std::optional<einvoice::Date> booked; // the latest `gebucht`
+    std::optional<einvoice::Date> booked; // the latest `gebucht` or `außerhalb gezahlt`
     bool exported = false;
 };
 
@@ -75,12 +75,13 @@ std::vector<PaymentState> StatesOf(const pay::Journal& journal)
             ++next;
             continue;
         }
-        if (r.run.empty() || (r.event != pay::Event::Booked && r.event != pay::Event::Exported))
+        const bool booked = r.event == pay::Event::Booked || r.event == pay::Event::PaidElsewhere;
+        if (r.run.empty() || (!booked && r.event != pay::Event::Exported))
             continue;
         const auto it = byReference.find(key(r));
         if (it == byReference.end())
             continue;
-        if (r.event == pay::Event::Booked)
+        if (booked)
             states[it->second].booked = r.date;
         else if (counting[i])
             states[it->second].exported = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The payments of the journal of payment runs (pay/journal.h), as the DATEV
 // export reads them. A payment is the journal's `überwiesen` row with its
-// later events: it is in a period when the bank booked it then (`gebucht`),
+// later events: it is in a period when the bank booked it then (`gebucht`,
+// or `außerhalb gezahlt` for one settled another way: its latest such date),
 // or, with `unbooked`, when it is only transferred and its run was executed
 // then. A payment taken back or returned is in no period; one exported
 // before only with `again`.

@@ -87,7 +87,8 @@ Optionen:
   --pain 09|03   Version der Datei: pain.001.001.09 (Standard) oder .03
   --strasse S, --plz P, --ort O, --land XX   die eigene Anschrift, die eine
                  Überweisung außerhalb des EWR braucht (nur pain.001.001.09)
-  --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat
+  --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat;
+                 bei datev: auch schon exportierte Zahlungen
   --neue-iban IBAN  eine geänderte IBAN eines Lieferanten freigeben (nur genau diese;
                  mehrfach möglich)
   --journal DATEI  das Journal der Zahlläufe, etwa auf einem gemeinsamen Laufwerk

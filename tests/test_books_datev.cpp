@@ -596,7 +596,7 @@ TEST(DatevFile, Summaries)
 }
 
 // The journal's payments as the export reads them: booked in the period
-// (gebucht), or only transferred with --auch-ungebucht; never one taken back;
+// (gebucht, außerhalb gezahlt), or only transferred with --auch-ungebucht; never one taken back;
 // one exported before only again with --erneut; the split as recorded.
 TEST(DatevSource, TheJournalsEventsSayWhatIsInThePeriod)
 {
@@ -641,6 +641,7 @@ TEST(DatevSource, TheJournalsEventsSayWhatIsInThePeriod)
     const pay::JournalRow d = transfer("D GmbH", "D-1", "2026-03-10", "19:23,80");
     const pay::JournalRow e = transfer("E GmbH", "E-1", "2026-03-10", "19:23,80");
     const pay::JournalRow f = transfer("F GmbH", "F-1", "2026-03-10", "19:23,80");
+    const pay::JournalRow g = transfer("G GmbH", "G-1", "2026-02-20", "19:23,80");
     const std::vector<pay::JournalRow> rows = {
         a,
         b,
@@ -648,7 +649,9 @@ TEST(DatevSource, TheJournalsEventsSayWhatIsInThePeriod)
         d,
         e,
         f,
-        event(a, pay::Event::Booked, "2026-03-02"),    // booked in March
+        g,
+        event(a, pay::Event::Booked, "2026-03-02"), // booked in March
+        event(g, pay::Event::PaidElsewhere, "2026-03-20"),
         event(c, pay::Event::TakenBack, "2026-03-06"), // never
         event(d, pay::Event::Booked, "2026-03-11"),
         event(e, pay::Event::Booked, "2026-03-11"),
@@ -670,13 +673,14 @@ TEST(DatevSource, TheJournalsEventsSayWhatIsInThePeriod)
             all += (all.empty() ? "" : " ") + p.number + "@" + p.booked.German();
         return all;
     };
-    EXPECT_EQ(numbers(false, false), "A-1@02.03.2026 E-1@11.03.2026");
-    EXPECT_EQ(numbers(true, false), "A-1@02.03.2026 B-1@02.03.2026 E-1@11.03.2026");
-    EXPECT_EQ(numbers(true, true), "A-1@02.03.2026 B-1@02.03.2026 D-1@11.03.2026 E-1@11.03.2026 F-1@11.03.2026");
+    EXPECT_EQ(numbers(false, false), "A-1@02.03.2026 E-1@11.03.2026 G-1@20.03.2026");
+    EXPECT_EQ(numbers(true, false), "A-1@02.03.2026 B-1@02.03.2026 E-1@11.03.2026 G-1@20.03.2026");
+    EXPECT_EQ(numbers(true, true),
+              "A-1@02.03.2026 B-1@02.03.2026 D-1@11.03.2026 E-1@11.03.2026 F-1@11.03.2026 G-1@20.03.2026");
 
     std::vector<Payment> out;
     ASSERT_TRUE(source({D("2026-03-01"), D("2026-03-31"), true, false}, out, error));
-    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out.size(), 4u);
     EXPECT_TRUE(out[1].discountKnown);
     EXPECT_EQ(out[1].due, Dec("1190.00"));
     EXPECT_EQ(out[1].discount, Dec("23.80"));
