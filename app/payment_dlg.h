@@ -84,7 +84,7 @@ public:
     void OnChooseFolder();
     void OnPayer();
     void OnSave();
-    // "Zahllauf zurücknehmen…" (payment_save.cpp).
+    // "Zahllauf zurücknehmen…".
     void OnTakeBack();
 
 protected:
@@ -108,6 +108,10 @@ protected:
 #endif
 
 private:
+    // The member functions are defined by job: payment_dlg.cpp (messages,
+    // layout, settings), payment_plan.cpp (reading and planning),
+    // payment_list.cpp (the list and the sum line), payment_save.cpp (the
+    // journal, saving, taking back).
     struct Anchor {
         int id;
         bool moveX, moveY, growX, growY;
@@ -120,11 +124,11 @@ private:
     void SaveSettings();
     // Reads the sources and plans them anew (user checks are lost).
     void Load();
-    // The journal of earlier runs (payment_save.cpp): where it is, and read
-    // without the lock for the list; a failure is said once.
+    // The journal of earlier runs: where it is, and read without the lock
+    // for the list; a failure is said once.
     bool FindJournal(pay::JournalPlace& place, std::string& error) const;
     bool LoadJournal(pay::Journal& journal);
-    // Saving (payment_save.cpp): the plan checked again under the lock.
+    // Saving: the plan checked again under the lock.
     std::vector<pay::PlannedInvoice> RecheckUnderLock(const pay::RunSettings& settings, const pay::Journal& journal,
                                                       std::string& stop);
     std::string SuggestedFile(const einvoice::Date& execution);

@@ -7,9 +7,9 @@
 
 #include "app/payment_dlg.h"
 #include "app/take_back_dlg.h"
-#include "inbox/data_folder.h"
-#include "inbox/file_name.h"
 #include "einvoice/iban.h"
+#include "inbox/data_folder.h"
+#include "pay/journal_lookup.h"
 #include "pay/paths.h"
 #include "pay/save_run.h"
 #include "pay/sepa.h"
@@ -21,21 +21,9 @@
 
 bool CPaymentDlg::FindJournal(pay::JournalPlace& place, std::string& error) const
 {
-    std::string path = m_journalPath;
-    if (path.empty())
-        if (CWinApp* app = AfxGetApp())
-            path = app->GetProfileString(kPaymentSection, "JOURNAL", "").str();
-    bool own = false;
-    if (path.empty()) {
-        const std::optional<std::string> folder = skonto::UserDataFolder();
-        if (!folder) {
-            error = "Kein Benutzerordner für das Journal der Zahlläufe bekannt.";
-            return false;
-        }
-        path = *folder + skonto::kFolderSeparator + pay::kJournalFileName;
-        own = true;
-    }
-    return pay::LocateJournal(path, own, place, error);
+    CWinApp* app = AfxGetApp();
+    const std::string setting = app ? app->GetProfileString(kPaymentSection, "JOURNAL", "").str() : std::string();
+    return pay::FindJournal(m_journalPath, setting, skonto::UserDataFolder(), place, error);
 }
 
 bool CPaymentDlg::LoadJournal(pay::Journal& journal)

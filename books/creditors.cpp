@@ -7,6 +7,7 @@
 
 #include "books/csv_fields.h"
 #include "pay/identity.h"
+#include "pay/paths.h"
 #include "platform/textcodec.h"
 
 namespace books
@@ -87,7 +88,7 @@ bool Creditors::Parse(std::string_view bytes, const std::string& name, std::size
 
 bool Creditors::Load(const std::string& path, std::size_t maxDigits, std::string& error)
 {
-    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+    std::ifstream in(pay::PathOf(path), std::ios::binary);
     std::string bytes;
     char chunk[1 << 16];
     while (in && bytes.size() <= kMaxCreditorFileBytes) {

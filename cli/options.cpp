@@ -8,6 +8,7 @@
 
 #include "cli/numbers.h"
 #include "einvoice/iban.h"
+#include "inbox/file_name.h"
 #include "pay/calendar.h"
 #include "pay/sepa.h"
 
@@ -259,8 +260,7 @@ void CheckWorkbook(const Options& o)
     if (o.output && o.format != Format::Xlsx)
         throw UsageError("--ausgabe gehört zu --format xlsx.");
     std::error_code ec;
-    if (o.output && std::filesystem::exists(std::filesystem::symlink_status(
-                        std::filesystem::path(std::u8string(o.output->begin(), o.output->end())), ec)))
+    if (o.output && std::filesystem::exists(std::filesystem::symlink_status(PathFromName(*o.output), ec)))
         throw UsageError("Die Datei " + Quoted(*o.output) + " gibt es schon; sie wird nicht ersetzt.");
 }
 

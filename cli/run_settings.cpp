@@ -3,8 +3,7 @@
 #include <iostream>
 
 #include "inbox/data_folder.h"
-#include "inbox/file_name.h"
-#include "pay/journal.h"
+#include "pay/journal_lookup.h"
 #include "platform/profile.h"
 
 namespace skonto
@@ -20,18 +19,8 @@ std::string PaymentSetting(const char* key)
 
 bool FindRunJournal(const std::optional<std::string>& given, pay::JournalPlace& place)
 {
-    std::string path = given.value_or(PaymentSetting("JOURNAL"));
-    bool own = false;
-    if (path.empty()) {
-        const std::optional<std::string> folder = UserDataFolder();
-        if (!folder) {
-            std::cerr << "skonto: Kein Benutzerordner für das Journal der Zahlläufe bekannt (HOME fehlt).\n";
-            return false;
-        }
-        path = *folder + kFolderSeparator + pay::kJournalFileName;
-        own = true;
-    }
-    if (std::string error; !pay::LocateJournal(path, own, place, error)) {
+    if (std::string error;
+        !pay::FindJournal(given.value_or(""), PaymentSetting("JOURNAL"), UserDataFolder(), place, error)) {
         std::cerr << "skonto: " << error << '\n';
         return false;
     }

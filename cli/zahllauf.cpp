@@ -1,29 +1,29 @@
 // `skonto zahllauf`: one payment run over the invoices named, printed as a
 // table, CSV or JSON, and with --sepa the transfer file and its journal rows.
+// The steps: the options (with the settings file's defaults), reading the
+// journal and the invoices, planning (and saving), the output
+// (zahllauf_output.cpp); --zuruecknehmen takes a run back instead.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
-#include <map>
 #include <ostream>
-#include <stdexcept>
+#include <system_error>
 
 #include "cli/commands.h"
-#include "inbox/data_folder.h"
-#include "inbox/file_name.h"
 #include "cli/numbers.h"
 #include "cli/run_settings.h"
-#include "inbox/read_invoices.h"
 #include "cli/text_util.h"
+#include "cli/zahllauf_run.h"
 #include "einvoice/iban.h"
+#include "inbox/file_name.h"
+#include "inbox/read_invoices.h"
 #include "pay/journal_file.h"
-#include "pay/plan.h"
 #include "pay/save_run.h"
-#include "pay/sepa.h"
 #include "pay/workbook.h"
 #include "platform/clock.h"
-#include "platform/profile.h"
 
 namespace skonto
 {
@@ -32,395 +32,9 @@ namespace
 {
 
 using einvoice::Date;
-using einvoice::Decimal;
 using pay::Decision;
 using pay::PlannedInvoice;
-
-struct SepaWritten {
-    std::string file;
-    std::string version;
-    std::string messageId;
-    Decimal sum;
-};
-
-// One run: its plan, the transfers of the invoices paid now (and which
-// invoice each belongs to), the totals and the file written, if any.
-struct Run {
-    Date execution, nextRun;
-    std::vector<PlannedInvoice> plan;
-    std::vector<pay::Transfer> transfers;
-    std::map<const PlannedInvoice*, const pay::Transfer*> transferOf;
-    pay::RunTotals totals;
-    std::optional<SepaWritten> sepa;
-    bool sepaAsked = false;
-    std::vector<std::string> notes;    // German, one sentence each
-    std::vector<FileError> unreadable; // files (or lines) that could not be read
-};
-
-std::string German(const std::optional<Date>& d)
-{
-    return d ? d->German() : "";
-}
-
-std::string Amount(const Decimal& d)
-{
-    return GermanAmount(d, true);
-}
-
-const char* DecisionWord(Decision d)
-{
-    switch (d) {
-    case Decision::Now:
-        return "jetzt";
-    case Decision::Later:
-        return "später";
-    case Decision::Excluded:
-        break;
-    }
-    return "nicht überweisen";
-}
-
-std::string ReasonCode(const PlannedInvoice& p)
-{
-    if (p.decision == Decision::Excluded)
-        return pay::ExclusionCode(p.exclusion);
-    if (p.decision == Decision::Now)
-        return pay::NowReasonCode(p.nowReason);
-    return "";
-}
-
-// "2,00 % bis 30.03.2026", "fällig 19.04.2026" or "sofort".
-std::string TermText(const PlannedInvoice& p)
-{
-    if (p.term)
-        return GermanAmount(p.invoice.terms[p.term->index].percent, true) + " % bis " + p.term->deadline.German();
-    if (p.dueDate)
-        return "fällig " + p.dueDate->German();
-    return "sofort";
-}
-
-std::string NowNote(const PlannedInvoice& p)
-{
-    std::string note;
-    switch (p.nowReason) {
-    case pay::NowReason::Skonto:
-        note = "Skonto";
-        break;
-    case pay::NowReason::Due:
-        note = "fällig";
-        break;
-    case pay::NowReason::Overdue:
-        note = "überfällig";
-        break;
-    case pay::NowReason::Immediate:
-        note = "sofort fällig";
-        break;
-    }
-    if (p.paidAgain)
-        note += ", " + p.detail;
-    return p.newIban ? note + ", neue IBAN" : note;
-}
-
-// A plain table: columns padded to their widest cell, numbers to the right.
-class Table
-{
-public:
-    Table(std::vector<std::string> titles, std::vector<bool> right) : m_right(std::move(right))
-    {
-        m_rows.push_back(std::move(titles));
-    }
-    void Add(std::vector<std::string> row)
-    {
-        for (std::string& c : row)
-            c = OneLine(c);
-        m_rows.push_back(std::move(row));
-    }
-    void Write(std::ostream& out) const
-    {
-        std::vector<std::size_t> width(m_right.size());
-        for (const auto& row : m_rows)
-            for (std::size_t k = 0; k < row.size(); ++k)
-                width[k] = std::max(width[k], DisplayWidth(row[k]));
-        for (const auto& row : m_rows) {
-            std::string line;
-            for (std::size_t k = 0; k < row.size(); ++k) {
-                const std::string pad(width[k] - DisplayWidth(row[k]), ' ');
-                line += k ? "  " : "";
-                line += m_right[k] ? pad + row[k] : row[k] + pad;
-            }
-            line.erase(line.find_last_not_of(' ') + 1);
-            out << line << '\n';
-        }
-    }
-
-private:
-    std::vector<bool> m_right;
-    std::vector<std::vector<std::string>> m_rows;
-};
-
-std::vector<std::string> Cells(const PlannedInvoice& p, const std::string& note)
-{
-    return {p.invoice.seller,    p.invoice.number,
-            TermText(p),         German(p.latestExecution),
-            Amount(p.amountDue), p.term ? Amount(p.discount) : "–",
-            Amount(p.amount),    note};
-}
-
-Table NewTable(const char* last)
-{
-    return Table({"Lieferant", "Rechnung", "Frist", "Späteste Ausführung", "Betrag", "Skonto", "Überweisung", last},
-                 {false, false, false, false, true, true, true, false});
-}
-
-void WriteText(std::ostream& out, const Run& run)
-{
-    out << "Zahllauf am " << run.execution.German() << ", nächster Lauf am " << run.nextRun.German() << "\n";
-    for (const std::string& note : run.notes)
-        out << "Hinweis: " << note << "\n";
-
-    // Now: by seller, each seller's open credit notes under its payments, so
-    // they can be set off by hand.
-    std::vector<const PlannedInvoice*> now, later, excluded, changed;
-    for (const PlannedInvoice& p : run.plan)
-        (p.decision == Decision::Now              ? now
-         : p.decision == Decision::Later          ? later
-         : p.exclusion == pay::Exclusion::Changed ? changed
-                                                  : excluded)
-            .push_back(&p);
-    std::stable_sort(now.begin(), now.end(), [](const PlannedInvoice* a, const PlannedInvoice* b) {
-        return a->invoice.seller < b->invoice.seller;
-    });
-    std::stable_sort(later.begin(), later.end(), [](const PlannedInvoice* a, const PlannedInvoice* b) {
-        return a->latestExecution < b->latestExecution;
-    });
-
-    out << "\nJetzt überweisen\n";
-    if (now.empty()) {
-        out << "  keine\n";
-    } else {
-        Table t = NewTable("Hinweis");
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            t.Add(Cells(*now[i], NowNote(*now[i])));
-            if (i + 1 < now.size() && now[i + 1]->sellerKey == now[i]->sellerKey)
-                continue;
-            for (const PlannedInvoice* c : excluded)
-                if (c->exclusion == pay::Exclusion::CreditNote && c->sellerKey == now[i]->sellerKey)
-                    t.Add({"", "  Gutschrift " + c->invoice.number, "", "", Amount(c->amountDue), "", "",
-                           "offen, zum Verrechnen"});
-        }
-        t.Write(out);
-    }
-
-    out << "\nSpäter\n";
-    if (later.empty()) {
-        out << "  keine\n";
-    } else {
-        Table t = NewTable("");
-        for (const PlannedInvoice* p : later)
-            t.Add(Cells(*p, ""));
-        t.Write(out);
-    }
-
-    if (!changed.empty()) {
-        // Paid before, and the invoice asks for more now: the difference is
-        // paid by hand, or the invoice let in again with --erneut.
-        out << "\nGeänderte Rechnungen\n";
-        Table t = NewTable("Grund");
-        for (const PlannedInvoice* p : changed)
-            t.Add(Cells(*p, std::string(pay::ExclusionCode(p->exclusion)) + ": " + p->detail));
-        t.Write(out);
-    }
-
-    out << "\nNicht überweisen\n";
-    if (excluded.empty()) {
-        out << "  keine\n";
-    } else {
-        Table t = NewTable("Grund");
-        for (const PlannedInvoice* p : excluded)
-            t.Add(Cells(*p, std::string(pay::ExclusionCode(p->exclusion)) + ": " + p->detail));
-        t.Write(out);
-    }
-
-    if (!run.unreadable.empty()) {
-        out << "\nNicht gelesen\n";
-        for (const FileError& e : run.unreadable)
-            out << "  " << OneLine(e.file) << ": " << OneLine(e.message) << '\n';
-    }
-
-    out << '\n';
-    WriteLabelled(out, {{"Überweisungen", std::to_string(run.totals.transfers)},
-                        {"Summe", Amount(run.totals.amount)},
-                        {"Skonto gewonnen", Amount(run.totals.discount)}});
-    if (run.sepa)
-        out << "\nSEPA-Datei: " << run.sepa->file << " (" << run.sepa->version << "), Summe " << Amount(run.sepa->sum)
-            << " EUR\n";
-    else if (run.sepaAsked)
-        out << "\nSEPA-Datei: keine, es gibt nichts zu überweisen.\n";
-}
-
-// The columns of the CSV and of the workbook, one typed cell each.
-pay::Sheet RunTable(const Run& run)
-{
-    using pay::SheetCell;
-    pay::Sheet sheet;
-    sheet.name = "Zahllauf";
-    sheet.header = {"Entscheidung", "Grund",           "Lieferant",        "USt-IdNr",  "Rechnung",
-                    "Datei",        "Skonto %",        "Skontofrist",      "Fällig am", "Späteste Ausführung",
-                    "Betrag",       "Skonto",          "Überweisung",      "Empfänger", "IBAN",
-                    "BIC",          "Ende-zu-Ende-ID", "Verwendungszweck", "Neue IBAN", "Hinweis"};
-    for (const PlannedInvoice& p : run.plan) {
-        const auto it = run.transferOf.find(&p);
-        const pay::Transfer* t = it == run.transferOf.end() ? nullptr : it->second;
-        std::vector<SheetCell> cells{
-            SheetCell::Text(DecisionWord(p.decision)),
-            SheetCell::Text(ReasonCode(p)),
-            SheetCell::Text(p.invoice.seller),
-            SheetCell::Text(p.invoice.sellerVatId),
-            SheetCell::Text(p.invoice.number),
-            SheetCell::Text(p.file),
-            SheetCell::Percent(p.term ? std::optional(p.invoice.terms[p.term->index].percent) : std::nullopt),
-            SheetCell::Date(p.term ? std::optional(p.term->deadline) : std::nullopt),
-            SheetCell::Date(p.dueDate),
-            SheetCell::Date(p.latestExecution),
-            SheetCell::Amount(p.amountDue),
-            SheetCell::Amount(p.discount),
-            SheetCell::Amount(p.amount),
-            SheetCell::Text(p.payeeName),
-            SheetCell::Text(p.iban),
-            SheetCell::Text(p.bic),
-            SheetCell::Text(t ? t->endToEndId : ""),
-            SheetCell::Text(t ? t->remittance : ""),
-            SheetCell::Text(p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : ""),
-            SheetCell::Text(p.decision == Decision::Excluded ? p.detail : "")};
-        for (SheetCell& c : cells)
-            if (c.kind == SheetCell::Kind::Text && c.text.empty())
-                c = SheetCell::Empty();
-        sheet.rows.push_back(std::move(cells));
-    }
-    // What the run could not read, and what it says of its dates: rows of
-    // their own, the text under "Hinweis".
-    const std::size_t columns = sheet.header.size();
-    for (const FileError& e : run.unreadable) {
-        std::vector<SheetCell> cells(columns);
-        cells[0] = SheetCell::Text("nicht gelesen");
-        cells[5] = SheetCell::Text(e.file);
-        cells[columns - 1] = SheetCell::Text(e.message);
-        sheet.rows.push_back(std::move(cells));
-    }
-    for (const std::string& note : run.notes) {
-        std::vector<SheetCell> cells(columns);
-        cells[0] = SheetCell::Text("hinweis");
-        cells[columns - 1] = SheetCell::Text(note);
-        sheet.rows.push_back(std::move(cells));
-    }
-    return sheet;
-}
-
-void WriteCsv(std::ostream& out, const Run& run)
-{
-    WriteCsvSheet(out, RunTable(run));
-}
-
-std::string JsonOrNull(const std::string& s)
-{
-    return s.empty() ? "null" : JsonString(s);
-}
-
-void WriteJson(std::ostream& out, const Run& run)
-{
-    const auto common = [&](const PlannedInvoice& p) {
-        return "{\"file\": " + JsonString(p.file) + ", \"number\": " + JsonString(p.invoice.number) +
-               ", \"seller\": " + JsonString(p.invoice.seller);
-    };
-    out << "{\"execution_date\": " << JsonDate(run.execution) << ", \"next_run\": " << JsonDate(run.nextRun)
-        << ",\n\"notes\": [";
-    bool first = true;
-    for (const std::string& note : run.notes) {
-        out << (first ? "" : ", ") << JsonString(note);
-        first = false;
-    }
-    out << "],\n\"payments\": [";
-    first = true;
-    for (const PlannedInvoice& p : run.plan) {
-        if (p.decision != Decision::Now)
-            continue;
-        const pay::Transfer& t = *run.transferOf.at(&p);
-        out << (first ? "\n  " : ",\n  ") << common(p) << ", \"payee\": {\"name\": " << JsonString(p.payeeName)
-            << ", \"iban\": " << JsonString(p.iban) << ", \"bic\": " << JsonOrNull(p.bic) << "}"
-            << ", \"amount_due\": " << JsonAmount(p.amountDue) << ", \"discount\": " << JsonAmount(p.discount)
-            << ", \"amount\": " << JsonAmount(p.amount) << ", \"reason\": " << JsonString(ReasonCode(p))
-            << ", \"term\": ";
-        if (p.term)
-            out << "{\"percent\": " << JsonAmount(p.invoice.terms[p.term->index].percent)
-                << ", \"deadline\": " << JsonDate(p.term->deadline)
-                << ", \"latest_execution\": " << JsonDate(p.term->latestExecution) << "}";
-        else
-            out << "null";
-        out << ", \"due_date\": " << JsonDate(p.dueDate) << ", \"end_to_end_id\": " << JsonString(t.endToEndId)
-            << ", \"remittance\": " << JsonString(t.remittance) << ", \"new_iban\": " << (p.newIban ? "true" : "false")
-            << "}";
-        first = false;
-    }
-    out << (first ? "],\n" : "\n],\n") << "\"later\": [";
-    first = true;
-    for (const PlannedInvoice& p : run.plan) {
-        if (p.decision != Decision::Later)
-            continue;
-        out << (first ? "\n  " : ",\n  ") << common(p) << ", \"latest_execution\": " << JsonDate(p.latestExecution)
-            << ", \"discount\": " << JsonAmount(p.discount) << ", \"amount\": " << JsonAmount(p.amount) << "}";
-        first = false;
-    }
-    out << (first ? "],\n" : "\n],\n") << "\"excluded\": [";
-    first = true;
-    for (const PlannedInvoice& p : run.plan) {
-        if (p.decision != Decision::Excluded)
-            continue;
-        out << (first ? "\n  " : ",\n  ") << common(p) << ", \"reason\": " << JsonString(ReasonCode(p))
-            << ", \"detail\": " << JsonString(p.detail) << "}";
-        first = false;
-    }
-    out << (first ? "],\n" : "\n],\n") << "\"unreadable\": [";
-    first = true;
-    for (const FileError& e : run.unreadable) {
-        out << (first ? "\n  " : ",\n  ") << "{\"file\": " << JsonString(e.file)
-            << ", \"message\": " << JsonString(e.message) << "}";
-        first = false;
-    }
-    out << (first ? "],\n" : "\n],\n") << "\"totals\": {\"transfers\": " << run.totals.transfers
-        << ", \"amount\": " << JsonAmount(run.totals.amount) << ", \"discount\": " << JsonAmount(run.totals.discount)
-        << "},\n\"sepa\": ";
-    if (run.sepa)
-        out << "{\"file\": " << JsonString(run.sepa->file) << ", \"version\": " << JsonString(run.sepa->version)
-            << ", \"message_id\": " << JsonString(run.sepa->messageId) << "}";
-    else
-        out << "null";
-    out << "}\n";
-}
-
-std::string ExistsMessage(const std::string& file)
-{
-    return "Die Datei '" + file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben.";
-}
-
-// A setting of the payment run from the program's settings file, section
-// [ZAHLLAUF]; empty when it is not set.
-// The payer's address: each part from its option, else from the settings.
-pay::PostalAddress PayerAddress(const Options& o)
-{
-    const auto part = [](const std::optional<std::string>& option, const char* key) {
-        return option ? *option : PaymentSetting(key);
-    };
-    pay::PostalAddress a{part(o.street, "STRASSE"), part(o.postCode, "PLZ"), part(o.town, "ORT"),
-                         part(o.country, "LAND")};
-    for (char& c : a.country)
-        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-    return a;
-}
-
-} // namespace
-
-namespace
-{
+using Invoices = std::vector<std::pair<std::string, einvoice::Invoice>>;
 
 int TakeBack(const Options& o, std::ostream& out)
 {
@@ -443,6 +57,29 @@ int TakeBack(const Options& o, std::ostream& out)
     }
     std::cerr << "skonto: " << taken.message << '\n';
     return kExitUnreadable;
+}
+
+// --- The options, with the settings file's [ZAHLLAUF] as their defaults.
+
+// What the options ask for.
+struct Inputs {
+    Date today;
+    pay::RunSettings settings;
+    std::optional<pay::Payer> payer; // with --sepa, with the address as set
+    std::vector<std::string> notes;
+};
+
+// The payer's address: each part from its option, else from the settings.
+pay::PostalAddress PayerAddress(const Options& o)
+{
+    const auto part = [](const std::optional<std::string>& option, const char* key) {
+        return option ? *option : PaymentSetting(key);
+    };
+    pay::PostalAddress a{part(o.street, "STRASSE"), part(o.postCode, "PLZ"), part(o.town, "ORT"),
+                         part(o.country, "LAND")};
+    for (char& c : a.country)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return a;
 }
 
 // The payer: the options, else the window's settings.
@@ -470,33 +107,37 @@ std::optional<pay::Payer> PayerOf(const Options& o, std::string& error)
     return payer;
 }
 
-} // namespace
-
-int RunZahllauf(const Options& o, std::ostream& out)
+// The dates of the run; false with the message printed.
+bool DatesOf(const Options& o, pay::State state, Inputs& in)
 {
-    if (o.takeBack)
-        return TakeBack(o, out);
+    if (o.execution && *o.execution < in.today && o.sepaFile) {
+        std::cerr << "skonto: Das Ausführungsdatum " << o.execution->German() << " liegt in der Vergangenheit.\n";
+        return false;
+    }
+    // Banks execute on bank days only: another day moves to the next one.
+    in.settings.execution = pay::NextBankDay(o.execution.value_or(in.today), state);
+    if (o.execution && in.settings.execution != *o.execution)
+        in.notes.push_back(pay::MovedExecutionNote(*o.execution, in.settings.execution));
+    in.settings.nextRun = o.nextRun.value_or(in.settings.execution.PlusDays(7));
+    if (in.settings.nextRun <= in.settings.execution) {
+        std::cerr << "skonto: Der nächste Lauf muss nach dem Ausführungstag liegen.\n";
+        return false;
+    }
+    return true;
+}
+
+// kExitOk, or the exit code with the message printed.
+int InputsOf(const Options& o, Inputs& in)
+{
     std::optional<pay::State> fromSettings;
     if (!o.state)
         fromSettings = pay::StateFromCode(PaymentSetting("BUNDESLAND"));
     const pay::State state = o.state ? *pay::StateFromCode(*o.state) : fromSettings.value_or(pay::State::None);
-    const Date today = o.today.value_or(LocalToday());
-    pay::RunSettings settings;
-    std::vector<std::string> notes;
-    if (o.execution && *o.execution < today && o.sepaFile) {
-        std::cerr << "skonto: Das Ausführungsdatum " << o.execution->German() << " liegt in der Vergangenheit.\n";
+    in.today = o.today.value_or(LocalToday());
+    if (!DatesOf(o, state, in))
         return kExitUsage;
-    }
-    // Banks execute on bank days only: another day moves to the next one.
-    settings.execution = pay::NextBankDay(o.execution.value_or(today), state);
-    if (o.execution && settings.execution != *o.execution)
-        notes.push_back(pay::MovedExecutionNote(*o.execution, settings.execution));
-    settings.nextRun = o.nextRun.value_or(settings.execution.PlusDays(7));
-    if (settings.nextRun <= settings.execution) {
-        std::cerr << "skonto: Der nächste Lauf muss nach dem Ausführungstag liegen.\n";
-        return kExitUsage;
-    }
     const pay::PostalAddress address = PayerAddress(o);
+    pay::RunSettings& settings = in.settings;
     settings.payerAddress = address.Complete();
     settings.pain03 = o.pain03;
     settings.creditRate = o.credit ? std::optional(ReadAmount(*o.credit, 2)) : std::nullopt;
@@ -507,86 +148,102 @@ int RunZahllauf(const Options& o, std::ostream& out)
     settings.state = state;
     settings.again = o.again;
     settings.allowedIbans = o.newIbans;
-
-    std::optional<pay::Payer> payer;
-    if (o.sepaFile) {
-        std::string error;
-        payer = PayerOf(o, error);
-        if (!payer) {
-            std::cerr << "skonto: " << error << '\n';
-            return kExitUsage;
-        }
-    }
-    // The file is checked before the work and again when it is written.
-    std::error_code ec;
-    if (o.sepaFile && std::filesystem::exists(std::filesystem::symlink_status(PathFromName(*o.sepaFile), ec))) {
-        std::cerr << "skonto: " << ExistsMessage(*o.sepaFile) << '\n';
+    if (!o.sepaFile)
+        return kExitOk;
+    std::string error;
+    in.payer = PayerOf(o, error);
+    if (!in.payer) {
+        std::cerr << "skonto: " << error << '\n';
         return kExitUsage;
     }
-    pay::JournalPlace place;
+    in.payer->address = address;
+    // The file is checked before the work and again when it is written.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(PathFromName(*o.sepaFile), ec))) {
+        std::cerr << "skonto: Die Datei '" << *o.sepaFile
+                  << "' gibt es schon; eine SEPA-Datei wird nie überschrieben.\n";
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+// --- Reading.
+
+// The journal, read without its lock: a run that saves reads it again under
+// the lock. False with the message printed.
+bool ReadRunJournal(const Options& o, pay::JournalPlace& place, pay::Journal& journal)
+{
     if (!FindRunJournal(o.journal, place))
-        return kExitUnreadable;
-    // A plan that is only shown reads the journal without its lock; a run
-    // that saves reads it again under the lock.
-    pay::Journal journal;
+        return false;
     if (std::string error; !pay::ReadJournal(place, journal, error)) {
         std::cerr << "skonto: " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+std::vector<FileError> ReadRunInvoices(const Options& o, Invoices& invoices)
+{
+    return ReadInvoices(o.operands, o.recursive, [&](const std::string& file, const einvoice::Invoice& invoice) {
+        invoices.emplace_back(file, invoice);
+        return true;
+    });
+}
+
+// --- Planning.
+
+// With --sepa: planned again under the journal's lock, the file written and
+// the journal's rows added; else planned from the journal as read. kExitOk,
+// or the exit code with the message printed.
+int PlanOrSave(const Options& o, const Inputs& in, const pay::JournalPlace& place, const pay::Journal& journal,
+               Invoices invoices, Run& run)
+{
+    if (!o.sepaFile) {
+        run.plan = pay::PlanRun(std::move(invoices), in.settings, journal);
+        return kExitOk;
+    }
+    pay::SaveRequest request;
+    request.file = *o.sepaFile;
+    request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
+    request.payer = *in.payer;
+    request.execution = run.execution;
+    request.today = in.today;
+    request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
+    request.journal = place;
+    pay::SaveOutcome saved = pay::SaveRun(request, [&](const pay::Journal& locked, std::string&) {
+        return pay::PlanRun(std::move(invoices), in.settings, locked);
+    });
+    for (const std::string& note : saved.unfinished)
+        std::cerr << "skonto: " << note << '\n';
+    switch (saved.status) {
+    case pay::SaveStatus::Saved:
+        run.sepa = SepaWritten{*o.sepaFile, pay::PainName(request.version), saved.messageId, saved.sum};
+        break;
+    case pay::SaveStatus::Nothing:
+        break;
+    case pay::SaveStatus::Exists:
+    case pay::SaveStatus::Changed:
+        std::cerr << "skonto: " << saved.message << '\n';
+        return kExitUsage;
+    case pay::SaveStatus::Busy:
+        std::cerr << "skonto: " << saved.message << '\n';
+        return kExitBusy;
+    case pay::SaveStatus::Failed:
+        std::cerr << "skonto: " << saved.message << '\n';
         return kExitUnreadable;
     }
+    run.plan = std::move(saved.plan);
+    return kExitOk;
+}
 
-    std::vector<std::pair<std::string, einvoice::Invoice>> invoices;
-    const std::vector<FileError> errors =
-        ReadInvoices(o.operands, o.recursive, [&](const std::string& file, const einvoice::Invoice& invoice) {
-            invoices.emplace_back(file, invoice);
-            return true;
-        });
-
-    Run run;
-    run.execution = settings.execution;
-    run.nextRun = settings.nextRun;
-    run.sepaAsked = o.sepaFile.has_value();
-    if (o.sepaFile) {
-        pay::SaveRequest request;
-        request.file = *o.sepaFile;
-        request.version = o.pain03 ? pay::PainVersion::V03 : pay::PainVersion::V09;
-        request.payer = *payer;
-        request.payer.address = address;
-        request.execution = run.execution;
-        request.today = today;
-        request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
-        request.journal = place;
-        pay::SaveOutcome saved = pay::SaveRun(request, [&](const pay::Journal& locked, std::string&) {
-            return pay::PlanRun(std::move(invoices), settings, locked);
-        });
-        for (const std::string& note : saved.unfinished)
-            std::cerr << "skonto: " << note << '\n';
-        switch (saved.status) {
-        case pay::SaveStatus::Saved:
-            run.sepa = SepaWritten{*o.sepaFile, pay::PainName(request.version), saved.messageId, saved.sum};
-            break;
-        case pay::SaveStatus::Nothing:
-            break;
-        case pay::SaveStatus::Exists:
-        case pay::SaveStatus::Changed:
-            std::cerr << "skonto: " << saved.message << '\n';
-            return kExitUsage;
-        case pay::SaveStatus::Busy:
-            std::cerr << "skonto: " << saved.message << '\n';
-            return kExitBusy;
-        case pay::SaveStatus::Failed:
-            std::cerr << "skonto: " << saved.message << '\n';
-            return kExitUnreadable;
-        }
-        run.plan = std::move(saved.plan);
-    } else {
-        run.plan = pay::PlanRun(std::move(invoices), settings, journal);
-    }
-    run.notes = std::move(notes);
-    run.unreadable = errors;
+// The totals and transfers of the plan; false with the message printed when
+// the sums leave the range.
+bool CompleteRun(Run& run)
+{
     run.totals = pay::TotalsOf(run.plan);
     if (!run.totals.InRange()) {
         std::cerr << "skonto: Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird.\n";
-        return kExitUnreadable;
+        return false;
     }
     run.transfers = pay::TransfersOf(run.plan);
     for (std::size_t i = 0, k = 0; i < run.plan.size(); ++i)
@@ -596,28 +253,62 @@ int RunZahllauf(const Options& o, std::ostream& out)
         if (p.decision == Decision::Excluded && p.exclusion == pay::Exclusion::IbanChanged)
             std::cerr << "skonto: " << p.file << ": Rechnung " << p.invoice.number << " von " << p.invoice.seller
                       << ": " << p.detail << ". Freigabe nur mit --neue-iban " << p.iban << '\n';
+    return true;
+}
 
+// --- Output.
+
+bool WriteRun(const Options& o, const Run& run, std::ostream& out)
+{
     switch (o.format) {
     case Format::Json:
-        WriteJson(out, run);
-        break;
+        WriteRunJson(out, run);
+        return true;
     case Format::Csv:
-        WriteCsv(out, run);
-        break;
+        WriteCsvSheet(out, RunTable(run));
+        return true;
     case Format::Xlsx: {
         const pay::Sheet sheet = RunTable(run);
         if (const auto failed = pay::WriteWorkbook(*o.output, sheet)) {
             std::cerr << "skonto: " << *failed << '\n';
-            return kExitUnreadable;
+            return false;
         }
         out << "Arbeitsmappe '" << *o.output << "' geschrieben: " << sheet.rows.size()
             << (sheet.rows.size() == 1 ? " Zeile" : " Zeilen") << ".\n";
-        break;
+        return true;
     }
     default:
-        WriteText(out, run);
-        break;
+        WriteRunText(out, run);
+        return true;
     }
+}
+
+} // namespace
+
+int RunZahllauf(const Options& o, std::ostream& out)
+{
+    if (o.takeBack)
+        return TakeBack(o, out);
+    Inputs in;
+    if (const int exit = InputsOf(o, in); exit != kExitOk)
+        return exit;
+    pay::JournalPlace place;
+    pay::Journal journal;
+    if (!ReadRunJournal(o, place, journal))
+        return kExitUnreadable;
+    Invoices invoices;
+    const std::vector<FileError> errors = ReadRunInvoices(o, invoices);
+
+    Run run;
+    run.execution = in.settings.execution;
+    run.nextRun = in.settings.nextRun;
+    run.sepaAsked = o.sepaFile.has_value();
+    if (const int exit = PlanOrSave(o, in, place, journal, std::move(invoices), run); exit != kExitOk)
+        return exit;
+    run.notes = std::move(in.notes);
+    run.unreadable = errors;
+    if (!CompleteRun(run) || !WriteRun(o, run, out))
+        return kExitUnreadable;
     // An incomplete invoice is listed, but the run says that not all is well.
     const bool incomplete = std::any_of(run.plan.begin(), run.plan.end(), [](const PlannedInvoice& p) {
         return p.decision == Decision::Excluded && p.exclusion == pay::Exclusion::Incomplete;

@@ -2,18 +2,19 @@
 
 #include <system_error>
 
+#include "platform/path_rules.h"
+
 namespace pay
 {
 
 std::filesystem::path PathOf(const std::string& name)
 {
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+    return platform::PathFromName(name);
 }
 
 std::string Utf8(const std::filesystem::path& path)
 {
-    const std::u8string name = path.u8string();
-    return std::string(name.begin(), name.end());
+    return platform::NameFromPath(path);
 }
 
 std::string AbsoluteName(const std::string& name)

@@ -8,6 +8,7 @@
 #include <random>
 #include <system_error>
 
+#include "pay/paths.h"
 #include "platform/numeric_locale.h"
 #include "platform/safe_file.h"
 
@@ -62,11 +63,6 @@ SheetCell SheetCell::Date(const std::optional<einvoice::Date>& d)
 
 namespace
 {
-
-std::filesystem::path PathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // The formats of the kinds of cell, made once per workbook.
 struct Formats {
