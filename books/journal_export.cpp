@@ -25,20 +25,26 @@ std::string Unwritable(const std::string& file)
     return "Die Datei '" + file + "' lässt sich nicht schreiben.";
 }
 
-// `exportiert` for each payment of `e`: the payment's row, dated `today`,
-// naming the batch.
+// `exportiert` for each payment of `e`, dated `today`, naming the batch: the
+// run and the reference that tie it to its payment, and for a reader of the
+// journal the seller, the number and the amounts booked.
 std::vector<pay::JournalRow> ExportedRows(const pay::Journal& journal, const Export& e, const einvoice::Date& today,
                                           const std::string& file)
 {
-    std::vector<pay::JournalRow> rows;
-    rows.reserve(e.exported.size());
-    for (const ExportedPayment& p : e.exported) {
-        pay::JournalRow r = journal.Rows().at(p.payment.origin);
+    std::vector<pay::JournalRow> rows(e.exported.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Payment& p = e.exported[k].payment;
+        const pay::JournalRow& paid = journal.Rows().at(p.origin);
+        pay::JournalRow& r = rows[k];
         r.event = pay::Event::Exported;
         r.date = today;
+        r.run = paid.run;
+        r.reference = paid.reference;
+        r.seller = paid.seller;
+        r.number = paid.number;
+        r.discount = paid.discount;
+        r.amount = paid.amount;
         r.source = file;
-        r.reason.clear();
-        rows.push_back(std::move(r));
     }
     return rows;
 }
