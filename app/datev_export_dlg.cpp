@@ -4,8 +4,6 @@
 // journal's lock, as `skonto datev` makes it.
 #include "app/datev_export_dlg.h"
 
-#include <chrono>
-#include <ctime>
 #include <sstream>
 
 #include "app/payment_dlg.h"
@@ -13,7 +11,6 @@
 #include "books/journal_export.h"
 #include "books/journal_source.h"
 #include "platform/app.h"
-#include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "res/resources.h"
 
@@ -76,14 +73,6 @@ books::SettingTexts DatevSettingTexts(CWinApp& app)
         if (std::string value = app.GetProfileString("DATEV", key, "").str(); !value.empty())
             texts[key] = value;
     return texts;
-}
-
-books::CreationTime Now()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::tm tm = platform::LocalTime(std::chrono::system_clock::to_time_t(now));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms)};
 }
 
 std::string Summary(const books::Export& e)
@@ -151,7 +140,7 @@ void CPaymentDlg::OnDatevExport()
     if (dialog.DoModal() != IDOK)
         return;
     request.file = dialog.GetPathName().str();
-    request.created = Now();
+    request.created = books::CreationTimeNow();
     request.today = TodayNow();
     const books::ExportOutcome outcome = books::ExportFromJournal(request, creditors, settings);
     const bool done = outcome.status == books::ExportStatus::Written || outcome.status == books::ExportStatus::Nothing;

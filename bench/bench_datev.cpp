@@ -165,22 +165,11 @@ void PartEventRows(benchmark::State& state)
     pay::Journal journal;
     std::string error;
     pay::ReadJournal(Place(), journal, error);
+    const books::Export e = books::BookPayments(books::PaymentsOf(journal, {{2026, 3, 1}, {2026, 3, 31}, false, false}),
+                                                {2026, 3, 1}, {2026, 3, 31}, books::Creditors(), BenchSettings());
     for (auto _ : state) {
-        std::vector<pay::JournalRow> rows;
-        for (std::size_t k = 0; k < std::size_t(kPayments); ++k) {
-            const pay::JournalRow& paid = journal.Rows()[k];
-            pay::JournalRow r;
-            r.event = pay::Event::Exported;
-            r.run = paid.run;
-            r.reference = paid.reference;
-            r.seller = paid.seller;
-            r.number = paid.number;
-            r.discount = paid.discount;
-            r.amount = paid.amount;
-            r.source = "/tmp/EXTF_Buchungsstapel_20260301-20260331.csv";
-            rows.push_back(std::move(r));
-        }
-        std::string text = pay::JournalText(rows);
+        std::string text =
+            pay::JournalText(books::ExportedRows(journal, e, {2026, 4, 1}, "/tmp/EXTF_Buchungsstapel.csv"));
         benchmark::DoNotOptimize(text.data());
     }
 }

@@ -1,9 +1,12 @@
 #include "books/journal_export.h"
 
+#include <chrono>
+#include <ctime>
 #include <system_error>
 
 #include "books/journal_source.h"
 #include "pay/paths.h"
+#include "platform/clock.h"
 #include "platform/safe_file.h"
 
 namespace books
@@ -24,6 +27,8 @@ std::string Unwritable(const std::string& file)
 {
     return "Die Datei '" + file + "' lässt sich nicht schreiben.";
 }
+
+} // namespace
 
 // `exportiert` for each payment of `e`, dated `today`, naming the batch: the
 // run and the reference that tie it to its payment, and for a reader of the
@@ -49,7 +54,13 @@ std::vector<pay::JournalRow> ExportedRows(const pay::Journal& journal, const Exp
     return rows;
 }
 
-} // namespace
+CreationTime CreationTimeNow()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::tm tm = platform::LocalTime(std::chrono::system_clock::to_time_t(now));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms)};
+}
 
 std::string BatchExistsMessage(const std::string& file)
 {

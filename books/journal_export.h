@@ -54,6 +54,14 @@ struct ExportOutcome {
 
 ExportOutcome ExportFromJournal(const ExportRequest& request, const Creditors& creditors, const Settings& s);
 
+// `exportiert` for each payment of `e` (read from `journal`), dated `today`,
+// naming the batch `file` (absolute).
+std::vector<pay::JournalRow> ExportedRows(const pay::Journal& journal, const Export& e, const einvoice::Date& today,
+                                          const std::string& file);
+
+// The local time now, as a batch's header names it.
+CreationTime CreationTimeNow();
+
 // "Die Datei 'NAME' gibt es schon; ein Buchungsstapel wird nie überschrieben."
 std::string BatchExistsMessage(const std::string& file);
 

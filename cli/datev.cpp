@@ -1,8 +1,6 @@
 // `skonto datev`: the payments of a period as a DATEV booking batch for the
 // tax adviser (books/), with the settings of section [DATEV] of the settings
 // file under the options of the same names.
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -13,7 +11,6 @@
 #include "inbox/data_folder.h"
 #include "inbox/file_name.h"
 #include "pay/journal.h"
-#include "platform/clock.h"
 #include "platform/profile.h"
 
 namespace skonto
@@ -38,15 +35,6 @@ books::SettingTexts SettingTexts(const Options& o)
     for (const auto& [key, value] : o.datevSettings)
         texts[key] = value;
     return texts;
-}
-
-books::CreationTime Now()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::tm tm = platform::LocalTime(seconds);
-    return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms)};
 }
 
 bool Exists(const std::string& name)
@@ -87,7 +75,7 @@ int RunDatev(const Options& o, std::ostream& out)
         return kExitUnreadable;
     request.query = {*o.from, *o.to, o.unbooked, o.again};
     request.file = file;
-    request.created = Now();
+    request.created = books::CreationTimeNow();
     request.today = request.created.date;
     const books::ExportOutcome outcome = books::ExportFromJournal(request, creditors, settings);
     switch (outcome.status) {
