@@ -37,6 +37,7 @@ const MessageMap* CPaymentDlg::GetMessageMap() const
                                     msgmap::Command(IDC_PAY_PAYER, BN_CLICKED, &CPaymentDlg::OnPayer),
                                     msgmap::Command(IDC_PAY_SAVE, BN_CLICKED, &CPaymentDlg::OnSave),
                                     msgmap::Command(IDC_PAY_TAKE_BACK, BN_CLICKED, &CPaymentDlg::OnTakeBack),
+                                    msgmap::Command(IDC_PAY_DATEV, BN_CLICKED, &CPaymentDlg::OnDatevExport),
                                     msgmap::Command(IDC_PAY_EXECUTION, EN_CHANGE, &CPaymentDlg::OnDateChange),
                                     msgmap::Command(IDC_PAY_NEXT, EN_CHANGE, &CPaymentDlg::OnNextChange),
                                     msgmap::Command(IDC_PAY_CREDIT, EN_CHANGE, &CPaymentDlg::OnPlanInputChange),
@@ -108,8 +109,8 @@ void CPaymentDlg::SetUpLayout()
         {IDC_PAY_FOLDER, false, false, true, false},    {IDC_PAY_CHOOSE, true, false, false, false},
         {IDC_PAY_RECURSIVE, true, false, false, false}, {IDC_PAY_LIST, false, false, true, true},
         {IDC_PAY_SUM, false, true, true, false},        {IDC_PAY_PAYER, false, true, false, false},
-        {IDC_PAY_TAKE_BACK, false, true, false, false}, {IDC_PAY_SAVE, true, true, false, false},
-        {IDCANCEL, true, true, false, false},
+        {IDC_PAY_TAKE_BACK, false, true, false, false}, {IDC_PAY_DATEV, false, true, false, false},
+        {IDC_PAY_SAVE, true, true, false, false},       {IDCANCEL, true, true, false, false},
     };
     for (const auto& a : anchors) {
         CWnd* item = GetDlgItem(a.id);

@@ -86,6 +86,8 @@ public:
     void OnSave();
     // "Zahllauf zurücknehmen…".
     void OnTakeBack();
+    // "DATEV-Export…" (app/datev_export_dlg.cpp).
+    void OnDatevExport();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -111,7 +113,7 @@ private:
     // The member functions are defined by job: payment_dlg.cpp (messages,
     // layout, settings), payment_plan.cpp (reading and planning),
     // payment_list.cpp (the list and the sum line), payment_save.cpp (the
-    // journal, saving, taking back).
+    // journal, saving, taking back), datev_export_dlg.cpp (the DATEV export).
     struct Anchor {
         int id;
         bool moveX, moveY, growX, growY;

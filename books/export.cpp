@@ -69,14 +69,19 @@ std::vector<Line> AllLines(const Export& e)
     return lines;
 }
 
-WriteStatus WriteBatch(Export& e, const std::string& path, const Settings& s, const CreationTime& created)
+std::string BatchBytes(const Export& e, const Settings& s, const CreationTime& created)
 {
     std::string bytes = BatchHead(e.from, e.to, s, created);
     bytes.reserve(bytes.size() + e.totals.lines * 200);
     for (const ExportedPayment& p : e.exported)
         for (const Line& l : p.lines)
             AppendBookingLine(bytes, l);
-    switch (platform::SafeWrite(path, bytes, false)) {
+    return bytes;
+}
+
+WriteStatus WriteBatch(Export& e, const std::string& path, const Settings& s, const CreationTime& created)
+{
+    switch (platform::SafeWrite(path, BatchBytes(e, s, created), false)) {
     case platform::SafeWriteResult::Ok:
         e.file = path;
         return WriteStatus::Written;

@@ -49,6 +49,9 @@ Export BookPayments(const std::vector<Payment>& payments, const einvoice::Date& 
 // All lines of the exported payments, in order.
 std::vector<Line> AllLines(const Export& e);
 
+// The batch file of `e`, bytes as written.
+std::string BatchBytes(const Export& e, const Settings& s, const CreationTime& created);
+
 enum class WriteStatus { Written, Exists, Failed };
 
 // Writes the batch of `e` to `path` safely (all or nothing) and never over a

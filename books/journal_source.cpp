@@ -1,8 +1,12 @@
 #include "books/journal_source.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
 
 #include "pay/journal.h"
+#include "pay/paths.h"
 
 namespace books
 {
@@ -17,26 +21,78 @@ std::optional<einvoice::Decimal> GermanDecimal(std::string_view text)
 
 // What the journal says of one payment, from its events.
 struct PaymentState {
-    std::optional<einvoice::Date> booked; // the latest `gebucht`
+    std::optional<einvoice::Date> booked; // the latest `gebucht` or `außerhalb gezahlt`
     bool exported = false;
 };
 
-PaymentState StateOf(const pay::Journal& journal, const pay::Journal::Payment& payment)
+bool FileThere(const std::string& path)
 {
-    PaymentState s;
-    for (std::size_t row : journal.EventsOf(payment)) {
-        const pay::JournalRow& r = journal.Rows()[row];
-        if (r.event == pay::Event::Booked)
-            s.booked = r.date;
-        else if (r.event == pay::Event::Exported)
-            s.exported = true;
-    }
-    return s;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(pay::PathOf(path), ec));
 }
 
-Payment PaymentOf(const pay::JournalRow& row, const einvoice::Date& booked)
+// Which rows are `exportiert` rows that count (see the header). A batch's
+// rows are appended at once under the lock, so they follow one another.
+std::vector<bool> CountingExports(const std::vector<pay::JournalRow>& rows)
+{
+    std::vector<bool> counts(rows.size(), false);
+    std::unordered_map<std::string, bool> there; // each file asked once
+    for (std::size_t i = 0; i < rows.size();) {
+        if (rows[i].event != pay::Event::Exported) {
+            ++i;
+            continue;
+        }
+        const std::string& file = rows[i].source;
+        std::size_t end = i;
+        while (end < rows.size() && rows[end].event == pay::Event::Exported && rows[end].source == file)
+            ++end;
+        bool done = end < rows.size() && rows[end].event == pay::Event::BatchSaved && rows[end].source == file;
+        if (!done) {
+            const auto it = there.find(file);
+            done = it != there.end() ? it->second : there.emplace(file, FileThere(file)).first->second;
+        }
+        std::fill(counts.begin() + std::ptrdiff_t(i), counts.begin() + std::ptrdiff_t(end), done);
+        i = end;
+    }
+    return counts;
+}
+
+// The state of every payment (into Payments()), in one pass over the rows.
+std::vector<PaymentState> StatesOf(const pay::Journal& journal)
+{
+    const std::vector<pay::JournalRow>& rows = journal.Rows();
+    std::vector<PaymentState> states(journal.Payments().size());
+    std::unordered_map<std::string, std::size_t> byReference; // run NUL reference → payment
+    byReference.reserve(states.size());
+    const auto key = [](const pay::JournalRow& r) { return r.run + '\0' + r.reference; };
+    const std::vector<bool> counting = CountingExports(rows);
+    std::size_t next = 0; // the next payment's `überwiesen`
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const pay::JournalRow& r = rows[i];
+        if (next < states.size() && journal.Payments()[next].row == i) {
+            if (!r.run.empty())
+                byReference[key(r)] = next;
+            ++next;
+            continue;
+        }
+        const bool booked = r.event == pay::Event::Booked || r.event == pay::Event::PaidElsewhere;
+        if (r.run.empty() || (!booked && r.event != pay::Event::Exported))
+            continue;
+        const auto it = byReference.find(key(r));
+        if (it == byReference.end())
+            continue;
+        if (booked)
+            states[it->second].booked = r.date;
+        else if (counting[i])
+            states[it->second].exported = true;
+    }
+    return states;
+}
+
+Payment PaymentOf(const pay::JournalRow& row, std::size_t origin, const einvoice::Date& booked)
 {
     Payment p;
+    p.origin = origin;
     p.seller = row.seller;
     p.vatId = row.vatId;
     p.number = row.number;
@@ -76,27 +132,32 @@ std::optional<std::vector<VatPart>> ParseVatSplit(const std::string& text)
     return parts;
 }
 
+std::vector<Payment> PaymentsOf(const pay::Journal& journal, const PaymentQuery& query)
+{
+    std::vector<Payment> out;
+    const std::vector<PaymentState> states = StatesOf(journal);
+    for (std::size_t k = 0; k < journal.Payments().size(); ++k) {
+        const pay::Journal::Payment& payment = journal.Payments()[k];
+        if (!payment.live || (states[k].exported && !query.again))
+            continue;
+        const pay::JournalRow& row = journal.RowOf(payment);
+        std::optional<einvoice::Date> dated = states[k].booked;
+        if (!dated && query.unbooked)
+            dated = row.execution.value_or(row.date);
+        if (!dated || *dated < query.from || query.to < *dated)
+            continue;
+        out.push_back(PaymentOf(row, payment.row, *dated));
+    }
+    return out;
+}
+
 PaymentSource JournalPayments(const pay::JournalPlace& place)
 {
     return [place](const PaymentQuery& query, std::vector<Payment>& out, std::string& error) {
         pay::Journal journal;
         if (!pay::ReadJournal(place, journal, error))
             return false;
-        out.clear();
-        for (const pay::Journal::Payment& payment : journal.Payments()) {
-            if (!payment.live)
-                continue;
-            const PaymentState state = StateOf(journal, payment);
-            if (state.exported && !query.again)
-                continue;
-            const pay::JournalRow& row = journal.RowOf(payment);
-            std::optional<einvoice::Date> dated = state.booked;
-            if (!dated && query.unbooked)
-                dated = row.execution.value_or(row.date);
-            if (!dated || *dated < query.from || query.to < *dated)
-                continue;
-            out.push_back(PaymentOf(row, *dated));
-        }
+        out = PaymentsOf(journal, query);
         return true;
     };
 }

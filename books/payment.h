@@ -34,6 +34,8 @@ struct Payment {
     // False for a payment whose Skonto was never recorded (it cannot be
     // booked whole).
     bool discountKnown = true;
+    // Where the source keeps it (the journal: the row of its `überwiesen`).
+    std::size_t origin = 0;
 };
 
 // Which payments an export asks for.

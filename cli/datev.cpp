@@ -1,19 +1,16 @@
 // `skonto datev`: the payments of a period as a DATEV booking batch for the
 // tax adviser (books/), with the settings of section [DATEV] of the settings
 // file under the options of the same names.
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 
 #include "books/export.h"
-#include "books/journal_source.h"
+#include "books/journal_export.h"
 #include "cli/commands.h"
 #include "cli/run_settings.h"
 #include "inbox/data_folder.h"
 #include "inbox/file_name.h"
 #include "pay/journal.h"
-#include "platform/clock.h"
 #include "platform/profile.h"
 
 namespace skonto
@@ -40,24 +37,10 @@ books::SettingTexts SettingTexts(const Options& o)
     return texts;
 }
 
-books::CreationTime Now()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::tm tm = platform::LocalTime(seconds);
-    return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms)};
-}
-
 bool Exists(const std::string& name)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(PathFromName(name), ec));
-}
-
-std::string ExistsMessage(const std::string& file)
-{
-    return "Die Datei '" + file + "' gibt es schon; ein Buchungsstapel wird nie überschrieben.";
 }
 
 } // namespace
@@ -83,33 +66,33 @@ int RunDatev(const Options& o, std::ostream& out)
     // The file is checked before the work and again when it is written.
     const std::string file = o.output.value_or(books::BatchFileName(*o.from, *o.to));
     if (Exists(file)) {
-        std::cerr << "skonto: " << ExistsMessage(file) << '\n';
+        std::cerr << "skonto: " << books::BatchExistsMessage(file) << '\n';
         return kExitUsage;
     }
 
-    pay::JournalPlace place;
-    if (!FindRunJournal(o.journal, place))
+    books::ExportRequest request;
+    if (!FindRunJournal(o.journal, request.journal))
         return kExitUnreadable;
-    const books::PaymentSource source = books::JournalPayments(place);
-    std::vector<books::Payment> payments;
-    if (std::string error; !source({*o.from, *o.to, o.unbooked, o.again}, payments, error)) {
-        std::cerr << "skonto: " << error << '\n';
+    request.query = {*o.from, *o.to, o.unbooked, o.again};
+    request.file = file;
+    request.created = books::CreationTimeNow();
+    request.today = request.created.date;
+    const books::ExportOutcome outcome = books::ExportFromJournal(request, creditors, settings);
+    switch (outcome.status) {
+    case books::ExportStatus::Written:
+    case books::ExportStatus::Nothing:
+        break;
+    case books::ExportStatus::Exists:
+        std::cerr << "skonto: " << outcome.message << '\n';
+        return kExitUsage;
+    case books::ExportStatus::Busy:
+        std::cerr << "skonto: " << outcome.message << '\n';
+        return kExitBusy;
+    case books::ExportStatus::Failed:
+        std::cerr << "skonto: " << outcome.message << '\n';
         return kExitUnreadable;
     }
-
-    books::Export e = books::BookPayments(payments, *o.from, *o.to, creditors, settings);
-    if (!e.exported.empty()) {
-        switch (books::WriteBatch(e, file, settings, Now())) {
-        case books::WriteStatus::Written:
-            break;
-        case books::WriteStatus::Exists:
-            std::cerr << "skonto: " << ExistsMessage(file) << '\n';
-            return kExitUsage;
-        case books::WriteStatus::Failed:
-            std::cerr << "skonto: Die Datei '" << file << "' lässt sich nicht schreiben.\n";
-            return kExitUnreadable;
-        }
-    }
+    const books::Export& e = outcome.result;
     if (o.format == Format::Json)
         books::WriteJsonSummary(out, e);
     else

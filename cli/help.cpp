@@ -103,7 +103,8 @@ Optionen:
                  Überweisung außerhalb des EWR braucht (nur pain.001.001.09)
   --einzeln      jede Überweisung einzeln buchen lassen (BtchBookg false; Standard:
                  eine Sammelbuchung je Lauf, oder EINZELBUCHUNG=1 der Einstellungen)
-  --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat
+  --erneut       auch Rechnungen, die ein früherer Lauf schon überwiesen hat;
+                 bei datev: auch schon exportierte Zahlungen
   --neue-iban IBAN  eine geänderte IBAN eines Lieferanten freigeben (nur genau diese;
                  mehrfach möglich)
   --journal DATEI  das Journal der Zahlläufe, etwa auf einem gemeinsamen Laufwerk

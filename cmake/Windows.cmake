@@ -127,8 +127,8 @@ target_link_libraries(zalvimo_pic PUBLIC zalvimo_banner zalvimo_win32)
 file(GLOB _app_src CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(zalvimo_app STATIC ${_app_src})
-# The payment window reads folders as the command does (inbox/) and plans.
-target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_inbox zalvimo_pay zalvimo_pic
+# The payment window reads folders as the command does (inbox/), plans, and exports for DATEV (books/).
+target_link_libraries(zalvimo_app PUBLIC zalvimo_calc zalvimo_einvoice zalvimo_inbox zalvimo_pay zalvimo_books zalvimo_pic
                       zalvimo_linkctrl zalvimo_res zalvimo_win32 zalvimo_win32_shell)
 
 add_executable(Zalvimo WIN32 app/main.cpp)

@@ -53,7 +53,7 @@ constexpr EventEntry kEvents[] = {
     {Event::Transferred, "überwiesen"},   {Event::Saved, "gespeichert"},
     {Event::TakenBack, "zurückgenommen"}, {Event::Booked, "gebucht"},
     {Event::Returned, "zurückgekommen"},  {Event::PaidElsewhere, "außerhalb gezahlt"},
-    {Event::Exported, "exportiert"},
+    {Event::Exported, "exportiert"},      {Event::BatchSaved, "Stapel gespeichert"},
 };
 
 bool NeedsGuard(std::string_view s)
@@ -62,18 +62,26 @@ bool NeedsGuard(std::string_view s)
            (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r' || s[0] == '\'');
 }
 
-std::string Field(std::string_view s)
+// Appends `s` as a field: guarded against a formula, quoted when it holds
+// ";", a quote or a line break.
+void AppendField(std::string& out, std::string_view s)
 {
-    std::string text = NeedsGuard(s) ? "'" + std::string(s) : std::string(s);
-    if (text.find_first_of(";\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
+    const bool guard = NeedsGuard(s);
+    if (s.find_first_of(";\"\r\n") == std::string_view::npos) {
+        if (guard)
+            out += '\'';
+        out.append(s);
+        return;
+    }
+    out += '"';
+    if (guard)
+        out += '\'';
+    for (char c : s) {
         out += c;
         if (c == '"')
             out += '"';
     }
-    return out + "\"";
+    out += '"';
 }
 
 std::string Unguarded(std::string s)
@@ -251,6 +259,8 @@ bool NewRowOf(std::vector<std::string>& f, JournalRow& row)
         return row.execution && row.amount && HasText(row.number) && IsIbanText(row.iban);
     case Event::Saved:
         return !row.run.empty() && row.execution.has_value();
+    case Event::BatchSaved:
+        return !row.source.empty();
     default:
         return !row.run.empty() || !row.reference.empty();
     }
@@ -325,30 +335,37 @@ std::string JournalHeading()
 std::string JournalText(const std::vector<JournalRow>& rows)
 {
     std::string out;
+    out.reserve(rows.size() * 160);
     for (const JournalRow& r : rows) {
-        const std::string fields[] = {EventName(r.event),
-                                      r.date.German(),
-                                      Field(r.run),
-                                      DateText(r.execution),
-                                      Field(r.file),
-                                      Field(r.computer),
-                                      Field(r.reference),
-                                      Field(r.seller),
-                                      Field(r.vatId),
-                                      Field(r.number),
-                                      DateText(r.invoiceDate),
-                                      AmountText(r.amountDue),
-                                      AmountText(r.discount),
-                                      DateText(r.discountDeadline),
-                                      AmountText(r.amount),
-                                      Field(r.iban),
-                                      Field(r.bic),
-                                      Field(r.payerIban),
-                                      Field(r.vatSplit),
-                                      Field(r.source),
-                                      Field(r.reason)};
-        for (std::size_t i = 0; i < std::size(fields); ++i)
-            out += (i ? ";" : "") + fields[i];
+        const auto field = [&](std::string_view text) {
+            out += ';';
+            AppendField(out, text);
+        };
+        const auto plain = [&](const std::string& text) {
+            out += ';';
+            out += text;
+        };
+        out += EventName(r.event);
+        plain(r.date.German());
+        field(r.run);
+        plain(DateText(r.execution));
+        field(r.file);
+        field(r.computer);
+        field(r.reference);
+        field(r.seller);
+        field(r.vatId);
+        field(r.number);
+        plain(DateText(r.invoiceDate));
+        plain(AmountText(r.amountDue));
+        plain(AmountText(r.discount));
+        plain(DateText(r.discountDeadline));
+        plain(AmountText(r.amount));
+        field(r.iban);
+        field(r.bic);
+        field(r.payerIban);
+        field(r.vatSplit);
+        field(r.source);
+        field(r.reason);
         out += "\r\n";
     }
     return out;

@@ -4,7 +4,8 @@
 // `überwiesen`; the run's file taking its name is `gespeichert`; a run taken
 // back is `zurückgenommen` for each of its payments. Readers of bank
 // statements and writers of bookings add their own events; a new event is
-// one more value of `Ereignis`.
+// one more value of `Ereignis`. A booking batch marks each payment it holds
+// `exportiert`, then `Stapel gespeichert` once its file took its name.
 //
 // A payment is live, and counts as paid, unless its latest event takes it
 // back. The journal answers the questions that stop a payment going out
@@ -45,7 +46,8 @@ enum class Event {
     Booked,        // gebucht: the bank statement shows it
     Returned,      // zurückgekommen: the bank sent it back
     PaidElsewhere, // außerhalb gezahlt
-    Exported,      // exportiert: in a booking batch
+    Exported,      // exportiert: in a booking batch (Beleg: the batch's file)
+    BatchSaved,    // Stapel gespeichert: the batch named in Beleg took its name
 };
 const char* EventName(Event e); // "überwiesen", …
 std::optional<Event> EventFromName(std::string_view name);

@@ -19,10 +19,13 @@ std::string Utf8(const std::filesystem::path& path)
 
 std::string AbsoluteName(const std::string& name)
 {
+    // Made absolute first: of a relative name none of whose parts exists
+    // yet, weakly_canonical gives the name back as it was.
     std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(PathOf(name), ec);
+    const std::filesystem::path whole = std::filesystem::absolute(PathOf(name), ec);
+    std::filesystem::path p = std::filesystem::weakly_canonical(whole, ec);
     if (ec)
-        p = std::filesystem::absolute(PathOf(name), ec).lexically_normal();
+        p = whole.lexically_normal();
     return Utf8(p);
 }
 

@@ -1,5 +1,6 @@
 // Dialog templates 102 (the main dialog), 100 (About), 130 (the payment
-// window) and 131 (its payer dialog), and the string table.
+// window), 131 (its payer dialog), 132 (taking a run back) and 133 (the
+// DATEV export's period), and the string table.
 #include <string>
 
 #include "build_settings.h"
@@ -165,8 +166,9 @@ platform::DialogTemplate PaymentDialog()
             /* 13 */ {IDC_PAY_SUM, "Static", "", 7, 262, 546, 9, kText | SS_NOPREFIX, 0},
             /* 14 */ {IDC_PAY_PAYER, "Button", "Auftraggeber…", 7, 279, 70, 14, kButton, 0},
             /* 15 */ {IDC_PAY_TAKE_BACK, "Button", "Zahllauf zurücknehmen…", 82, 279, 95, 14, kButton, 0},
-            /* 16 */ {IDC_PAY_SAVE, "Button", "SEPA-Datei speichern…", 393, 279, 100, 14, kButton, 0},
-            /* 17 */ {IDCANCEL, "Button", "Schließen", 503, 279, 50, 14, kButton, 0},
+            /* 16 */ {IDC_PAY_DATEV, "Button", "DATEV-Export…", 182, 279, 70, 14, kButton, 0},
+            /* 17 */ {IDC_PAY_SAVE, "Button", "SEPA-Datei speichern…", 393, 279, 100, 14, kButton, 0},
+            /* 18 */ {IDCANCEL, "Button", "Schließen", 503, 279, 50, 14, kButton, 0},
         },
         {},
         {{0, IDC_PAY_FOLDER}, {4, IDC_PAY_EXECUTION}, {6, IDC_PAY_NEXT}, {8, IDC_PAY_CREDIT}, {10, IDC_PAY_STATE}},
@@ -231,6 +233,38 @@ platform::DialogTemplate TakeBackDialog()
     };
 }
 
+// The period of a DATEV export, both days as fields.
+platform::DialogTemplate DatevExportDialog()
+{
+    return {
+        IDD_DATEV_EXPORT,
+        "DATEV-Export",
+        0,
+        0,
+        230,
+        92,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+        0,
+        "MS Sans Serif",
+        8,
+        {
+            /* 0 */ {IDC_STATIC, "Static", "Zahlungen gebucht vom:", 7, 9, 85, 9, kText, 0},
+            /* 1 */ {IDC_DATEV_FROM, "Edit", "", 95, 7, 50, 14, kEdit, 0},
+            /* 2 */ {IDC_STATIC, "Static", "bis:", 152, 9, 15, 9, kText, 0},
+            /* 3 */ {IDC_DATEV_TO, "Edit", "", 170, 7, 50, 14, kEdit, 0},
+            /* 4 */
+            {IDC_DATEV_UNBOOKED, "Button", "auch noch nicht gebuchte (nach dem Ausführungstag)", 7, 29, 213, 10,
+             kVis | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+            /* 5 */
+            {IDC_STATIC, "Static", "Schon exportierte Zahlungen bleiben draußen.", 7, 47, 213, 9, kText, 0},
+            /* 6 */ {IDOK, "Button", "Weiter…", 115, 71, 50, 14, kVis | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+            /* 7 */ {IDCANCEL, "Button", "Abbrechen", 170, 71, 50, 14, kVis | BS_PUSHBUTTON | WS_TABSTOP, 0},
+        },
+        {},
+        {{0, IDC_DATEV_FROM}, {2, IDC_DATEV_TO}},
+    };
+}
+
 } // namespace
 
 const platform::ResourceTable& ProgramResources()
@@ -246,6 +280,7 @@ const platform::ResourceTable& ProgramResources()
             {IDS_INVOICE_FROM_WORDS, " (aus dem Rechnungstext)"},
             {IDS_PAYMENT_RUN, "&Zahlungsvorschlag…"},
             {IDS_SAVE_SEPA_FILTER, "SEPA-Dateien (*.xml)|*.xml|Alle Dateien (*.*)|*.*||"},
+            {IDS_SAVE_DATEV_FILTER, "DATEV-Buchungsstapel (*.csv)|*.csv|Alle Dateien (*.*)|*.*||"},
             // The layer's own texts.
             {platform::IDS_SYSMENU_RESTORE, "Wiederherstellen"},
             {platform::IDS_SYSMENU_MOVE, "Verschieben"},
@@ -253,7 +288,7 @@ const platform::ResourceTable& ProgramResources()
             {platform::IDS_SYSMENU_CLOSE, "Schließen\tAlt+F4"},
             {platform::IDS_MESSAGE_CAPTION, "Fehler"},
         },
-        {MainDialog(), AboutDialog(), PaymentDialog(), PayerDialog(), TakeBackDialog()},
+        {MainDialog(), AboutDialog(), PaymentDialog(), PayerDialog(), TakeBackDialog(), DatevExportDialog()},
         {ProgramIcon()},
     };
     return table;

@@ -24,11 +24,13 @@ inline constexpr int IDS_INVOICE_CAPTION_SKONTO = 114; // caption, number, Skont
 inline constexpr int IDS_INVOICE_FROM_WORDS = 115;     // the caption's end for a term read from words
 inline constexpr int IDS_PAYMENT_RUN = 116;            // the system-menu item of the payment window
 inline constexpr int IDS_SAVE_SEPA_FILTER = 117;       // the save dialog's filter
+inline constexpr int IDS_SAVE_DATEV_FILTER = 118;      // the DATEV export's save dialog's filter
 
 // The payment window "Zahlungsvorschlag" and the payer dialog "Auftraggeber".
 inline constexpr int IDD_PAYMENT = 130;
 inline constexpr int IDD_PAYER = 131;
-inline constexpr int IDD_TAKE_BACK = 132; // "Zahllauf zurücknehmen"
+inline constexpr int IDD_TAKE_BACK = 132;    // "Zahllauf zurücknehmen"
+inline constexpr int IDD_DATEV_EXPORT = 133; // "DATEV-Export": the period
 
 // Controls of the main dialog.
 inline constexpr int IDC_LINK_HOMEPAGE = 1000;
@@ -63,9 +65,15 @@ inline constexpr int IDC_PAY_SUM = 1108;
 inline constexpr int IDC_PAY_PAYER = 1109;
 inline constexpr int IDC_PAY_SAVE = 1110;
 inline constexpr int IDC_PAY_TAKE_BACK = 1111;
+inline constexpr int IDC_PAY_DATEV = 1112;
 
 // The runs a take-back may choose from.
 inline constexpr int IDC_TAKE_BACK_RUN = 1130;
+
+// The DATEV export's period.
+inline constexpr int IDC_DATEV_FROM = 1140;
+inline constexpr int IDC_DATEV_TO = 1141;
+inline constexpr int IDC_DATEV_UNBOOKED = 1142;
 
 // Controls of the payer dialog.
 inline constexpr int IDC_PAYER_NAME = 1120;

@@ -13,15 +13,19 @@
 
 #include "books/datev_text.h"
 #include "books/export.h"
+#include "books/journal_export.h"
 #include "books/journal_source.h"
 #include "pay/journal.h"
 #include "pay/identity.h"
+#include "platform/file_lock.h"
 #include "platform/textcodec.h"
+#include "support/extf_reader.h"
 #include "support/temp_dir.h"
 
 using namespace books;
 using einvoice::Date;
 using einvoice::Decimal;
+using namespace extf;
 
 namespace
 {
@@ -72,101 +76,6 @@ Payment Pay(const char* transferred, const char* discount, const std::string& sp
     p.due = p.transferred + p.discount;
     p.split = Split(split);
     return p;
-}
-
-// A written batch read back: every line into its fields, quotes taken off.
-struct Field {
-    std::string value;
-    bool quoted = false;
-};
-using Record = std::vector<Field>;
-
-// Splits the file at CR LF (a bare CR or LF is a fault) and each line at
-// ";" outside quotes; a quoted field must be whole and its quotes doubled.
-std::vector<Record> ReadBack(const std::string& bytes)
-{
-    std::vector<Record> records;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", pos);
-        EXPECT_NE(end, std::string::npos) << "the last line has no CR LF";
-        const std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        pos = end == std::string::npos ? bytes.size() : end + 2;
-        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
-        Record r(1);
-        bool inQuotes = false, afterQuote = false;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (inQuotes) {
-                if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                    r.back().value += '"';
-                    ++i;
-                } else if (c == '"') {
-                    inQuotes = false;
-                    afterQuote = true;
-                } else {
-                    r.back().value += c;
-                }
-            } else if (c == ';') {
-                r.emplace_back();
-                afterQuote = false;
-            } else {
-                EXPECT_FALSE(afterQuote) << "text after a closing quote: " << line;
-                if (c == '"') {
-                    EXPECT_TRUE(r.back().value.empty()) << line;
-                    inQuotes = r.back().quoted = true;
-                } else {
-                    r.back().value += c;
-                }
-            }
-        }
-        EXPECT_FALSE(inQuotes) << line;
-        records.push_back(std::move(r));
-    }
-    return records;
-}
-
-Decimal Amount(const std::string& field)
-{
-    const auto d = Decimal::Parse(field, true);
-    EXPECT_TRUE(d && d->scale == 2 && field.find(',') == field.size() - 3 && field.find('.') == std::string::npos)
-        << "amount '" << field << "'";
-    return d.value_or(Decimal{});
-}
-
-// The checks every written batch must pass: 31 header fields, 125 per other
-// line, amounts positive with a comma and two decimals, "S" everywhere, and
-// per Belegfeld 1 (one payment each here) the transfer plus its Skonto
-// equal to the amount due.
-void CheckBatch(const std::string& bytes, const std::vector<Payment>& payments, const Settings& s)
-{
-    const std::vector<Record> records = ReadBack(bytes);
-    ASSERT_GE(records.size(), 2u);
-    EXPECT_EQ(records[0].size(), std::size_t(kHeaderFields));
-    std::map<std::string, Decimal> booked;
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        ASSERT_EQ(records[i].size(), std::size_t(kFieldsPerLine)) << "line " << i + 1;
-        if (i == 1)
-            continue;
-        const Record& r = records[i];
-        const Decimal amount = Amount(r[0].value);
-        EXPECT_GT(amount, Decimal{}) << "line " << i + 1;
-        EXPECT_EQ(r[1].value, "S");
-        EXPECT_TRUE(r[1].quoted && r[10].quoted && r[13].quoted);
-        EXPECT_LE(r[10].value.size(), kMaxDocumentField);
-        EXPECT_LE(r[13].value.size(), kMaxBookingText);
-        EXPECT_EQ(r[9].value.size(), 4u);
-        booked[r[10].value] = booked[r[10].value] + amount + (r[12].value.empty() ? Decimal{} : Amount(r[12].value));
-        for (int f : {2, 3, 4, 5, 11, 14, 19, 36, 93, 113, 124})
-            EXPECT_EQ(r[std::size_t(f)].value, "") << "field " << f + 1;
-    }
-    if (s.onlyDiscount)
-        return;
-    for (const Payment& p : payments) {
-        if (booked.count(DocumentField(p.number))) {
-            EXPECT_EQ(booked[DocumentField(p.number)], p.due) << p.number;
-        }
-    }
 }
 
 // ---------------------------------------------------------------- settings
@@ -687,7 +596,7 @@ TEST(DatevFile, Summaries)
 }
 
 // The journal's payments as the export reads them: booked in the period
-// (gebucht), or only transferred with --auch-ungebucht; never one taken back;
+// (gebucht, außerhalb gezahlt), or only transferred with --auch-ungebucht; never one taken back;
 // one exported before only again with --erneut; the split as recorded.
 TEST(DatevSource, TheJournalsEventsSayWhatIsInThePeriod)
 {
@@ -715,18 +624,42 @@ TEST(DatevSource, TheJournalsEventsSayWhatIsInThePeriod)
         r.date = D(date);
         return r;
     };
+    const auto exported = [&](pay::JournalRow r, const std::string& batch) {
+        r = event(std::move(r), pay::Event::Exported, "2026-03-12");
+        r.source = batch;
+        return r;
+    };
+    pay::JournalRow saved;
+    saved.event = pay::Event::BatchSaved;
+    saved.date = D("2026-03-12");
+    saved.source = dir.Path("weg.csv"); // moved on to the adviser since
+    const std::string there = dir.Path("da.csv");
+    std::ofstream(there) << "EXTF";
     const pay::JournalRow a = transfer("A GmbH", "A-1", "2026-02-27", "19:23,80");
     const pay::JournalRow b = transfer("B GmbH", "B-1", "2026-03-02", "19:11,90/7:11,90");
     const pay::JournalRow c = transfer("C GmbH", "C-1", "2026-03-05", "");
     const pay::JournalRow d = transfer("D GmbH", "D-1", "2026-03-10", "19:23,80");
-    const std::vector<pay::JournalRow> rows = {a,
-                                               b,
-                                               c,
-                                               d,
-                                               event(a, pay::Event::Booked, "2026-03-02"),    // booked in March
-                                               event(c, pay::Event::TakenBack, "2026-03-06"), // never
-                                               event(d, pay::Event::Booked, "2026-03-11"),
-                                               event(d, pay::Event::Exported, "2026-03-12")}; // only again
+    const pay::JournalRow e = transfer("E GmbH", "E-1", "2026-03-10", "19:23,80");
+    const pay::JournalRow f = transfer("F GmbH", "F-1", "2026-03-10", "19:23,80");
+    const pay::JournalRow g = transfer("G GmbH", "G-1", "2026-02-20", "19:23,80");
+    const std::vector<pay::JournalRow> rows = {
+        a,
+        b,
+        c,
+        d,
+        e,
+        f,
+        g,
+        event(a, pay::Event::Booked, "2026-03-02"), // booked in March
+        event(g, pay::Event::PaidElsewhere, "2026-03-20"),
+        event(c, pay::Event::TakenBack, "2026-03-06"), // never
+        event(d, pay::Event::Booked, "2026-03-11"),
+        event(e, pay::Event::Booked, "2026-03-11"),
+        event(f, pay::Event::Booked, "2026-03-11"),
+        exported(d, saved.source), // in a batch saved: only again
+        saved,
+        exported(e, dir.Path("nie.csv")), // its batch never took its name: exported again
+        exported(f, there)};              // its batch took its name, its last row lost: only again
     std::ofstream(path, std::ios::binary) << pay::JournalHeading() << pay::JournalText(rows);
     pay::JournalPlace place;
     std::string error;
@@ -740,13 +673,14 @@ TEST(DatevSource, TheJournalsEventsSayWhatIsInThePeriod)
             all += (all.empty() ? "" : " ") + p.number + "@" + p.booked.German();
         return all;
     };
-    EXPECT_EQ(numbers(false, false), "A-1@02.03.2026");
-    EXPECT_EQ(numbers(true, false), "A-1@02.03.2026 B-1@02.03.2026");
-    EXPECT_EQ(numbers(true, true), "A-1@02.03.2026 B-1@02.03.2026 D-1@11.03.2026");
+    EXPECT_EQ(numbers(false, false), "A-1@02.03.2026 E-1@11.03.2026 G-1@20.03.2026");
+    EXPECT_EQ(numbers(true, false), "A-1@02.03.2026 B-1@02.03.2026 E-1@11.03.2026 G-1@20.03.2026");
+    EXPECT_EQ(numbers(true, true),
+              "A-1@02.03.2026 B-1@02.03.2026 D-1@11.03.2026 E-1@11.03.2026 F-1@11.03.2026 G-1@20.03.2026");
 
     std::vector<Payment> out;
     ASSERT_TRUE(source({D("2026-03-01"), D("2026-03-31"), true, false}, out, error));
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.size(), 4u);
     EXPECT_TRUE(out[1].discountKnown);
     EXPECT_EQ(out[1].due, Dec("1190.00"));
     EXPECT_EQ(out[1].discount, Dec("23.80"));
@@ -773,6 +707,197 @@ TEST(DatevSource, TheSplitAsTheJournalWritesIt)
         EXPECT_EQ(split ? split->size() : 0u, c.parts) << c.text;
     }
     EXPECT_EQ((*ParseVatSplit("5,5:1,00"))[0].rate, Dec("5.5"));
+}
+
+// ------------------------------------------------------------ the export
+// A journal of three payments booked in March (one at two rates, one
+// without a split, one at 19 %), exported into batches in `dir`.
+class DatevExport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<pay::JournalRow> rows;
+        const char* splits[] = {"19:35,70/7:16,05", "", "19:51,75"};
+        for (int k = 0; k < 3; ++k) {
+            pay::JournalRow r;
+            r.event = pay::Event::Transferred;
+            r.date = D("2026-03-02");
+            r.run = "LAUF-1";
+            r.execution = r.date;
+            r.file = "/daten/lauf.xml";
+            r.reference = "RE-" + std::to_string(k);
+            r.seller = "Lieferant " + std::to_string(k);
+            r.number = r.reference;
+            r.amountDue = Dec("1725.00");
+            r.discount = Dec("51.75");
+            r.amount = Dec("1673.25");
+            r.iban = "DE89370400440532013000";
+            r.vatSplit = splits[k];
+            rows.push_back(r);
+        }
+        for (int k = 0; k < 3; ++k) {
+            pay::JournalRow r = rows[std::size_t(k)];
+            r.event = pay::Event::Booked;
+            r.date = D("2026-03-04");
+            rows.push_back(r);
+        }
+        std::ofstream(Journal(), std::ios::binary) << pay::JournalHeading() << pay::JournalText(rows);
+        std::string error;
+        ASSERT_TRUE(pay::LocateJournal(Journal(), false, m_place, error)) << error;
+    }
+
+    std::string Journal() const { return m_dir.Path("zahllaeufe.csv"); }
+    std::string Path(const std::string& name) const { return m_dir.Path(name); }
+    std::string Text(const std::string& path) const
+    {
+        const Bytes b = ReadAll(path);
+        return std::string(b.begin(), b.end());
+    }
+    ExportRequest Request(const std::string& name, bool again = false) const
+    {
+        ExportRequest r;
+        r.query = {D("2026-03-01"), D("2026-03-31"), false, again};
+        r.file = Path(name);
+        r.journal = m_place;
+        r.today = D("2026-04-01");
+        r.created = {D("2026-04-01"), 9, 0, 0, 0};
+        r.wait = std::chrono::milliseconds(0);
+        return r;
+    }
+    // The invoice numbers in the batch `name`, every line checked.
+    std::string NumbersIn(const std::string& name) const
+    {
+        const std::string bytes = Text(Path(name));
+        CheckBatch(bytes, {}, m_settings);
+        std::string numbers;
+        const std::vector<Record> records = ReadBack(bytes);
+        for (std::size_t i = 2; i < records.size(); ++i)
+            if (numbers.find(records[i][10].value) == std::string::npos)
+                numbers += (numbers.empty() ? "" : " ") + records[i][10].value;
+        return numbers;
+    }
+    std::size_t Files() const
+    {
+        std::size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.Path("")))
+            n += e.path().filename() != "zahllaeufe.csv" && e.path().filename() != "zahllaeufe.lock";
+        return n;
+    }
+
+    TempDir m_dir{"datev-export"};
+    pay::JournalPlace m_place;
+    Settings m_settings = Parsed({{"KREDITOR", "70000"}});
+    Creditors m_creditors;
+};
+
+// Exported once, a payment is left out later; with `again` all come back;
+// the one without a split is listed each time and marked never.
+TEST_F(DatevExport, ExportedOnceThenOnlyAgain)
+{
+    ExportOutcome first = ExportFromJournal(Request("erst.csv"), m_creditors, m_settings);
+    ASSERT_EQ(first.status, ExportStatus::Written) << first.message;
+    EXPECT_EQ(first.result.file, Path("erst.csv"));
+    EXPECT_EQ(NumbersIn("erst.csv"), "RE-0 RE-2");
+    ASSERT_EQ(first.result.notExported.size(), 1u);
+    EXPECT_EQ(first.result.notExported[0].reason, kNoSplit);
+    pay::Journal journal;
+    std::string error;
+    ASSERT_TRUE(pay::ReadJournal(m_place, journal, error)) << error;
+    ASSERT_EQ(journal.Rows().size(), 9u);
+    for (std::size_t i : {6u, 7u}) {
+        EXPECT_EQ(journal.Rows()[i].event, pay::Event::Exported);
+        EXPECT_EQ(journal.Rows()[i].source, Path("erst.csv"));
+        EXPECT_EQ(journal.Rows()[i].date, D("2026-04-01"));
+    }
+    EXPECT_EQ(journal.Rows()[6].reference, "RE-0");
+    EXPECT_EQ(journal.Rows()[8].event, pay::Event::BatchSaved);
+
+    const ExportOutcome second = ExportFromJournal(Request("zweit.csv"), m_creditors, m_settings);
+    EXPECT_EQ(second.status, ExportStatus::Nothing);
+    EXPECT_TRUE(second.result.exported.empty());
+    EXPECT_EQ(second.result.notExported.size(), 1u); // still to be booked by hand
+    EXPECT_FALSE(std::filesystem::exists(Path("zweit.csv")));
+
+    // Sent to the adviser and gone from here: still exported.
+    std::filesystem::remove(Path("erst.csv"));
+    EXPECT_EQ(ExportFromJournal(Request("dritt.csv"), m_creditors, m_settings).status, ExportStatus::Nothing);
+
+    const ExportOutcome again = ExportFromJournal(Request("erneut.csv", true), m_creditors, m_settings);
+    ASSERT_EQ(again.status, ExportStatus::Written) << again.message;
+    EXPECT_EQ(NumbersIn("erneut.csv"), "RE-0 RE-2");
+
+    // With a rate for payments without a split, the third one goes too, once.
+    const Settings rate = Parsed({{"KREDITOR", "70000"}, {"SKONTO_OHNE_SATZ", "19"}});
+    ASSERT_EQ(ExportFromJournal(Request("satz.csv"), m_creditors, rate).status, ExportStatus::Written);
+    EXPECT_EQ(NumbersIn("satz.csv"), "RE-1");
+    EXPECT_EQ(ExportFromJournal(Request("satz2.csv"), m_creditors, rate).status, ExportStatus::Nothing);
+}
+
+// Each step broken in turn: before the name, nothing is written, the
+// journal is as it was and the next export takes all; a lost last row
+// leaves the batch that took its name exported.
+TEST_F(DatevExport, AFailureAtEachStep)
+{
+    const std::string before = Text(Journal());
+    for (ExportStep step : {ExportStep::Lock, ExportStep::TemporaryFile, ExportStep::Events, ExportStep::Name}) {
+        ExportRequest r = Request("stapel.csv");
+        r.check = [step](ExportStep s) { return s != step; };
+        const ExportOutcome o = ExportFromJournal(r, m_creditors, m_settings);
+        EXPECT_EQ(o.status, ExportStatus::Failed) << int(step);
+        EXPECT_NE(o.message.find("Es wurde kein Buchungsstapel geschrieben."), std::string::npos) << o.message;
+        EXPECT_FALSE(o.result.file);
+        EXPECT_EQ(Files(), 0u) << int(step); // neither the batch nor its temporary file
+        EXPECT_EQ(Text(Journal()), before) << int(step);
+    }
+    // Another file of that name appears while the batch is written: it stays.
+    ExportRequest r = Request("stapel.csv");
+    r.check = [&](ExportStep s) {
+        if (s == ExportStep::Name)
+            std::ofstream(Path("stapel.csv")) << "fremd";
+        return true;
+    };
+    const ExportOutcome taken = ExportFromJournal(r, m_creditors, m_settings);
+    EXPECT_EQ(taken.status, ExportStatus::Exists);
+    EXPECT_EQ(Text(Path("stapel.csv")), "fremd");
+    EXPECT_EQ(Text(Journal()), before);
+    std::filesystem::remove(Path("stapel.csv"));
+
+    r = Request("stapel.csv");
+    r.check = [](ExportStep s) { return s != ExportStep::Saved; };
+    ASSERT_EQ(ExportFromJournal(r, m_creditors, m_settings).status, ExportStatus::Written);
+    EXPECT_EQ(NumbersIn("stapel.csv"), "RE-0 RE-2");
+    EXPECT_EQ(Text(Journal()).find("Stapel gespeichert"), std::string::npos);
+    EXPECT_EQ(ExportFromJournal(Request("danach.csv"), m_creditors, m_settings).status, ExportStatus::Nothing);
+}
+
+// The lock is taken before the payments are read: a second export while
+// the first one writes waits in vain and takes nothing; a file there stops
+// the export before anything is written; a damaged journal stops it.
+TEST_F(DatevExport, TheLockAndTheRefusals)
+{
+    ExportRequest r = Request("eins.csv");
+    ExportOutcome during;
+    r.check = [&](ExportStep s) {
+        if (s == ExportStep::TemporaryFile)
+            during = ExportFromJournal(Request("zwei.csv"), m_creditors, m_settings);
+        return true;
+    };
+    ASSERT_EQ(ExportFromJournal(r, m_creditors, m_settings).status, ExportStatus::Written);
+    EXPECT_EQ(during.status, ExportStatus::Busy);
+    EXPECT_NE(during.message.find(Journal()), std::string::npos) << during.message;
+    EXPECT_FALSE(std::filesystem::exists(Path("zwei.csv")));
+    EXPECT_EQ(NumbersIn("eins.csv"), "RE-0 RE-2");
+
+    const std::string before = Text(Journal());
+    EXPECT_EQ(ExportFromJournal(Request("eins.csv", true), m_creditors, m_settings).status, ExportStatus::Exists);
+    EXPECT_EQ(Text(Journal()), before);
+
+    std::ofstream(Journal(), std::ios::app) << "kaputt\r\n";
+    const ExportOutcome damaged = ExportFromJournal(Request("drei.csv", true), m_creditors, m_settings);
+    EXPECT_EQ(damaged.status, ExportStatus::Failed);
+    EXPECT_NE(damaged.message.find(Journal()), std::string::npos) << damaged.message;
+    EXPECT_FALSE(std::filesystem::exists(Path("drei.csv")));
 }
 
 } // namespace

@@ -585,6 +585,18 @@ TEST_F(Runs, ARunACrashLeftIsNamedAndItsLeftoversGo)
                                 ") zurückgenommen: 1 Überweisung über 7,00 EUR ist wieder offen.");
 }
 
+// The journal names files by their absolute names, also one named relative
+// to the working folder before any part of it exists.
+TEST(JournalForm, AbsoluteNamesOfFilesNotThereYet)
+{
+    const std::filesystem::path here = std::filesystem::canonical(std::filesystem::current_path());
+    for (const char* name : {"lauf-fehlt.xml", "fehlt/lauf.xml", "./fehlt/../lauf.xml"}) {
+        const std::string absolute = AbsoluteName(name);
+        EXPECT_TRUE(PathOf(absolute).is_absolute()) << name << " -> " << absolute;
+        EXPECT_EQ(PathOf(absolute), (here / name).lexically_normal()) << name;
+    }
+}
+
 TEST_F(Runs, WhereTheJournalIsAndWhereNot)
 {
     JournalPlace place;

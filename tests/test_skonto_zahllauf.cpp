@@ -701,23 +701,8 @@ TEST_F(Zahllauf, KilledRunsNeverLeaveAFileWithoutItsRows)
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::mt19937 random(20260326);
     for (int i = 0; i < 200; ++i) {
-        std::vector<std::string> a = words(Path("sepa/k-" + std::to_string(i) + ".xml"));
-        a.insert(a.begin(), SKONTO_EXE);
-        std::vector<char*> argv;
-        for (std::string& s : a)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, SKONTO_EXE, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        KillAfter(words(Path("sepa/k-" + std::to_string(i) + ".xml")),
+                  std::chrono::microseconds(random() % (whole.count() + 1)));
     }
     std::size_t files = 0;
     CheckFilesAgainstJournal(Path("sepa"), Path("zahllaeufe.csv"), false, &files);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/datev_export_dlg.h"
 #include "app/payer_dlg.h"
 #include "app/payment_dlg.h"
 #include "app/take_back_dlg.h"
@@ -28,6 +29,7 @@
 #include "platform/resources.h"
 #include "res/resources.h"
 #include "support/dialog_driver.h"
+#include "support/extf_reader.h"
 #include "support/program_folders.h"
 #include "support/layer_test.h"
 #include "support/pay_fixture.h"
@@ -369,6 +371,76 @@ TEST_F(PaymentWindow, ARunTakenBackIsOpenAgain)
     EXPECT_TRUE(std::filesystem::exists(savePath + ".zurueckgenommen"));
     EXPECT_EQ(Check("RE-2026-0815"), 2u);
     EXPECT_EQ(Text(IDC_PAY_SUM), kTwoNow);
+}
+
+// "DATEV-Export…" asks for the period (the last calendar month to start
+// with), then for the file, exports the run's payments as the command does
+// and says what it wrote; a second export finds them exported and asks for
+// no file. Settings missing from [DATEV] are named before anything is asked.
+TEST_F(PaymentWindow, TheDatevExportWritesTheRunsPaymentsOnce)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban +
+                  "\r\n[DATEV]\r\nSKR=03\r\n");
+    Start();
+    savePath = dataDir.Path("Zahllauf-2026-03-26.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    boxes.clear();
+    const auto exportNow = [&](bool unbooked, std::vector<std::string>* shown = nullptr) {
+        WhenShown<CDatevExportDlg>([&, unbooked, shown](CDatevExportDlg& dialog) {
+            if (shown) {
+                CString from, to;
+                dialog.m_editFrom.GetWindowText(from);
+                dialog.m_editTo.GetWindowText(to);
+                *shown = {from.str(), to.str()};
+            }
+            driver->Type(dialog.m_editFrom.m_hWnd, "01.03.2026");
+            driver->Type(dialog.m_editTo.m_hWnd, "31.03.2026");
+            if (unbooked)
+                driver->Click(dialog.m_checkUnbooked.m_hWnd);
+            driver->Click(dialog.GetDlgItem(IDOK)->m_hWnd);
+        });
+        pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_DATEV, BN_CLICKED), LPARAM(Item(IDC_PAY_DATEV)));
+    };
+    // Without the adviser's and the client's numbers nothing is asked.
+    pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_DATEV, BN_CLICKED), LPARAM(Item(IDC_PAY_DATEV)));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("BERATER"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(fileDialogs.size(), 1u);
+
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban +
+                  "\r\n[DATEV]\r\nBERATER=29098\r\nMANDANT=55003\r\nKREDITOR=70000\r\nSKONTO_OHNE_SATZ=19\r\n");
+    // Not booked by the bank yet: nothing in March, and no file asked for.
+    boxes.clear();
+    std::vector<std::string> shown;
+    exportNow(false, &shown);
+    EXPECT_EQ(shown, (std::vector<std::string>{"01.02.2026", "28.02.2026"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Keine Zahlungen vom 01.03.2026 bis 31.03.2026 zu exportieren.");
+    EXPECT_EQ(fileDialogs.size(), 1u);
+
+    boxes.clear();
+    savePath = dataDir.Path("EXTF_Buchungsstapel_20260301-20260331.csv");
+    exportNow(true);
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[1].kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(fileDialogs[1].fileName, "EXTF_Buchungsstapel_20260301-20260331.csv");
+    EXPECT_FALSE(fileDialogs[1].overwritePrompt); // a batch is never written over a file
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION)) << boxes[0].text;
+    for (const std::string& part : {"DATEV-Buchungsstapel: " + savePath, std::string("2 Zahlungen, 4 Buchungszeilen"),
+                                    std::string("Überweisungen 3.696,62 EUR, Skonto 87,58 EUR")})
+        EXPECT_NE(boxes[0].text.find(part), std::string::npos) << part << "\n" << boxes[0].text;
+    const Bytes raw = ReadAll(savePath);
+    const std::string bytes(raw.begin(), raw.end());
+    extf::CheckBatch(bytes, {}, books::Settings{});
+    EXPECT_EQ(extf::ReadBack(bytes).size(), 6u);
+
+    boxes.clear();
+    exportNow(true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Keine Zahlungen vom 01.03.2026 bis 31.03.2026 zu exportieren.");
+    EXPECT_EQ(fileDialogs.size(), 2u);
 }
 
 // Saving plans again under the journal's lock: a row paid elsewhere in the

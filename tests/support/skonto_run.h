@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +69,30 @@ inline Outcome Skonto(const std::vector<std::string>& args, bool stderrTerminal 
         ::close(master);
     }
     return run;
+}
+
+// Starts the command with `args`, its output thrown away, and kills it
+// (SIGKILL) after `after`, as a crash or a power cut would stop it.
+inline void KillAfter(const std::vector<std::string>& args, std::chrono::microseconds after)
+{
+    std::vector<std::string> all{SKONTO_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, SKONTO_EXE, &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(started);
+    std::this_thread::sleep_for(after);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
 }
 
 inline QJsonObject Json(const std::string& text)

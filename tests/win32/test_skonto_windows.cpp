@@ -299,26 +299,38 @@ TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
     EXPECT_FALSE(fs::exists(m_top / "zwei.xml"));
 }
 
-// The DATEV export reads the same journal in %APPDATA%: the run's payments
-// with their Skonto and its split go into the batch, under a name with
-// umlauts; a batch file that is there is never written over.
+// The DATEV export reads the same journal in %APPDATA%: the run's payments,
+// with the Skonto and its split the journal recorded, go into a batch under
+// a name with umlauts, marked exported there; a second export finds nothing,
+// and a batch file that is there is never written over.
 TEST_F(SkontoWindowsZahllauf, DatevReadsTheJournalInAppData)
 {
     const Outcome run =
         IntoFiles({"zahllauf", "--heute", "26.03.2026", "--ausfuehrung", "26.03.2026", "--konto",
                    "DE44500105175407324931", "--name", "Muster GmbH", "--sepa", "{top}\\lauf.xml", "{dir}\\lauf"});
     ASSERT_EQ(run.exit, 0u) << run.err;
-    const std::vector<std::string> datev{
-        "datev",     "--von", "01.03.2026", "--bis", "31.03.2026", "--auch-ungebucht",       "--berater", "29098",
-        "--mandant", "55003", "--kreditor", "70000", "--ausgabe",  "{top}\\Stapel März.csv", "--format",  "json"};
-    const Outcome written = IntoFiles(datev);
-    EXPECT_EQ(written.exit, 0u) << written.err << written.out;
-    EXPECT_NE(written.out.find("\"number\": \"2026-133\""), std::string::npos) << written.out;
-    EXPECT_TRUE(fs::exists(m_top / u8"Stapel März.csv"));
+    const auto datev = [](const char* file) {
+        return std::vector<std::string>{"datev",     "--von", "01.03.2026", "--bis", "31.03.2026", "--auch-ungebucht",
+                                        "--berater", "29098", "--mandant",  "55003", "--kreditor", "70000",
+                                        "--ausgabe", file,    "--format",   "json"};
+    };
+    const Outcome first = IntoFiles(datev("{top}\\Stapel März.csv"));
+    EXPECT_EQ(first.exit, 0u) << first.err;
+    EXPECT_NE(
+        first.out.find("\"totals\": {\"payments\": 2, \"lines\": 4, \"amount\": \"3696.62\", \"discount\": \"87.58\"}"),
+        std::string::npos)
+        << first.out;
     const std::string batch = ReadFile(m_top / u8"Stapel März.csv");
-    EXPECT_EQ(batch.rfind("\"EXTF\";700;21;", 0), 0u) << batch.substr(0, 80);
+    EXPECT_EQ(batch.substr(0, 7), "\"EXTF\";");
+    EXPECT_NE(batch.find("\"Skonto USt 19 % Schmidt & S\xF6hne KG\""), std::string::npos);
+    EXPECT_NE(ReadFile(m_journal).find("Stapel gespeichert"), std::string::npos);
 
-    const Outcome there = IntoFiles(datev);
+    const Outcome second = IntoFiles(datev("{top}\\zwei.csv"));
+    EXPECT_EQ(second.exit, 0u) << second.err;
+    EXPECT_NE(second.out.find("\"file\": null"), std::string::npos) << second.out;
+    EXPECT_FALSE(fs::exists(m_top / "zwei.csv"));
+
+    const Outcome there = IntoFiles(datev("{top}\\Stapel März.csv"));
     EXPECT_EQ(there.exit, 2u);
     EXPECT_NE(there.err.find("gibt es schon"), std::string::npos) << there.err;
     EXPECT_EQ(ReadFile(m_top / u8"Stapel März.csv"), batch);
