@@ -12,6 +12,7 @@
 #include "inbox/file_name.h"
 #include "inbox/read_invoices.h"
 #include "einvoice/iban.h"
+#include "einvoice/messages.h"
 #include "pay/calendar.h"
 #include "pay/save_run.h"
 #include "pay/sepa.h"
@@ -435,7 +436,7 @@ void CPaymentDlg::FillList()
     m_list.SendMessage(WM_SETREDRAW, FALSE);
     m_list.DeleteAllItems();
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        const int item = m_list.InsertItem(int(row), rows[row].supplier.c_str());
+        const int item = m_list.InsertItem(int(row), einvoice::ShownText(rows[row].supplier).c_str());
         m_list.SetItemData(item, DWORD_PTR(row));
         ShowRow(item, row, true);
     }
@@ -444,8 +445,8 @@ void CPaymentDlg::FillList()
     for (std::size_t i = 0; i < m_unreadable.size(); ++i) {
         const int item = m_list.InsertItem(int(rows.size() + i), "");
         m_list.SetItemData(item, DWORD_PTR(rows.size() + i));
-        m_list.SetItemText(item, 1, m_unreadable[i].file.c_str());
-        m_list.SetItemText(item, 7, m_unreadable[i].message.c_str());
+        m_list.SetItemText(item, 1, einvoice::ShownText(m_unreadable[i].file).c_str());
+        m_list.SetItemText(item, 7, einvoice::ShownText(m_unreadable[i].message).c_str());
         m_list.SetItemState(item, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
     }
     SortList();
@@ -457,15 +458,28 @@ void CPaymentDlg::FillList()
 void CPaymentDlg::ShowRow(int item, std::size_t row, bool fresh)
 {
     const pay::ProposalRow& r = m_proposal.Rows()[row];
+    // A missing figure is "–"; a row paid before shows what was paid until
+    // it is checked to be paid again; a credit note has no deadline and no
+    // transfer, and its amount a minus sign.
+    const auto figure = [](const std::optional<einvoice::Decimal>& d) { return d ? Amount(*d) : std::string("–"); };
+    const bool paid = (r.paidDiscount || r.paidAmount) && !r.checked;
+    const einvoice::Decimal owed =
+        r.creditNote && r.amount > einvoice::Decimal{} ? einvoice::Decimal{} - r.amount : r.amount;
     const std::string texts[kColumnCount] = {
-        r.supplier,
-        r.number,
-        DateText(r.deadline),
-        r.immediately ? std::string("sofort") : DateText(r.latestExecution),
-        Amount(r.amount),
-        r.checkable && r.discount != einvoice::Decimal{} ? Amount(r.discount) : std::string(),
-        r.checkable ? Amount(r.transfer) : std::string(),
-        r.hint,
+        einvoice::ShownText(r.supplier),
+        einvoice::ShownText(r.number),
+        r.creditNote ? std::string() : DateText(r.deadline),
+        r.creditNote    ? std::string()
+        : r.immediately ? std::string("sofort")
+                        : DateText(r.latestExecution),
+        r.amountMissing ? std::string("–") : Amount(owed),
+        paid                                               ? figure(r.paidDiscount)
+        : r.checkable && r.discount != einvoice::Decimal{} ? Amount(r.discount)
+                                                           : std::string(),
+        paid          ? figure(r.paidAmount)
+        : r.checkable ? Amount(r.transfer)
+                      : std::string(),
+        einvoice::ShownText(r.hint),
     };
     // A fresh item has its first text and no others; a shown one changes
     // only where its text does.

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/numbers.h"
+#include "einvoice/messages.h"
 #include "platform/textcodec.h"
 
 namespace skonto
@@ -29,7 +30,18 @@ std::string JsonString(std::string_view s)
             continue;
         }
         if (n > 1) {
-            out.append(s, i, n);
+            // C1 and the bidi controls as escapes: the parsed string is the
+            // same, and nothing reading the file raw is turned around.
+            char32_t cp = static_cast<unsigned char>(c) & (0x7F >> n);
+            for (std::size_t k = 1; k < n; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            if (einvoice::IsHiddenControl(cp)) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(cp));
+                out += buf;
+            } else {
+                out.append(s, i, n);
+            }
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
@@ -103,7 +115,7 @@ std::string CsvText(const pay::SheetCell& c)
     case Kind::Empty:
         return "";
     case Kind::Text:
-        return TextCell(c.text);
+        return TextCell(einvoice::ShownText(c.text));
     case Kind::Amount:
     case Kind::Percent:
         return GermanAmount(c.value, false);

@@ -136,7 +136,7 @@ TEST(Proposal, ChecksAndHintsPerSituation)
         {"paid before", [](auto&) {}, "2026-03-12;Müller GmbH;;R-1;1000.00;DE89370400440532013000\n", true, true, false,
          "bereits überwiesen am 12.03.2026", "sofort"},
         {"IBAN changed", [](auto&) {}, "2026-03-12;Müller GmbH;;R-0;10.00;DE02120300000000202051\n", true, true, false,
-         "IBAN geändert: bisher DE02120300000000202051", "sofort"},
+         "IBAN geändert: bisher DE02 1203 0000 0000 2020 51", "sofort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,9 +232,9 @@ TEST(Proposal, PaidBeforeAndChangedIbanOnlyAfterConfirmation)
         std::vector<std::string> inText;
     } cases[] = {
         {0, {"R-1", "Müller GmbH", "12.03.2026"}},
-        {1, {"DE02120300000000202051", "DE89370400440532013000"}},
+        {1, {"DE02 1203 0000 0000 2020 51", "DE89 3704 0044 0532 0130 00"}},
         // Paid before and to another IBAN: one question names both.
-        {2, {"19.03.2026", "DE02120300000000202051", "DE89370400440532013000"}},
+        {2, {"19.03.2026", "DE02 1203 0000 0000 2020 51", "DE89 3704 0044 0532 0130 00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

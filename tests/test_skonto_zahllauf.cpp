@@ -207,7 +207,7 @@ TEST_F(Zahllauf, IbanChangeIsHeldBackUntilLetInByName)
     const std::string detail = Str(excluded.last().toObject()["detail"]);
     EXPECT_NE(detail.find("bisher DE89 3704 0044 0532 0130 00, jetzt DE44 5001 0517 5407 3249 31"), std::string::npos)
         << detail;
-    EXPECT_NE(held.err.find("--neue-iban DE44500105175407324931"), std::string::npos) << held.err;
+    EXPECT_NE(held.err.find("--neue-iban 'DE44 5001 0517 5407 3249 31'\n"), std::string::npos) << held.err;
 
     // Another IBAN opens nothing; this one, given by name, lets it in.
     o = Json(Run({"--neue-iban", "DE75512108001245126199"}).out);
@@ -249,7 +249,8 @@ TEST_F(Zahllauf, TextAndCsvOutput)
     EXPECT_TRUE(payment > now && credit > payment && credit < t.find("Schmidt")) << t;
     EXPECT_NE(t.find("2,00 % bis 30.03.2026  27.03.2026"), std::string::npos) << t;
     EXPECT_NE(t.find("neue IBAN"), std::string::npos);
-    EXPECT_NE(t.find("no_iban"), std::string::npos);
+    EXPECT_NE(t.find("IBAN fehlt: keine IBAN des Zahlungsempfängers"), std::string::npos) << t;
+    EXPECT_EQ(t.find("no_iban"), std::string::npos) << t;
     EXPECT_NE(t.find("Skonto gewonnen:"), std::string::npos);
     EXPECT_NE(t.find("87,58"), std::string::npos);
     EXPECT_EQ(t.find("SEPA-Datei"), std::string::npos);
@@ -257,10 +258,11 @@ TEST_F(Zahllauf, TextAndCsvOutput)
     const Outcome csv = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--format", "csv", Folder()});
     ASSERT_EQ(csv.exit, 0) << csv.err;
     EXPECT_TRUE(csv.out.starts_with("\xEF\xBB\xBF"
-                                    "Entscheidung;Grund;Lieferant;"));
-    EXPECT_NE(csv.out.find("\r\njetzt;skonto;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;"), std::string::npos);
-    EXPECT_NE(csv.out.find("\r\nspäter;;Later GmbH;"), std::string::npos);
-    EXPECT_NE(csv.out.find("\r\nnicht überweisen;credit_note;"), std::string::npos);
+                                    "Entscheidung;Grund;Code;Lieferant;"));
+    EXPECT_NE(csv.out.find("\r\njetzt;Skonto;skonto;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;"),
+              std::string::npos);
+    EXPECT_NE(csv.out.find("\r\nspäter;;;Later GmbH;"), std::string::npos);
+    EXPECT_NE(csv.out.find("\r\nnicht überweisen;Gutschrift;credit_note;"), std::string::npos);
     EXPECT_NE(csv.out.find(";-119,00;"), std::string::npos) << csv.out;
 }
 
@@ -427,7 +429,7 @@ TEST_F(Zahllauf, UnreadableFilesInEveryOutput)
 
     const Outcome csv = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--format", "csv", Folder()});
     EXPECT_EQ(csv.exit, 1);
-    EXPECT_NE(csv.out.find("\r\nnicht gelesen;;;;;" + broken + ";;;;;;;;;;;;;;" + message + "\r\n"), std::string::npos)
+    EXPECT_NE(csv.out.find("\r\nnicht gelesen;;;;;;" + broken + ";;;;;;;;;;;;;;" + message + "\r\n"), std::string::npos)
         << csv.out;
 }
 
@@ -519,10 +521,11 @@ TEST_F(Zahllauf, AChangedInvoiceIsHeldBackInItsOwnBlock)
     const std::size_t block = text.out.find("\nGeänderte Rechnungen\n");
     ASSERT_NE(block, std::string::npos) << text.out;
     EXPECT_LT(block, text.out.find("\nNicht überweisen\n"));
-    EXPECT_NE(text.out.find("changed: im Zahllauf vom 26.03.2026 (eins.xml) 2.542,32 EUR überwiesen; die Rechnung "
-                            "nennt jetzt 2.700,00 EUR",
-                            block),
-              std::string::npos)
+    EXPECT_NE(
+        text.out.find("Rechnung geändert: im Zahllauf vom 26.03.2026 (eins.xml) 2.542,32 EUR überwiesen; die Rechnung "
+                      "nennt jetzt 2.700,00 EUR",
+                      block),
+        std::string::npos)
         << text.out;
     const QJsonObject again = Json(Run({"--erneut"}).out);
     const QJsonArray payments = again["payments"].toArray();
