@@ -111,8 +111,8 @@ bool Is(const PlannedInvoice& p, pay::Exclusion e)
 
 // What a row's figures are, none where there is none: no amount stated; a
 // credit note has no deadline and no transfer, its amount carries a minus
-// sign; a row not planned has no Skonto and no transfer; a paid row shows
-// what its run paid.
+// sign; an incomplete row is not planned: no deadline, Skonto or transfer;
+// a paid row shows what its run paid.
 struct Figures {
     bool deadlines = true; // Frist, Skontofrist, Fällig am, Ausführung spätestens
     std::optional<Decimal> amountDue, discount, transfer;
@@ -130,7 +130,9 @@ Figures FiguresOf(const PlannedInvoice& p)
     } else if (Is(p, pay::Exclusion::AlreadyPaid) || Is(p, pay::Exclusion::Changed)) {
         f.discount = p.paidDiscount;
         f.transfer = p.paidAmount;
-    } else if (!Is(p, pay::Exclusion::Incomplete)) {
+    } else if (Is(p, pay::Exclusion::Incomplete)) {
+        f.deadlines = false; // not planned
+    } else {
         f.discount = p.discount;
         f.transfer = p.amount;
     }
@@ -457,8 +459,9 @@ void WriteJson(std::ostream& out, const Run& run)
     for (const PlannedInvoice& p : run.plan) {
         if (p.decision != Decision::Excluded)
             continue;
+        const Figures f = FiguresOf(p);
         out << (first ? "\n  " : ",\n  ") << common(p) << ", \"reason\": " << JsonString(ReasonCode(p))
-            << ", \"detail\": " << JsonString(p.detail) << "}";
+            << ", \"detail\": " << JsonString(p.detail) << ", \"amount_due\": " << JsonAmount(f.amountDue) << "}";
         first = false;
     }
     out << (first ? "],\n" : "\n],\n") << "\"unreadable\": [";

@@ -809,3 +809,201 @@ TEST_F(Zahllauf, QuietReadingReturnsTheErrorsAndWritesNothing)
     EXPECT_NE(errors[0].file.find("kaputt.xml"), std::string::npos);
     EXPECT_EQ(numbers, (std::vector<std::string>{"RE-2026-0815", "GS-17", "4711", "A-99", "L-1"}));
 }
+
+namespace
+{
+
+// The cells of the CSV row of invoice `number`, by column title.
+std::map<std::string, std::string> CsvRow(const std::string& csv, const std::string& number)
+{
+    const auto split = [](const std::string& line) {
+        std::vector<std::string> cells(1);
+        for (char c : line) {
+            if (c == ';')
+                cells.emplace_back();
+            else
+                cells.back().push_back(c);
+        }
+        return cells;
+    };
+    std::vector<std::string> lines;
+    for (std::size_t pos = 3, end; (end = csv.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+        lines.push_back(csv.substr(pos, end - pos));
+    const std::vector<std::string> header = split(lines.at(0));
+    std::map<std::string, std::string> row;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> cells = split(line);
+        if (cells.size() == header.size() && cells[5] == number)
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                row[header[k]] = cells[k];
+    }
+    EXPECT_FALSE(row.empty()) << "no row " << number << " in " << csv;
+    return row;
+}
+
+// The text line of invoice `number` in the block that starts with `block`.
+std::string TextLine(const std::string& text, const std::string& block, const std::string& number)
+{
+    const std::size_t at = text.find(number, text.find("\n" + block + "\n"));
+    if (at == std::string::npos)
+        return ADD_FAILURE() << "no line " << number << " under " << block << " in " << text, "";
+    const std::size_t start = text.rfind('\n', at) + 1;
+    return text.substr(start, text.find('\n', at) - start);
+}
+
+// Schmidt's e-invoice with parts of its text replaced.
+std::string SchmidtWith(const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    std::string xml = ReadText(ZALVIMO_FIXTURES "/zahllauf/schmidt.xml");
+    for (const auto& [from, to] : changes) {
+        const std::size_t at = xml.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            xml.replace(at, from.size(), to);
+    }
+    return xml;
+}
+
+} // namespace
+
+// Each figure as it is: a missing amount is "–", an empty cell and null,
+// never 0,00; an incomplete invoice that states an amount shows it; a
+// credit note has no deadline and no transfer and a negative amount (a
+// positive one under the seller's payments); a paid row shows what its run
+// paid, not today's Skonto.
+TEST_F(Zahllauf, FiguresSayWhatTheyMean)
+{
+    // Credit note under the payment it is set off against: positive there.
+    const Outcome first = Skonto({"zahllauf", "--heute", "26.03.2026", Folder()});
+    const std::string offset = TextLine(first.out, "Jetzt überweisen", "Gutschrift GS-17");
+    EXPECT_NE(offset.find(" 119,00 "), std::string::npos) << offset;
+    EXPECT_EQ(offset.find("-119"), std::string::npos) << offset;
+
+    // Paid on 26 March with 2 % Skonto (51,88, transfer 2.542,32).
+    ASSERT_EQ(Run({}, Path("eins.xml")).exit, 0);
+    WriteText(Folder() + "/ohne-betrag.xml",
+              SchmidtWith({{"<ram:ID>2026-133</ram:ID>", "<ram:ID>2026-200</ram:ID>"},
+                           {"<ram:DuePayableAmount>1190.00</ram:DuePayableAmount>", ""}}));
+    WriteText(Folder() + "/ohne-datum.xml",
+              SchmidtWith({{"<ram:ID>2026-133</ram:ID>", "<ram:ID>2026-300</ram:ID>"},
+                           {"<ram:IssueDateTime><udt:DateTimeString format=\"102\">20260320</udt:DateTimeString>"
+                            "</ram:IssueDateTime>",
+                            ""}}));
+    // On 30 March the Skonto of RE-2026-0815 is out of reach: today's row would take none.
+    const std::vector<std::string> args{"zahllauf", "--heute", "30.03.2026", Folder()};
+    std::vector<std::string> csvArgs = args, jsonArgs = args;
+    csvArgs.insert(csvArgs.end() - 1, {"--format", "csv"});
+    jsonArgs.insert(jsonArgs.end() - 1, {"--format", "json"});
+    const Outcome text = Skonto(args), csv = Skonto(csvArgs), json = Skonto(jsonArgs);
+    ASSERT_EQ(csv.exit, 1) << csv.err; // incomplete invoices
+
+    struct Case {
+        const char* number;
+        const char* block; // of the text output
+        std::vector<std::pair<std::string, std::string>> cells;
+        std::vector<std::string> inLine, notInLine;
+    };
+    const Case cases[] = {
+        {"2026-200",
+         "Nicht überweisen",
+         {{"Betrag", ""}, {"Skonto", ""}, {"Überweisung", ""}, {"Grund", "unvollständig"}, {"Code", "incomplete"}},
+         {"  –  ", "unvollständig: es fehlt der Zahlbetrag"},
+         {"0,00"}},
+        {"2026-300",
+         "Nicht überweisen",
+         {{"Betrag", "1190,00"}, {"Überweisung", ""}},
+         {"1.190,00", "es fehlt das Rechnungsdatum"},
+         {}},
+        {"GS-17",
+         "Nicht überweisen",
+         {{"Betrag", "-119,00"},
+          {"Skontofrist", ""},
+          {"Fällig am", ""},
+          {"Ausführung spätestens", ""},
+          {"Überweisung", ""},
+          {"Grund", "Gutschrift"}},
+         {"-119,00"},
+         {"sofort", "Gutschrift: Gutschrift"}},
+        {"RE-2026-0815",
+         "Nicht überweisen",
+         {{"Skonto", "51,88"}, {"Überweisung", "2542,32"}, {"Grund", "bereits überwiesen"}, {"Code", "already_paid"}},
+         {"51,88", "2.542,32"},
+         {"2.594,20  –"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::map<std::string, std::string> row = CsvRow(csv.out, c.number);
+        for (const auto& [column, value] : c.cells)
+            EXPECT_EQ(row.count(column) ? row.at(column) : "(none)", value) << column;
+        const std::string line = TextLine(text.out, c.block, c.number);
+        for (const std::string& s : c.inLine)
+            EXPECT_NE(line.find(s), std::string::npos) << s << " in " << line;
+        for (const std::string& s : c.notInLine)
+            EXPECT_EQ(line.find(s), std::string::npos) << s << " in " << line;
+    }
+    for (const QJsonValue& v : Json(json.out)["excluded"].toArray()) {
+        if (Str(v.toObject()["number"]) == "2026-200") {
+            EXPECT_TRUE(v.toObject()["amount_due"].isNull());
+        }
+    }
+    // The warning names its file once.
+    EXPECT_NE(csv.err.find("skonto: Die Datei '" + Folder() +
+                           "/ohne-betrag.xml' ist unvollständig: es fehlt der "
+                           "Zahlbetrag\n"),
+              std::string::npos)
+        << csv.err;
+}
+
+// Names and file names from outside are shown, never obeyed: escaped in
+// text, CSV and messages; in JSON the parsed string is the name.
+TEST_F(Zahllauf, NamesAndFileNamesAreShownNeverObeyed)
+{
+    const std::string name = "Evil\x1b[31m \xE2\x80\xAEHbmG\xC2\x9B";
+    const std::string shown = "Evil\\x1b[31m <U+202E>HbmG<U+009B>";
+    WriteText(Folder() + "/liste.csv", std::string(kHeader) + "A-77;" + name + ";;20.03.2026;100,00;;;14;;\n");
+    const std::string fake = Folder() + "/x.xml\nskonto: Alle Rechnungen gelesen.\n.xml";
+    WriteText(fake, "kein XML");
+
+    const Outcome text = Skonto({"zahllauf", "--heute", "26.03.2026", Folder()});
+    const Outcome csv = Skonto({"zahllauf", "--heute", "26.03.2026", "--format", "csv", Folder()});
+    const Outcome json = Skonto({"zahllauf", "--heute", "26.03.2026", "--format", "json", Folder()});
+    for (const Outcome* o : {&text, &csv}) {
+        EXPECT_NE(o->out.find(shown), std::string::npos) << o->out;
+        EXPECT_NE(o->out.find("x.xml\\nskonto: Alle Rechnungen gelesen.\\n.xml"), std::string::npos) << o->out;
+    }
+    for (const Outcome* o : {&text, &csv, &json}) {
+        for (const char* raw : {"\x1b", "\xE2\x80\xAE", "\xC2\x9B", "\nskonto: Alle"}) {
+            EXPECT_EQ(o->out.find(raw), std::string::npos) << o->out;
+            EXPECT_EQ(o->err.find(raw), std::string::npos) << o->err;
+        }
+        EXPECT_NE(o->err.find("x.xml\\nskonto: Alle Rechnungen gelesen.\\n.xml"), std::string::npos) << o->err;
+    }
+    const QJsonArray excluded = Json(json.out)["excluded"].toArray();
+    ASSERT_EQ(excluded.size(), 1);
+    EXPECT_EQ(Str(excluded[0].toObject()["seller"]), name);
+    EXPECT_EQ(Str(Json(json.out)["unreadable"].toArray()[0].toObject()["file"]), fake);
+}
+
+// --heute stands for today everywhere: the execution date it defaults to,
+// the past dates it refuses and the journal's events.
+TEST_F(Zahllauf, HeuteStandsForToday)
+{
+    const Outcome run = Skonto({"zahllauf", "--heute", "26.03.2026", "--sepa", Path("lauf.xml"), "--konto",
+                                "DE02120300000000202051", "--name", "K", "--format", "json", Folder()});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(Str(Json(run.out)["execution_date"]), "2026-03-26");
+    pay::Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Parse(ReadText(Journal()), Journal(), error)) << error;
+    ASSERT_FALSE(journal.Rows().empty());
+    for (const pay::JournalRow& r : journal.Rows())
+        EXPECT_EQ(r.date.German(), "26.03.2026");
+
+    const Outcome past = Skonto({"zahllauf", "--heute", "27.03.2026", "--ausfuehrung", "26.03.2026", "--sepa",
+                                 Path("alt.xml"), "--konto", "DE02120300000000202051", "--name", "K", Folder()});
+    EXPECT_EQ(past.exit, 2) << past.err;
+    EXPECT_NE(past.err.find("26.03.2026 liegt in der Vergangenheit"), std::string::npos) << past.err;
+    const Outcome future = Skonto({"zahllauf", "--heute", "25.03.2026", "--ausfuehrung", "26.03.2026", "--sepa",
+                                   Path("neu.xml"), "--konto", "DE02120300000000202051", "--name", "K", Folder()});
+    EXPECT_NE(future.exit, 2) << future.err;
+}
