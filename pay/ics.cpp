@@ -99,7 +99,8 @@ std::vector<CalendarEvent> InvoiceEvents(const std::string& file, const einvoice
     const std::string about = ": Rechnung " + inv.number + " (" + inv.seller + ")";
     // Without an amount there is nothing to name: "–", never 0,00.
     const auto money = [&](const einvoice::Decimal& less) {
-        return inv.amountDue ? Money(*inv.amountDue - less, inv.currency) : std::string("–");
+        return inv.amountDue ? Money(*inv.amountDue - less, inv.currency)
+                             : "– " + (inv.currency.empty() ? std::string("EUR") : inv.currency);
     };
     for (const einvoice::SkontoTerm& t : inv.terms) {
         if (!t.deadline || t.percent <= einvoice::Decimal{})

@@ -1007,3 +1007,35 @@ TEST_F(Zahllauf, HeuteStandsForToday)
                                    Path("neu.xml"), "--konto", "DE02120300000000202051", "--name", "K", Folder()});
     EXPECT_NE(future.exit, 2) << future.err;
 }
+
+// `rechnungen` by the same rules: a missing amount is "–" in the text and the
+// calendar and an empty cell in the CSV; money owed to the buyer carries a
+// minus sign and gets no calendar event; names are shown escaped.
+TEST_F(Zahllauf, RechnungenShowsFiguresAsTheyAre)
+{
+    WriteText(Folder() + "/liste.csv",
+              std::string(kHeader) + "N-1;Neg\x1b[2J\x07 GmbH;;20.03.2026;-135,05;;;14;DE89370400440532013000;\n");
+    WriteText(Folder() + "/ohne-betrag.xml",
+              SchmidtWith({{"<ram:DuePayableAmount>1190.00</ram:DuePayableAmount>", ""},
+                           {"<ram:Description>#SKONTO#TAGE=10#PROZENT=3.00#\n</ram:Description>", ""}}));
+    const std::vector<std::string> base{"rechnungen", "--heute", "2026-03-26"};
+    const auto run = [&](const char* format) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), {"--format", format, Folder()});
+        return Skonto(args);
+    };
+    const Outcome text = Skonto({"rechnungen", "--heute", "2026-03-26", Folder()}), csv = run("csv"), ics = run("ics");
+
+    const std::string neg = TextLine("\nx\n" + text.out, "x", "N-1");
+    EXPECT_NE(neg.find("Neg\\x1b[2J\\x07 GmbH"), std::string::npos) << neg;
+    EXPECT_NE(neg.find("-135,05"), std::string::npos) << neg;
+    const std::string missing = TextLine("\nx\n" + text.out, "x", "2026-133");
+    EXPECT_NE(missing.find(" –  EUR "), std::string::npos) << text.out;
+    EXPECT_EQ(missing.find("0,00"), std::string::npos) << missing;
+    EXPECT_NE(csv.out.find("\r\n2026-133;Schmidt & Söhne KG;"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(";20.03.2026;19.04.2026;EUR;;"), std::string::npos) << csv.out;
+
+    EXPECT_EQ(ics.out.find("N-1"), std::string::npos) << ics.out;
+    EXPECT_NE(ics.out.find("SUMMARY:Fällig – EUR: Rechnung 2026-133"), std::string::npos) << ics.out;
+    EXPECT_EQ(ics.out.find("0\\,00"), std::string::npos) << ics.out;
+}
