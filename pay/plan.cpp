@@ -406,7 +406,7 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
         } else if (p.iban.empty()) {
             Exclude(p, Exclusion::NoIban, "keine IBAN des Zahlungsempfängers");
         } else if (!valid) {
-            Exclude(p, Exclusion::InvalidIban, "IBAN " + p.iban + " ist ungültig");
+            Exclude(p, Exclusion::InvalidIban, "IBAN " + IbanInGroups(p.iban) + " ist ungültig");
         } else if (const std::string country = p.iban.substr(0, 2); SepaAreaOf(country) == SepaArea::None) {
             Exclude(p, Exclusion::NotSepa, "IBAN aus " + country + ": keine SEPA-Überweisung");
         } else if (const std::string missing = SepaAreaOf(country) == SepaArea::NonEea ? NonEeaMissing(p, s) : "";
