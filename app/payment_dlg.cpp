@@ -750,9 +750,9 @@ std::string CPaymentDlg::ItemTip(int item) const
     const std::size_t row = std::size_t(m_list.GetItemData(item));
     const auto& rows = m_proposal.Rows();
     if (row < rows.size())
-        return "Empfänger: " + rows[row].plan.payeeName;
+        return "Empfänger: " + einvoice::ShownText(rows[row].plan.payeeName);
     if (row - rows.size() < m_unreadable.size())
-        return m_unreadable[row - rows.size()].message;
+        return einvoice::ShownText(m_unreadable[row - rows.size()].message);
     return {};
 }
 

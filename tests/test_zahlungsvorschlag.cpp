@@ -526,6 +526,7 @@ TEST_F(PaymentWindow, RowsShowFiguresAndNamesAsTheyAre)
     for (const auto& c : cases)
         for (const auto& [column, text] : c.cells)
             EXPECT_EQ(pay->m_list.GetItemText(ItemOf(c.number), column).str(), text) << c.number << " " << column;
+    EXPECT_EQ(pay->ItemTip(ItemOf("E-1")), "Empfänger: Evil <U+202E>HbmG\\x1b[2J");
 
     // Paid on 26 March with 2 % Skonto; on 30 March that Skonto is out of
     // reach, and the row still shows what was paid.
