@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "calc/discount.h"
 #include "einvoice/invoice.h"
+#include "einvoice/messages.h"
 #include "image/jpeg_loader.h"
 #include "platform/app.h"
 #include "platform/environment.h"
@@ -241,7 +242,8 @@ void CQuorvelDlg::OpenInvoiceFile(const std::string& path)
 {
     const einvoice::ReadResult read = einvoice::ReadInvoiceFile(path);
     if (!read.invoice) {
-        AfxMessageBox(read.error ? read.error->message.c_str() : "", MB_ICONEXCLAMATION);
+        AfxMessageBox(einvoice::ShownText(read.error ? read.error->message : std::string()).c_str(),
+                      MB_ICONEXCLAMATION);
         return;
     }
     ShowInvoice(path, *read.invoice);
@@ -251,7 +253,7 @@ void CQuorvelDlg::ShowInvoice(const std::string& path, const einvoice::Invoice& 
 {
     if (invoice.IsCreditNote()) {
         // Money owed to the buyer: nothing to compute a payment from.
-        AfxMessageBox(einvoice::CreditNoteMessage(path).c_str(), MB_ICONINFORMATION);
+        AfxMessageBox(einvoice::ShownText(einvoice::CreditNoteMessage(path)).c_str(), MB_ICONINFORMATION);
         return;
     }
     const InvoiceFill fill = FillFromInvoice(invoice);
@@ -282,7 +284,7 @@ void CQuorvelDlg::ShowInvoice(const std::string& path, const einvoice::Invoice& 
         m_invoiceCaption = true;
     }
     if (!fill.hasSkonto)
-        AfxMessageBox(einvoice::NoSkontoMessage(path).c_str(), MB_ICONINFORMATION);
+        AfxMessageBox(einvoice::ShownText(einvoice::NoSkontoMessage(path)).c_str(), MB_ICONINFORMATION);
 }
 
 void CQuorvelDlg::OnOpenInvoice()
