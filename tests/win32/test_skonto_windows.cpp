@@ -304,9 +304,8 @@ TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
 // no batch is written; a batch file that is there is never written over.
 TEST_F(SkontoWindowsZahllauf, DatevReadsTheJournalInAppData)
 {
-    const Outcome run =
-        IntoFiles({"zahllauf", "--heute", "26.03.2026", "--ausfuehrung", "26.03.2026", "--konto",
-                   "DE44500105175407324931", "--name", "Muster GmbH", "--sepa", "{top}\\lauf.xml", "{dir}\\lauf"});
+    const Outcome run = IntoFiles({"zahllauf", "--ausfuehrung", "26.03.2026", "--konto", "DE44500105175407324931",
+                                   "--name", "Muster GmbH", "--sepa", "{top}\\lauf.xml", "{dir}\\lauf"});
     ASSERT_EQ(run.exit, 0u) << run.err;
     const std::vector<std::string> datev{
         "datev",     "--von", "01.03.2026", "--bis", "31.03.2026", "--auch-ungebucht",       "--berater", "29098",
