@@ -126,6 +126,27 @@ bool IsElectronicIban(std::string_view s)
     return true;
 }
 
+// An IBAN as a person may have edited it: letters and digits, blanks
+// between them (compared in its normal form).
+bool IsIbanText(std::string_view s)
+{
+    bool any = false;
+    for (char c : s) {
+        if (c == ' ')
+            continue;
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// Something but blanks and control characters.
+bool HasText(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; });
+}
+
 // Reads one record from `text` at `pos` into `fields`. False when the text
 // ends before the record's line end (a torn row, or an open quote there).
 bool NextRecord(std::string_view text, std::size_t& pos, std::vector<std::string>& fields)
@@ -227,8 +248,7 @@ bool NewRowOf(std::vector<std::string>& f, JournalRow& row)
         return false;
     switch (row.event) {
     case Event::Transferred:
-        return row.execution && row.amount && !NormalNumber(row.number).empty() &&
-               IsElectronicIban(NormalIban(row.iban));
+        return row.execution && row.amount && HasText(row.number) && IsIbanText(row.iban);
     case Event::Saved:
         return !row.run.empty() && row.execution.has_value();
     default:
@@ -398,6 +418,7 @@ bool Journal::Parse(std::string_view text, const std::string& name, std::string&
     return true;
 }
 
+// The runs and payments, each payment's latest event.
 void Journal::BuildIndex()
 {
     std::vector<std::unordered_map<std::string, std::size_t>> byReference; // per run: reference → payment
@@ -433,13 +454,19 @@ void Journal::BuildIndex()
             const std::size_t index = m_payments.size();
             m_payments.push_back({i, i, true, run ? std::optional(current) : std::nullopt});
             if (run) {
-                byReference[current][r.reference] = index;
                 run->payments.push_back(index);
+                if (!byReference[current].empty()) // made by an earlier event of the run
+                    byReference[current][r.reference] = index;
             }
             continue;
         }
         if (!run)
             continue; // an event of a payment this journal does not hold
+        // Most runs never have another event: their payments by reference
+        // are looked up only once one does.
+        if (byReference[current].empty())
+            for (std::size_t k : run->payments)
+                byReference[current].emplace(m_rows[m_payments[k].row].reference, k);
         const auto it = byReference[current].find(r.reference);
         if (it == byReference[current].end())
             continue;
@@ -447,6 +474,12 @@ void Journal::BuildIndex()
         p.latest = i;
         p.live = !TakesBack(r.event);
     }
+    IndexSellers();
+}
+
+// The live payments by invoice number, seller and IBAN, and the runs' live sums.
+void Journal::IndexSellers()
+{
     // Sellers repeat: each spelling is brought to its normal form once.
     std::unordered_map<std::string, std::string> names, vats;
     const auto normal = [](std::unordered_map<std::string, std::string>& seen, const std::string& raw,

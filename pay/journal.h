@@ -111,6 +111,9 @@ public:
     // partly understood must not let a payment through. A last row without
     // its line end (torn by a crash while it was written) is left out.
     bool Parse(std::string_view text, const std::string& name, std::string& error);
+    // Reads the journal `path` without its lock, for readers that only read
+    // (pay/journal_file.h finds it and takes the lock for writers).
+    bool Load(const std::string& path, std::string& error);
 
     const std::vector<JournalRow>& Rows() const { return m_rows; }
     // Of the earlier form (which the first writer converts).
@@ -145,6 +148,7 @@ public:
 
 private:
     void BuildIndex();
+    void IndexSellers();
 
     std::vector<JournalRow> m_rows;
     bool m_oldForm = false;

@@ -136,6 +136,12 @@ bool ReadJournal(const JournalPlace& place, Journal& journal, std::string& error
     return ReadText(place, text, exists, error) && journal.Parse(text, place.given, error);
 }
 
+bool Journal::Load(const std::string& path, std::string& error)
+{
+    JournalPlace place;
+    return LocateJournal(path, false, place, error) && ReadJournal(place, *this, error);
+}
+
 JournalSession::Status JournalSession::Open(const JournalPlace& place, std::chrono::milliseconds wait,
                                             std::string& error)
 {

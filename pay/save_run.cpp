@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -174,11 +175,97 @@ std::string SuggestedRunFile(const std::string& folder, const Date& execution, c
     }
 }
 
+namespace
+{
+
+bool Passes(const SaveRequest& request, SaveStep step)
+{
+    return !request.check || request.check(step);
+}
+
+SaveOutcome& Failed(SaveOutcome& out, SaveStatus status, std::string message)
+{
+    out.status = status;
+    out.message = std::move(message);
+    return out;
+}
+
+// The transfer file for the plan made under the lock; none, with `out` set,
+// when there is nothing to pay or the file must not be written.
+std::optional<std::string> DocumentOf(const SaveRequest& request, const Journal& journal,
+                                      const std::vector<Transfer>& transfers, SaveOutcome& out)
+{
+    if (transfers.empty())
+        return Failed(out, SaveStatus::Nothing, "Es gibt nichts zu überweisen."), std::nullopt;
+    if (std::string taken = RunFileMessage(journal, request.file); !taken.empty())
+        return Failed(out, SaveStatus::Exists, taken), std::nullopt;
+    if (!request.replace && Exists(request.file))
+        return Failed(out, SaveStatus::Exists,
+                      "Die Datei '" + request.file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben."),
+               std::nullopt;
+    out.transfers = transfers.size();
+    out.messageId = request.messageId.empty() ? NewMessageId() : request.messageId;
+    const RunTotals totals = TotalsOf(out.plan);
+    if (!totals.InRange())
+        return Failed(out, SaveStatus::Failed,
+                      "Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird." + kNotWritten),
+               std::nullopt;
+    out.sum = totals.amount;
+    try {
+        return SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
+                            transfers);
+    } catch (const std::invalid_argument& e) {
+        Failed(out, SaveStatus::Failed, e.what() + kNotWritten);
+    }
+    return std::nullopt;
+}
+
+// Steps 2 to 5, under the lock.
+SaveOutcome& WriteRun(const SaveRequest& request, JournalSession& session, const std::vector<Transfer>& transfers,
+                      const std::string& document, SaveOutcome& out)
+{
+    // 2. The file under a temporary name, synced.
+    platform::StagedFile staged;
+    if (!staged.Write(request.file, document) || !Passes(request, SaveStep::TemporaryFile))
+        return Failed(out, SaveStatus::Failed, Unwritable(request.file) + kNotWritten);
+
+    // 3. The rows, synced; cut back when they fail.
+    const std::string file = AbsoluteName(request.file);
+    const std::vector<JournalRow> rows = TransferRows(request, out.messageId, file, out.plan, transfers);
+    std::string error;
+    if (!session.Append(rows, error, [&] { return Passes(request, SaveStep::JournalRows); }))
+        return Failed(out, SaveStatus::Failed, error + kNotWritten);
+
+    // 4. The file's name; the run is taken back when it cannot have it.
+    const platform::SafeWriteResult named =
+        Passes(request, SaveStep::Name) ? staged.Commit(request.replace) : platform::SafeWriteResult::Failed;
+    if (named != platform::SafeWriteResult::Ok) {
+        staged.Discard();
+        const bool exists = named == platform::SafeWriteResult::Exists;
+        std::string message =
+            exists ? "Die Datei '" + request.file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben."
+                   : Unwritable(request.file);
+        if (!session.Append(EventRows(rows, Event::TakenBack, request.today), error))
+            message += " Das Journal nennt die Zahlungen noch; nehmen Sie den Zahllauf zurück: skonto zahllauf "
+                       "--zuruecknehmen " +
+                       out.messageId;
+        return Failed(out, exists ? SaveStatus::Exists : SaveStatus::Failed, message + kNotWritten);
+    }
+
+    // 5. The run is saved. A lost `gespeichert` leaves a run whose file
+    // exists, which counts as saved all the same.
+    session.Append({SavedRow(request, out.messageId, file)}, error, [&] { return Passes(request, SaveStep::Saved); });
+    out.status = SaveStatus::Saved;
+    out.message = "Die Datei '" + BaseName(request.file) + "' enthält " + TransfersText(out.transfers, out.sum) + ".";
+    return out;
+}
+
+} // namespace
+
 SaveOutcome SaveRun(const SaveRequest& asked, const PlanUnderLock& makePlan)
 {
     SaveRequest request = asked;
     request.today = EventDate(asked.today);
-    const auto check = [&](SaveStep step) { return !request.check || request.check(step); };
 
     // 1. The lock, the journal read under it, the plan made again.
     JournalSession session;
@@ -191,7 +278,7 @@ SaveOutcome SaveRun(const SaveRequest& asked, const PlanUnderLock& makePlan)
     case JournalSession::Status::Failed:
         return Fail(SaveStatus::Failed, error + kNotWritten);
     }
-    if (!check(SaveStep::Lock))
+    if (!Passes(request, SaveStep::Lock))
         return Fail(SaveStatus::Failed,
                     "Das Journal '" + request.journal.given + "' lässt sich nicht sperren." + kNotWritten);
     const Journal& journal = session.Read();
@@ -202,72 +289,13 @@ SaveOutcome SaveRun(const SaveRequest& asked, const PlanUnderLock& makePlan)
 
     std::string stop;
     out.plan = makePlan(journal, stop);
-    const auto fail = [&](SaveStatus status, std::string message) {
-        out.status = status;
-        out.message = std::move(message);
-        return out;
-    };
     if (!stop.empty())
-        return fail(SaveStatus::Changed, stop);
+        return Failed(out, SaveStatus::Changed, stop);
     const std::vector<Transfer> transfers = TransfersOf(out.plan);
-    if (transfers.empty())
-        return fail(SaveStatus::Nothing, "Es gibt nichts zu überweisen.");
-    const std::string file = AbsoluteName(request.file);
-    if (std::string taken = RunFileMessage(journal, request.file); !taken.empty())
-        return fail(SaveStatus::Exists, taken);
-    if (!request.replace && Exists(request.file))
-        return fail(SaveStatus::Exists,
-                    "Die Datei '" + request.file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben.");
-
-    out.transfers = transfers.size();
-    out.messageId = request.messageId.empty() ? NewMessageId() : request.messageId;
-    const RunTotals totals = TotalsOf(out.plan);
-    if (!totals.InRange())
-        return fail(SaveStatus::Failed,
-                    "Die Summe der Überweisungen liegt außerhalb des Bereichs, in dem gerechnet wird." + kNotWritten);
-    out.sum = totals.amount;
-    std::string document;
-    try {
-        document = SepaDocument(request.version, out.messageId, request.createdAt, request.payer, request.execution,
-                                transfers);
-    } catch (const std::invalid_argument& e) {
-        return fail(SaveStatus::Failed, e.what() + kNotWritten);
-    }
-
-    // 2. The file under a temporary name, synced.
-    platform::StagedFile staged;
-    if (!staged.Write(request.file, document) || !check(SaveStep::TemporaryFile))
-        return fail(SaveStatus::Failed, Unwritable(request.file) + kNotWritten);
-
-    // 3. The rows, synced; cut back when they fail.
-    const std::vector<JournalRow> rows = TransferRows(request, out.messageId, file, out.plan, transfers);
-    if (!session.Append(rows, error, [&] { return check(SaveStep::JournalRows); }))
-        return fail(SaveStatus::Failed, error + kNotWritten);
-
-    // 4. The file's name; the run is taken back when it cannot have it.
-    const platform::SafeWriteResult named =
-        check(SaveStep::Name) ? staged.Commit(request.replace) : platform::SafeWriteResult::Failed;
-    if (named != platform::SafeWriteResult::Ok) {
-        staged.Discard();
-        std::string message =
-            named == platform::SafeWriteResult::Exists
-                ? "Die Datei '" + request.file + "' gibt es schon; eine SEPA-Datei wird nie überschrieben."
-                : Unwritable(request.file);
-        if (!session.Append(EventRows(rows, Event::TakenBack, request.today), error))
-            message += " Das Journal nennt die Zahlungen noch; nehmen Sie den Zahllauf zurück: skonto zahllauf "
-                       "--zuruecknehmen " +
-                       out.messageId;
-        return fail(named == platform::SafeWriteResult::Exists ? SaveStatus::Exists : SaveStatus::Failed,
-                    message + kNotWritten);
-    }
-
-    // 5. The run is saved. A lost `gespeichert` leaves a run whose file
-    // exists, which counts as saved all the same.
-    session.Append({SavedRow(request, out.messageId, file)}, error, [&] { return check(SaveStep::Saved); });
-
-    out.status = SaveStatus::Saved;
-    out.message = "Die Datei '" + BaseName(request.file) + "' enthält " + TransfersText(out.transfers, out.sum) + ".";
-    return out;
+    const std::optional<std::string> document = DocumentOf(request, journal, transfers, out);
+    if (!document)
+        return out;
+    return WriteRun(request, session, transfers, *document, out);
 }
 
 namespace

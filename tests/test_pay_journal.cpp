@@ -592,6 +592,10 @@ TEST_F(Runs, WhereTheJournalIsAndWhereNot)
     const std::string missing = m_dir.Path("fehlt/zahllaeufe.csv");
     EXPECT_FALSE(LocateJournal(missing, false, place, error));
     EXPECT_EQ(error, "Das Journal '" + missing + "' ist nicht erreichbar (ist das Netzlaufwerk verbunden?)");
+    Journal loaded;
+    EXPECT_FALSE(loaded.Load(missing, error));
+    EXPECT_TRUE(loaded.Load(m_dir.Path("noch-keins.csv"), error)) << error; // the first run
+    EXPECT_TRUE(loaded.Rows().empty());
     // The user's own data folder is made.
     EXPECT_TRUE(LocateJournal(m_dir.Path("daten/zalvimo/zahllaeufe.csv"), true, place, error)) << error;
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.Path("daten/zalvimo")));

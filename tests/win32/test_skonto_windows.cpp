@@ -299,29 +299,29 @@ TEST_F(SkontoWindowsZahllauf, JournalInAppDataAndTheFileNeverOverwritten)
     EXPECT_FALSE(fs::exists(m_top / "zwei.xml"));
 }
 
-// The DATEV export reads the same journal in %APPDATA%: the run's rows are
-// transfers whose Skonto the journal does not hold, so they are listed, and
-// no batch is written; a batch file that is there is never written over.
+// The DATEV export reads the same journal in %APPDATA%: the run's payments
+// with their Skonto and its split go into the batch, under a name with
+// umlauts; a batch file that is there is never written over.
 TEST_F(SkontoWindowsZahllauf, DatevReadsTheJournalInAppData)
 {
-    const Outcome run = IntoFiles({"zahllauf", "--ausfuehrung", "26.03.2026", "--konto", "DE44500105175407324931",
-                                   "--name", "Muster GmbH", "--sepa", "{top}\\lauf.xml", "{dir}\\lauf"});
+    const Outcome run =
+        IntoFiles({"zahllauf", "--heute", "26.03.2026", "--ausfuehrung", "26.03.2026", "--konto",
+                   "DE44500105175407324931", "--name", "Muster GmbH", "--sepa", "{top}\\lauf.xml", "{dir}\\lauf"});
     ASSERT_EQ(run.exit, 0u) << run.err;
     const std::vector<std::string> datev{
         "datev",     "--von", "01.03.2026", "--bis", "31.03.2026", "--auch-ungebucht",       "--berater", "29098",
         "--mandant", "55003", "--kreditor", "70000", "--ausgabe",  "{top}\\Stapel März.csv", "--format",  "json"};
-    const Outcome listed = IntoFiles(datev);
-    EXPECT_EQ(listed.exit, 1u) << listed.err;
-    EXPECT_NE(listed.out.find("\"file\": null"), std::string::npos) << listed.out;
-    EXPECT_NE(listed.out.find("\"number\": \"2026-133\", \"reason\": \"Skonto nicht im Journal"), std::string::npos)
-        << listed.out;
-    EXPECT_FALSE(fs::exists(m_top / u8"Stapel März.csv"));
+    const Outcome written = IntoFiles(datev);
+    EXPECT_EQ(written.exit, 0u) << written.err << written.out;
+    EXPECT_NE(written.out.find("\"number\": \"2026-133\""), std::string::npos) << written.out;
+    EXPECT_TRUE(fs::exists(m_top / u8"Stapel März.csv"));
+    const std::string batch = ReadFile(m_top / u8"Stapel März.csv");
+    EXPECT_EQ(batch.rfind("\"EXTF\";700;21;", 0), 0u) << batch.substr(0, 80);
 
-    std::ofstream(m_top / u8"Stapel März.csv") << "da";
     const Outcome there = IntoFiles(datev);
     EXPECT_EQ(there.exit, 2u);
     EXPECT_NE(there.err.find("gibt es schon"), std::string::npos) << there.err;
-    EXPECT_EQ(ReadFile(m_top / u8"Stapel März.csv"), "da");
+    EXPECT_EQ(ReadFile(m_top / u8"Stapel März.csv"), batch);
 }
 
 // The reading of a console's screen: what the command's text looks like to
