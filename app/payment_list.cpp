@@ -6,6 +6,7 @@
 #include "app/payment_dlg.h"
 #include "app/payment_parts.h"
 #include "calc/number_text.h"
+#include "einvoice/messages.h"
 #include "pay/calendar.h"
 #include "platform/gdi.h"
 #include "platform/regional.h"
@@ -122,7 +123,7 @@ void CPaymentDlg::FillList()
     m_list.SendMessage(WM_SETREDRAW, FALSE);
     m_list.DeleteAllItems();
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        const int item = m_list.InsertItem(int(row), rows[row].supplier.c_str());
+        const int item = m_list.InsertItem(int(row), einvoice::ShownText(rows[row].supplier).c_str());
         m_list.SetItemData(item, DWORD_PTR(row));
         ShowRow(item, row, true);
     }
@@ -131,8 +132,8 @@ void CPaymentDlg::FillList()
     for (std::size_t i = 0; i < m_unreadable.size(); ++i) {
         const int item = m_list.InsertItem(int(rows.size() + i), "");
         m_list.SetItemData(item, DWORD_PTR(rows.size() + i));
-        m_list.SetItemText(item, 1, m_unreadable[i].file.c_str());
-        m_list.SetItemText(item, 7, m_unreadable[i].message.c_str());
+        m_list.SetItemText(item, 1, einvoice::ShownText(m_unreadable[i].file).c_str());
+        m_list.SetItemText(item, 7, einvoice::ShownText(m_unreadable[i].message).c_str());
         m_list.SetItemState(item, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
     }
     SortList();
@@ -144,15 +145,28 @@ void CPaymentDlg::FillList()
 void CPaymentDlg::ShowRow(int item, std::size_t row, bool fresh)
 {
     const pay::ProposalRow& r = m_proposal.Rows()[row];
+    // A missing figure is "–"; a row paid before shows what was paid until
+    // it is checked to be paid again; a credit note has no deadline and no
+    // transfer, and its amount a minus sign.
+    const auto figure = [](const std::optional<einvoice::Decimal>& d) { return d ? Amount(*d) : std::string("–"); };
+    const bool paid = (r.paidDiscount || r.paidAmount) && !r.checked;
+    const einvoice::Decimal owed =
+        r.creditNote && r.amount > einvoice::Decimal{} ? einvoice::Decimal{} - r.amount : r.amount;
     const std::string texts[kColumnCount] = {
-        r.supplier,
-        r.number,
-        DateText(r.deadline),
-        r.immediately ? std::string("sofort") : DateText(r.latestExecution),
-        Amount(r.amount),
-        r.checkable && r.discount != einvoice::Decimal{} ? Amount(r.discount) : std::string(),
-        r.checkable ? Amount(r.transfer) : std::string(),
-        r.hint,
+        einvoice::ShownText(r.supplier),
+        einvoice::ShownText(r.number),
+        r.creditNote ? std::string() : DateText(r.deadline),
+        r.creditNote    ? std::string()
+        : r.immediately ? std::string("sofort")
+                        : DateText(r.latestExecution),
+        r.amountMissing ? std::string("–") : Amount(owed),
+        paid                                               ? figure(r.paidDiscount)
+        : r.checkable && r.discount != einvoice::Decimal{} ? Amount(r.discount)
+                                                           : std::string(),
+        paid          ? figure(r.paidAmount)
+        : r.checkable ? Amount(r.transfer)
+                      : std::string(),
+        einvoice::ShownText(r.hint),
     };
     // A fresh item has its first text and no others; a shown one changes
     // only where its text does.
@@ -323,9 +337,9 @@ std::string CPaymentDlg::ItemTip(int item) const
     const std::size_t row = std::size_t(m_list.GetItemData(item));
     const auto& rows = m_proposal.Rows();
     if (row < rows.size())
-        return "Empfänger: " + rows[row].plan.payeeName;
+        return "Empfänger: " + einvoice::ShownText(rows[row].plan.payeeName);
     if (row - rows.size() < m_unreadable.size())
-        return m_unreadable[row - rows.size()].message;
+        return einvoice::ShownText(m_unreadable[row - rows.size()].message);
     return {};
 }
 

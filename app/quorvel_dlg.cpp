@@ -13,6 +13,7 @@
 #include "build_settings.h"
 #include "calc/discount.h"
 #include "einvoice/invoice.h"
+#include "einvoice/messages.h"
 #include "image/jpeg_loader.h"
 #include "platform/app.h"
 #include "platform/environment.h"
@@ -229,7 +230,8 @@ void CQuorvelDlg::OpenInvoiceFile(const std::string& path)
 {
     const einvoice::ReadResult read = einvoice::ReadInvoiceFile(path);
     if (!read.invoice) {
-        AfxMessageBox(read.error ? read.error->message.c_str() : "", MB_ICONEXCLAMATION);
+        AfxMessageBox(einvoice::ShownText(read.error ? read.error->message : std::string()).c_str(),
+                      MB_ICONEXCLAMATION);
         return;
     }
     ShowInvoice(path, *read.invoice);
@@ -239,7 +241,7 @@ void CQuorvelDlg::ShowInvoice(const std::string& path, const einvoice::Invoice& 
 {
     if (invoice.IsCreditNote()) {
         // Money owed to the buyer: nothing to compute a payment from.
-        AfxMessageBox(einvoice::CreditNoteMessage(path).c_str(), MB_ICONINFORMATION);
+        AfxMessageBox(einvoice::ShownText(einvoice::CreditNoteMessage(path)).c_str(), MB_ICONINFORMATION);
         return;
     }
     const InvoiceFill fill = FillFromInvoice(invoice);
@@ -270,7 +272,7 @@ void CQuorvelDlg::ShowInvoice(const std::string& path, const einvoice::Invoice& 
         m_invoiceCaption = true;
     }
     if (!fill.hasSkonto)
-        AfxMessageBox(einvoice::NoSkontoMessage(path).c_str(), MB_ICONINFORMATION);
+        AfxMessageBox(einvoice::ShownText(einvoice::NoSkontoMessage(path)).c_str(), MB_ICONINFORMATION);
 }
 
 void CQuorvelDlg::OnOpenInvoice()

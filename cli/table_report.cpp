@@ -4,6 +4,7 @@
 
 #include "cli/report.h"
 #include "cli/text_util.h"
+#include "einvoice/messages.h"
 #include "pay/workbook.h"
 
 namespace skonto
@@ -70,6 +71,12 @@ std::string Amount(const std::optional<Decimal>& d, bool group)
     return d ? GermanAmount(*d, group) : "";
 }
 
+// A name or file name in the text table: escaped, on one line.
+std::string Shown(const std::string& s)
+{
+    return OneLine(einvoice::ShownText(s));
+}
+
 // Text and CSV: rows kept until the end, then sorted by date to pay.
 class TableReport final : public Report
 {
@@ -89,6 +96,9 @@ public:
         base.issueDate = inv.issueDate;
         base.dueDate = inv.dueDate;
         base.amountDue = inv.amountDue;
+        // Money owed to the buyer carries a minus sign, whichever sign the file gives it.
+        if (IsOwedToBuyer(inv) && base.amountDue && *base.amountDue > Decimal{})
+            base.amountDue = Decimal{} - *base.amountDue;
         base.creditNote = inv.IsCreditNote();
         base.owed = IsOwedToBuyer(inv);
         base.directDebit = IsDirectDebit(inv);
@@ -247,13 +257,15 @@ void TableReport::WriteText(const Totals& totals)
         std::vector<std::vector<std::string>> cells;
         cells.reserve(m_rows.size());
         for (const Row& r : m_rows) {
-            std::vector<std::string> c{OneLine(r.number),
-                                       OneLine(r.seller),
-                                       Amount(r.amountDue, true),
-                                       OneLine(r.currency),
+            std::vector<std::string> c{Shown(r.number),
+                                       Shown(r.seller),
+                                       r.amountDue ? Amount(r.amountDue, true) : "–",
+                                       Shown(r.currency),
                                        r.hasTerm ? GermanAmount(r.percent, true) + " %" : "–",
                                        German(r.payBy),
-                                       Amount(r.pay, true),
+                                       r.owed  ? ""
+                                       : r.pay ? Amount(r.pay, true)
+                                               : "–",
                                        r.hasTerm ? Amount(r.discount, true) : "–",
                                        Int(r.daysLeft)};
             if (m_withCredit)

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/numbers.h"
+#include "einvoice/messages.h"
 #include "platform/textcodec.h"
 
 namespace skonto
@@ -67,7 +68,7 @@ std::string CsvText(const pay::SheetCell& c)
     case Kind::Empty:
         return "";
     case Kind::Text:
-        return TextCell(c.text);
+        return TextCell(einvoice::ShownText(c.text));
     case Kind::Amount:
     case Kind::Percent:
         return GermanAmount(c.value, false);

@@ -16,6 +16,8 @@
 #include "cli/run_settings.h"
 #include "cli/text_util.h"
 #include "cli/zahllauf_run.h"
+#include "pay/wording.h"
+#include "einvoice/messages.h"
 #include "einvoice/iban.h"
 #include "inbox/file_name.h"
 #include "inbox/read_invoices.h"
@@ -251,8 +253,10 @@ bool CompleteRun(Run& run)
             run.transferOf[&run.plan[i]] = &run.transfers[k++];
     for (const PlannedInvoice& p : run.plan)
         if (p.decision == Decision::Excluded && p.exclusion == pay::Exclusion::IbanChanged)
-            std::cerr << "skonto: " << p.file << ": Rechnung " << p.invoice.number << " von " << p.invoice.seller
-                      << ": " << p.detail << ". Freigabe nur mit --neue-iban " << p.iban << '\n';
+            std::cerr << "skonto: "
+                      << einvoice::ShownText(p.file + ": Rechnung " + p.invoice.number + " von " + p.invoice.seller +
+                                             ": " + p.detail)
+                      << ". Freigabe nur mit --neue-iban '" << pay::IbanInGroups(p.iban) << "'\n";
     return true;
 }
 

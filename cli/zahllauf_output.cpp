@@ -5,6 +5,8 @@
 
 #include "cli/text_util.h"
 #include "cli/zahllauf_run.h"
+#include "pay/wording.h"
+#include "einvoice/messages.h"
 
 namespace skonto
 {
@@ -27,6 +29,11 @@ std::string Amount(const Decimal& d)
     return GermanAmount(d, true);
 }
 
+Decimal Positive(const Decimal& d)
+{
+    return d < Decimal{} ? Decimal{} - d : d;
+}
+
 const char* DecisionWord(Decision d)
 {
     switch (d) {
@@ -47,6 +54,54 @@ std::string ReasonCode(const PlannedInvoice& p)
     if (p.decision == Decision::Now)
         return pay::NowReasonCode(p.nowReason);
     return "";
+}
+
+// "IBAN fehlt: keine IBAN des Zahlungsempfängers": the reason's word, then
+// what it is about.
+std::string ExclusionText(const PlannedInvoice& p)
+{
+    const std::string word = pay::ReasonWord(pay::ExclusionCode(p.exclusion));
+    return p.detail.empty() || p.detail == word ? word : word + ": " + p.detail;
+}
+
+bool Is(const PlannedInvoice& p, pay::Exclusion e)
+{
+    return p.decision == Decision::Excluded && p.exclusion == e;
+}
+
+// What a row's figures are, none where there is none: no amount stated; a
+// credit note has no deadline and no transfer, its amount carries a minus
+// sign; an incomplete row is not planned: no deadline, Skonto or transfer;
+// a paid row shows what its run paid.
+struct Figures {
+    bool deadlines = true; // Frist, Skontofrist, Fällig am, Ausführung spätestens
+    std::optional<Decimal> amountDue, discount, transfer;
+};
+
+Figures FiguresOf(const PlannedInvoice& p)
+{
+    Figures f;
+    if (p.invoice.amountDue)
+        f.amountDue = p.amountDue;
+    if (Is(p, pay::Exclusion::CreditNote)) {
+        f.deadlines = false;
+        if (f.amountDue && *f.amountDue > Decimal{})
+            f.amountDue = Decimal{} - *f.amountDue;
+    } else if (Is(p, pay::Exclusion::AlreadyPaid) || Is(p, pay::Exclusion::Changed)) {
+        f.discount = p.paidDiscount;
+        f.transfer = p.paidAmount;
+    } else if (Is(p, pay::Exclusion::Incomplete)) {
+        f.deadlines = false; // not planned
+    } else {
+        f.discount = p.discount;
+        f.transfer = p.amount;
+    }
+    return f;
+}
+
+std::string Amount(const std::optional<Decimal>& d)
+{
+    return d ? Amount(*d) : "–";
 }
 
 // "2,00 % bis 30.03.2026", "fällig 19.04.2026" or "sofort".
@@ -92,7 +147,7 @@ public:
     void Add(std::vector<std::string> row)
     {
         for (std::string& c : row)
-            c = OneLine(c);
+            c = OneLine(einvoice::ShownText(c));
         m_rows.push_back(std::move(row));
     }
     void Write(std::ostream& out) const
@@ -120,15 +175,21 @@ private:
 
 std::vector<std::string> Cells(const PlannedInvoice& p, const std::string& note)
 {
-    return {p.invoice.seller,    p.invoice.number,
-            TermText(p),         German(p.latestExecution),
-            Amount(p.amountDue), p.term ? Amount(p.discount) : "–",
-            Amount(p.amount),    note};
+    const Figures f = FiguresOf(p);
+    const bool paid = Is(p, pay::Exclusion::AlreadyPaid) || Is(p, pay::Exclusion::Changed);
+    return {p.invoice.seller,
+            p.invoice.number,
+            f.deadlines ? TermText(p) : "",
+            f.deadlines ? German(p.latestExecution) : "",
+            Amount(f.amountDue),
+            p.term || paid ? Amount(f.discount) : "–",
+            f.deadlines ? Amount(f.transfer) : "",
+            note};
 }
 
 Table NewTable(const char* last)
 {
-    return Table({"Lieferant", "Rechnung", "Frist", "Späteste Ausführung", "Betrag", "Skonto", "Überweisung", last},
+    return Table({"Lieferant", "Rechnung", "Frist", "Ausführung spätestens", "Betrag", "Skonto", "Überweisung", last},
                  {false, false, false, false, true, true, true, false});
 }
 
@@ -176,7 +237,8 @@ void WriteNow(std::ostream& out, const Sections& s)
             continue;
         for (const PlannedInvoice* c : s.excluded)
             if (c->exclusion == pay::Exclusion::CreditNote && c->sellerKey == s.now[i]->sellerKey)
-                t.Add({"", "  Gutschrift " + c->invoice.number, "", "", Amount(c->amountDue), "", "",
+                t.Add({"", "  Gutschrift " + c->invoice.number, "", "",
+                       Amount(c->invoice.amountDue ? std::optional(Positive(c->amountDue)) : std::nullopt), "", "",
                        "offen, zum Verrechnen"});
     }
     t.Write(out);
@@ -198,7 +260,7 @@ void WriteSection(std::ostream& out, const char* title, const std::vector<const 
 
 std::string Reason(const PlannedInvoice& p)
 {
-    return std::string(pay::ExclusionCode(p.exclusion)) + ": " + p.detail;
+    return ExclusionText(p);
 }
 
 void WriteTotals(std::ostream& out, const Run& run)
@@ -208,8 +270,8 @@ void WriteTotals(std::ostream& out, const Run& run)
                         {"Summe", Amount(run.totals.amount)},
                         {"Skonto gewonnen", Amount(run.totals.discount)}});
     if (run.sepa)
-        out << "\nSEPA-Datei: " << run.sepa->file << " (" << run.sepa->version << "), Summe " << Amount(run.sepa->sum)
-            << " EUR\n";
+        out << "\nSEPA-Datei: " << einvoice::ShownText(run.sepa->file) << " (" << run.sepa->version << "), Summe "
+            << Amount(run.sepa->sum) << " EUR\n";
     else if (run.sepaAsked)
         out << "\nSEPA-Datei: keine, es gibt nichts zu überweisen.\n";
 }
@@ -272,7 +334,8 @@ void WriteRunText(std::ostream& out, const Run& run)
     if (!run.unreadable.empty()) {
         out << "\nNicht gelesen\n";
         for (const FileError& e : run.unreadable)
-            out << "  " << OneLine(e.file) << ": " << OneLine(e.message) << '\n';
+            out << "  " << OneLine(einvoice::ShownText(e.file)) << ": " << OneLine(einvoice::ShownText(e.message))
+                << '\n';
     }
     WriteTotals(out, run);
 }
@@ -282,34 +345,55 @@ pay::Sheet RunTable(const Run& run)
     using pay::SheetCell;
     pay::Sheet sheet;
     sheet.name = "Zahllauf";
-    sheet.header = {"Entscheidung", "Grund",           "Lieferant",        "USt-IdNr",  "Rechnung",
-                    "Datei",        "Skonto %",        "Skontofrist",      "Fällig am", "Späteste Ausführung",
-                    "Betrag",       "Skonto",          "Überweisung",      "Empfänger", "IBAN",
-                    "BIC",          "Ende-zu-Ende-ID", "Verwendungszweck", "Neue IBAN", "Hinweis"};
+    sheet.header = {"Entscheidung",
+                    "Grund",
+                    "Code",
+                    "Lieferant",
+                    "USt-IdNr",
+                    "Rechnung",
+                    "Datei",
+                    "Skonto %",
+                    "Skontofrist",
+                    "Fällig am",
+                    "Ausführung spätestens",
+                    "Betrag",
+                    "Skonto",
+                    "Überweisung",
+                    "Empfänger",
+                    "IBAN",
+                    "BIC",
+                    "Ende-zu-Ende-ID",
+                    "Verwendungszweck",
+                    "Neue IBAN",
+                    "Hinweis"};
     for (const PlannedInvoice& p : run.plan) {
         const auto it = run.transferOf.find(&p);
         const pay::Transfer* t = it == run.transferOf.end() ? nullptr : it->second;
-        std::vector<SheetCell> cells{
-            SheetCell::Text(DecisionWord(p.decision)),
-            SheetCell::Text(ReasonCode(p)),
-            SheetCell::Text(p.invoice.seller),
-            SheetCell::Text(p.invoice.sellerVatId),
-            SheetCell::Text(p.invoice.number),
-            SheetCell::Text(p.file),
-            SheetCell::Percent(p.term ? std::optional(p.invoice.terms[p.term->index].percent) : std::nullopt),
-            SheetCell::Date(p.term ? std::optional(p.term->deadline) : std::nullopt),
-            SheetCell::Date(p.dueDate),
-            SheetCell::Date(p.latestExecution),
-            SheetCell::Amount(p.amountDue),
-            SheetCell::Amount(p.discount),
-            SheetCell::Amount(p.amount),
-            SheetCell::Text(p.payeeName),
-            SheetCell::Text(p.iban),
-            SheetCell::Text(p.bic),
-            SheetCell::Text(t ? t->endToEndId : ""),
-            SheetCell::Text(t ? t->remittance : ""),
-            SheetCell::Text(p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : ""),
-            SheetCell::Text(p.decision == Decision::Excluded ? p.detail : "")};
+        const Figures f = FiguresOf(p);
+        const auto date = [&](const std::optional<Date>& d) { return SheetCell::Date(f.deadlines ? d : std::nullopt); };
+        std::vector<SheetCell> cells{SheetCell::Text(DecisionWord(p.decision)),
+                                     SheetCell::Text(pay::ReasonWord(ReasonCode(p))),
+                                     SheetCell::Text(ReasonCode(p)),
+                                     SheetCell::Text(p.invoice.seller),
+                                     SheetCell::Text(p.invoice.sellerVatId),
+                                     SheetCell::Text(p.invoice.number),
+                                     SheetCell::Text(p.file),
+                                     SheetCell::Percent(p.term && f.deadlines
+                                                            ? std::optional(p.invoice.terms[p.term->index].percent)
+                                                            : std::nullopt),
+                                     date(p.term ? std::optional(p.term->deadline) : std::nullopt),
+                                     date(p.dueDate),
+                                     date(p.latestExecution),
+                                     SheetCell::Amount(f.amountDue),
+                                     SheetCell::Amount(f.discount),
+                                     SheetCell::Amount(f.deadlines ? f.transfer : std::nullopt),
+                                     SheetCell::Text(p.payeeName),
+                                     SheetCell::Text(p.iban),
+                                     SheetCell::Text(p.bic),
+                                     SheetCell::Text(t ? t->endToEndId : ""),
+                                     SheetCell::Text(t ? t->remittance : ""),
+                                     SheetCell::Text(p.decision == Decision::Now ? (p.newIban ? "ja" : "nein") : ""),
+                                     SheetCell::Text(p.decision == Decision::Excluded ? p.detail : "")};
         for (SheetCell& c : cells)
             if (c.kind == SheetCell::Kind::Text && c.text.empty())
                 c = SheetCell::Empty();
@@ -321,7 +405,7 @@ pay::Sheet RunTable(const Run& run)
     for (const FileError& e : run.unreadable) {
         std::vector<SheetCell> cells(columns);
         cells[0] = SheetCell::Text("nicht gelesen");
-        cells[5] = SheetCell::Text(e.file);
+        cells[6] = SheetCell::Text(e.file);
         cells[columns - 1] = SheetCell::Text(e.message);
         sheet.rows.push_back(std::move(cells));
     }
@@ -350,7 +434,8 @@ void WriteRunJson(std::ostream& out, const Run& run)
     });
     WriteJsonLines(out, "excluded", run.plan, decided(Decision::Excluded), [&](const PlannedInvoice& p) {
         out << JsonCommon(p) << ", \"reason\": " << JsonString(ReasonCode(p))
-            << ", \"detail\": " << JsonString(p.detail) << "}";
+            << ", \"detail\": " << JsonString(p.detail) << ", \"amount_due\": " << JsonAmount(FiguresOf(p).amountDue)
+            << "}";
     });
     WriteJsonLines(
         out, "unreadable", run.unreadable, [](const FileError&) { return true; },

@@ -6,6 +6,7 @@
 #include "inbox/csv_invoices.h"
 #include "inbox/folder_files.h"
 #include "inbox/progress.h"
+#include "einvoice/messages.h"
 
 namespace skonto
 {
@@ -26,8 +27,10 @@ std::vector<FileError> ReadInvoiceFiles(const std::vector<std::string>& operands
         errors.push_back({file, message});
     };
     auto take = [&](const std::string& file, const einvoice::Invoice& invoice) {
+        // A warning that names its file already is said as it is.
+        const std::string named = "'" + file + "'";
         for (const std::string& w : invoice.warnings)
-            say("Hinweis zu '" + file + "': " + w);
+            say(w.find(named) != std::string::npos ? w : "Hinweis zu " + named + ": " + w);
         if (!HasPrintableAmounts(invoice) || !add(file, invoice))
             fail(file, "Die Datei '" + file + "' nennt einen Betrag außerhalb des Bereichs, in dem gerechnet wird.");
     };
@@ -59,7 +62,8 @@ std::vector<FileError> ReadInvoices(const std::vector<std::string>& operands, bo
     std::optional<Progress> progress;
     ReadEvents events;
     events.started = [&](std::size_t files) { progress.emplace(files); };
-    events.message = [&](const std::string& line) { progress->Message("skonto: " + line); };
+    // A file name is outside input: what it holds is shown, never done.
+    events.message = [&](const std::string& line) { progress->Message("skonto: " + einvoice::ShownText(line)); };
     events.fileDone = [&](std::size_t done) { progress->Step(done); };
     return ReadInvoiceFiles(operands, recursive, add, events);
 }

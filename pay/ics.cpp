@@ -92,11 +92,16 @@ std::vector<CalendarEvent> InvoiceEvents(const std::string& file, const einvoice
                                          int leadDays, State state)
 {
     std::vector<CalendarEvent> events;
-    if (inv.IsCreditNote())
+    // Money owed to the buyer is never paid.
+    if (inv.IsCreditNote() || (inv.amountDue && *inv.amountDue < einvoice::Decimal{}))
         return events;
     const std::string key = UidSeller(inv.seller, inv.sellerVatId) + "\x1f" + inv.number;
     const std::string about = ": Rechnung " + inv.number + " (" + inv.seller + ")";
-    const einvoice::Decimal due = inv.amountDue.value_or(einvoice::Decimal{});
+    // Without an amount there is nothing to name: "–", never 0,00.
+    const auto money = [&](const einvoice::Decimal& less) {
+        return inv.amountDue ? Money(*inv.amountDue - less, inv.currency)
+                             : "– " + (inv.currency.empty() ? std::string("EUR") : inv.currency);
+    };
     for (const einvoice::SkontoTerm& t : inv.terms) {
         if (!t.deadline || t.percent <= einvoice::Decimal{})
             continue;
@@ -108,8 +113,8 @@ std::vector<CalendarEvent> InvoiceEvents(const std::string& file, const einvoice
         e.uid = Uid(key + "\x1f" + t.deadline->Iso() + "\x1f" + t.percent.ToString(2));
         e.summary = "Skonto " + Money(t.discount, inv.currency) + about;
         e.description = "Skontofrist: " + t.deadline->German() + " (" + GermanAmount(t.percent.Rounded(2)) +
-                        " %)\nÜberweisen bis: " + latest.German() +
-                        "\nZu überweisen: " + Money(due - t.discount, inv.currency) + "\nDatei: " + file;
+                        " %)\nÜberweisen bis: " + latest.German() + "\nZu überweisen: " + money(t.discount) +
+                        "\nDatei: " + file;
         events.push_back(std::move(e));
     }
     if (!events.empty())
@@ -121,9 +126,9 @@ std::vector<CalendarEvent> InvoiceEvents(const std::string& file, const einvoice
     CalendarEvent e;
     e.date = LatestExecution(*dueDate, leadDays, state);
     e.uid = Uid(key + "\x1f" + "due");
-    e.summary = "Fällig " + Money(due, inv.currency) + about;
+    e.summary = "Fällig " + money({}) + about;
     e.description = "Fällig am: " + dueDate->German() + "\nÜberweisen bis: " + e.date.German() +
-                    "\nZu überweisen: " + Money(due, inv.currency) + "\nDatei: " + file;
+                    "\nZu überweisen: " + money({}) + "\nDatei: " + file;
     events.push_back(std::move(e));
     return events;
 }

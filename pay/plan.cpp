@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "einvoice/codes.h"
+#include "einvoice/messages.h"
 #include "pay/paths.h"
 #include "pay/countries.h"
 #include "pay/sepa.h"
@@ -56,37 +57,17 @@ std::string MeansDetail(const std::string& code)
     return "Zahlungsart " + code + name + " ist keine Überweisung";
 }
 
+// "es fehlt die Rechnungsnummer, der Zahlbetrag": each field in the words
+// the reader's warnings use.
 std::string MissingDetail(const einvoice::Invoice& inv)
 {
+    std::vector<einvoice::MissingField> missing = inv.missing;
+    if (missing.empty())
+        missing.push_back(inv.number.empty() ? einvoice::MissingField::Number : einvoice::MissingField::AmountDue);
     std::string names;
-    const auto add = [&](const char* name) { names += (names.empty() ? "" : ", ") + std::string(name); };
-    for (einvoice::MissingField f : inv.missing) {
-        switch (f) {
-        case einvoice::MissingField::Number:
-            add("Rechnungsnummer");
-            break;
-        case einvoice::MissingField::IssueDate:
-            add("Rechnungsdatum");
-            break;
-        case einvoice::MissingField::Currency:
-            add("Währung");
-            break;
-        case einvoice::MissingField::AmountDue:
-            add("fälliger Betrag");
-            break;
-        case einvoice::MissingField::InvalidCurrency:
-            add("gültige Währung");
-            break;
-        case einvoice::MissingField::Seller:
-            add("Name des Lieferanten");
-            break;
-        }
-    }
-    if (names.empty() && inv.number.empty())
-        add("Rechnungsnummer");
-    if (names.empty())
-        add("fälliger Betrag");
-    return "es fehlt: " + names;
+    for (einvoice::MissingField f : missing)
+        names += (names.empty() ? "" : ", ") + std::string(einvoice::MissingFieldText(f));
+    return "es fehlt " + names;
 }
 
 bool HasSepaLetters(const std::string& name)
@@ -307,6 +288,10 @@ void CheckJournal(PlannedInvoice& p, const RunSettings& s, const Journal& journa
     if (const Journal::Payment* paid = journal.LivePaymentOf(p.seller, inv.number)) {
         p.earlier = std::size_t(paid - journal.Payments().data());
         const JournalRow& row = journal.RowOf(*paid);
+        p.paidAmount = row.amount;
+        p.paidDiscount = row.discount;
+        if (!row.discount && row.amountDue && row.amount)
+            p.paidDiscount = *row.amountDue - *row.amount;
         if (!s.again && row.amountDue && p.amountDue > *row.amountDue) {
             Exclude(p, Exclusion::Changed,
                     EarlierPaymentText(row) + "; die Rechnung nennt jetzt " + GermanAmount(p.amountDue) + " EUR");
@@ -327,8 +312,9 @@ void CheckJournal(PlannedInvoice& p, const RunSettings& s, const Journal& journa
     }
     if (const Journal::Payment* last = journal.LatestOfSeller(p.seller)) {
         const std::string& before = journal.RowOf(*last).iban;
+        const auto allowed = [&](const std::string& iban) { return NormalIban(iban) == NormalIban(p.iban); };
         if (NormalIban(before) != NormalIban(p.iban) &&
-            std::find(s.allowedIbans.begin(), s.allowedIbans.end(), p.iban) == s.allowedIbans.end()) {
+            std::none_of(s.allowedIbans.begin(), s.allowedIbans.end(), allowed)) {
             Exclude(p, Exclusion::IbanChanged,
                     "ACHTUNG: IBAN geändert – bisher " + IbanInGroups(before) + ", jetzt " + IbanInGroups(p.iban) +
                         "; vor der Zahlung beim Lieferanten auf bekanntem Weg nachfragen");
@@ -401,6 +387,8 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
         p.payeeName = named != std::end(names) ? **named : inv.seller;
 
         if (!inv.IsComplete() || inv.number.empty() || !inv.amountDue) {
+            // Not planned, but the amount it states is shown.
+            p.amountDue = inv.amountDue.value_or(Decimal{}).Rounded(2);
             Exclude(p, Exclusion::Incomplete, MissingDetail(inv));
             continue;
         }
@@ -428,7 +416,7 @@ std::vector<PlannedInvoice> PlanRun(std::vector<std::pair<std::string, einvoice:
         } else if (p.iban.empty()) {
             Exclude(p, Exclusion::NoIban, "keine IBAN des Zahlungsempfängers");
         } else if (!valid) {
-            Exclude(p, Exclusion::InvalidIban, "IBAN " + p.iban + " ist ungültig");
+            Exclude(p, Exclusion::InvalidIban, "IBAN " + IbanInGroups(p.iban) + " ist ungültig");
         } else if (const std::string country = p.iban.substr(0, 2); SepaAreaOf(country) == SepaArea::None) {
             Exclude(p, Exclusion::NotSepa, "IBAN aus " + country + ": keine SEPA-Überweisung");
         } else if (const std::string missing = SepaAreaOf(country) == SepaArea::NonEea ? NonEeaMissing(p, s) : "";

@@ -90,9 +90,13 @@ struct PlannedInvoice {
     // The invoice's latest live payment in the journal: for already_paid
     // and changed, and for an invoice let in again with `again`.
     std::optional<std::size_t> earlier; // into Journal::Payments()
-    bool paidAgain = false;             // paid now although the journal has it
-    std::string payeeName;              // BT-85, else BT-59, else the seller: the first with SEPA letters
-    std::string iban;                   // the first valid IBAN, else the first one
+    // What that earlier run paid, for already_paid and changed: its Skonto
+    // (of an old journal without one: amount due less transfer, when both
+    // are known) and its transfer.
+    std::optional<Decimal> paidDiscount, paidAmount;
+    bool paidAgain = false; // paid now although the journal has it
+    std::string payeeName;  // BT-85, else BT-59, else the seller: the first with SEPA letters
+    std::string iban;       // the first valid IBAN, else the first one
     std::string bic;
     bool newIban = false; // the journal has never seen this IBAN
 };

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "einvoice/messages.h"
 #include "pay/sepa_text.h"
+#include "pay/wording.h"
 
 namespace pay
 {
@@ -16,48 +18,6 @@ std::string KeyOf(const PlannedInvoice& p)
     std::string key = p.file;
     key.append(1, '\0').append(p.sellerKey).append(1, '\0').append(NormalNumber(p.invoice.number));
     return key;
-}
-
-const char* ExclusionHint(Exclusion e)
-{
-    switch (e) {
-    case Exclusion::Incomplete:
-        return "unvollständig";
-    case Exclusion::Duplicate:
-        return "doppelt";
-    case Exclusion::Conflict:
-        return "widersprüchlich";
-    case Exclusion::CreditNote:
-        return "Gutschrift";
-    case Exclusion::NothingDue:
-        return "nichts zu zahlen";
-    case Exclusion::DirectDebit:
-        return "Lastschrift";
-    case Exclusion::PaymentMeans:
-        return "keine Überweisung";
-    case Exclusion::Currency:
-        return "andere Währung";
-    case Exclusion::NoIban:
-        return "IBAN fehlt";
-    case Exclusion::InvalidIban:
-        return "IBAN ungültig";
-    case Exclusion::NotSepa:
-        return "kein SEPA-Land";
-    case Exclusion::NonEea:
-        return "außerhalb des EWR";
-    case Exclusion::NoName:
-        return "Name fehlt";
-    case Exclusion::NothingToTransfer:
-        return "nichts zu überweisen";
-    case Exclusion::TooLarge:
-        return "Betrag zu groß";
-    case Exclusion::Changed:
-    case Exclusion::AlreadyPaid:
-    case Exclusion::Returned:
-    case Exclusion::IbanChanged:
-        break;
-    }
-    return "";
 }
 
 std::string PaymentHint(const PlannedInvoice& p)
@@ -144,11 +104,18 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
                 history.oldIban = journal.RowOf(*last).iban;
             history.changed = p.exclusion == Exclusion::Changed;
             history.returned = p.exclusion == Exclusion::Returned ? p.detail : std::string();
+            if (p.exclusion != Exclusion::IbanChanged && p.exclusion != Exclusion::Returned) {
+                row.paidDiscount = p.paidDiscount;
+                row.paidAmount = p.paidAmount;
+            }
             const std::string on = history.paidOn ? history.paidOn->German() : std::string();
-            hint = p.exclusion == Exclusion::AlreadyPaid ? "bereits überwiesen am " + on
-                   : p.exclusion == Exclusion::Returned  ? p.detail
-                   : p.exclusion == Exclusion::Changed   ? "Betrag geändert, überwiesen am " + on
-                                                         : "IBAN geändert: bisher " + history.oldIban.value_or("");
+            hint = p.exclusion == Exclusion::Returned
+                       ? p.detail
+                       : ReasonWord(ExclusionCode(p.exclusion)) +
+                             (p.exclusion == Exclusion::IbanChanged
+                                  ? ": bisher " + IbanInGroups(history.oldIban.value_or(""))
+                              : p.exclusion == Exclusion::Changed ? ", überwiesen am " + on
+                                                                  : " am " + on);
             // Released for this invoice alone, as --erneut and --neue-iban
             // do; what the user confirms names both reasons when both apply.
             RunSettings released = m_settings;
@@ -163,7 +130,7 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
         } else if (p.exclusion == Exclusion::NonEea) {
             hint = p.detail; // what is missing
         } else {
-            hint = ExclusionHint(p.exclusion);
+            hint = ReasonWord(ExclusionCode(p.exclusion));
         }
         row.hint = std::move(hint);
 
@@ -175,6 +142,8 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
         row.amount = p.amountDue;
         row.discount = p.discount;
         row.transfer = p.amount;
+        row.amountMissing = !p.invoice.amountDue;
+        row.creditNote = p.decision == Decision::Excluded && p.exclusion == Exclusion::CreditNote;
 
         row.plan = std::move(p);
 
@@ -214,15 +183,17 @@ std::string Proposal::ConfirmationText(std::size_t index) const
     const InvoiceHistory& history = m_history[index];
     std::string text;
     if (history.journalCount > 0 && history.paidOn)
-        text += "Die Rechnung " + row.number + " von " + row.supplier + " wurde bereits im Zahllauf vom " +
-                history.paidOn->German() + " überwiesen.\n\n";
+        text += "Die Rechnung " + einvoice::ShownText(row.number) + " von " + einvoice::ShownText(row.supplier) +
+                " wurde bereits im Zahllauf vom " + history.paidOn->German() + " überwiesen.\n\n";
     if (!history.returned.empty())
-        text += "Rechnung " + row.number + " von " + row.supplier + ": " + history.returned + ".\n\n";
+        text += "Rechnung " + einvoice::ShownText(row.number) + " von " + einvoice::ShownText(row.supplier) + ": " +
+                history.returned + ".\n\n";
     if (history.changed)
         text += "Sie nennt jetzt einen höheren Betrag als damals überwiesen: " + GermanAmount(row.amount) + " EUR.\n\n";
     if (history.oldIban)
-        text += "Die IBAN von " + row.supplier + " hat sich geändert:\nbisher: " + *history.oldIban +
-                "\njetzt: " + row.plan.iban +
+        text += "Die IBAN von " + einvoice::ShownText(row.supplier) +
+                " hat sich geändert:\nbisher: " + IbanInGroups(*history.oldIban) +
+                "\njetzt: " + IbanInGroups(row.plan.iban) +
                 "\n\nEine geänderte IBAN kann auf einen Betrug deuten. Fragen Sie vor der Zahlung beim Lieferanten "
                 "auf bekanntem Weg nach.\n\n";
     return text + "Trotzdem überweisen?";

@@ -34,6 +34,11 @@ struct ProposalRow {
     bool immediately = false;            // overdue or due at once: "sofort"
     Decimal amount;                      // the amount due
     Decimal discount, transfer;
+    bool amountMissing = false; // the invoice states no amount: "–", never 0,00
+    bool creditNote = false;    // no deadline, no transfer; the amount with a minus sign
+    // A row paid in an earlier run: what that run paid (its Skonto, its
+    // transfer), shown instead of today's figures while it is not paid again.
+    std::optional<Decimal> paidDiscount, paidAmount;
     std::string hint; // "Skonto 2,00 %", "später", "IBAN fehlt", …
 };
 

@@ -152,7 +152,22 @@ std::string JsonString(std::string_view s)
             continue;
         }
         if (n > 1) {
-            out.append(s, i, n);
+            // C1 and the bidi controls as escapes: the parsed string is the
+            // same, and nothing reading the file raw is turned around. (The
+            // e-invoice reader's ShownText escapes the same set for people;
+            // it cannot use the layer.)
+            char32_t cp = static_cast<unsigned char>(c) & (0x7F >> n);
+            for (std::size_t k = 1; k < n; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            const bool hidden = (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
+                                (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F || cp == 0x061C;
+            if (hidden) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(cp));
+                out += buf;
+            } else {
+                out.append(s, i, n);
+            }
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

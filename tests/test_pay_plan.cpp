@@ -288,7 +288,7 @@ TEST(PaymentPlan, WhatTheBankRefuses)
          [&](auto& i, auto&) {
              i.accounts = {{"BR0000360305000010009795493C1", "", "", false}};
          },
-         "excluded:invalid_iban", "IBAN BR0000360305000010009795493C1 ist ungültig"},
+         "excluded:invalid_iban", "IBAN BR00 0036 0305 0000 1000 9795 493C 1 ist ungültig"},
         {"Switzerland without BIC and address", [&](auto& i, auto&) { i.accounts = account("CH9300762011623852957"); },
          "excluded:non_eea",
          "IBAN aus CH, außerhalb des EWR: BIC des Zahlungsempfängers und Anschrift des Auftraggebers fehlen"},

@@ -13,6 +13,7 @@
 #include "pay/journal_file.h"
 #include "pay/proposal.h"
 #include "pay/save_run.h"
+#include "pay/wording.h"
 #include "support/pay_fixture.h"
 #include "support/temp_dir.h"
 
@@ -136,7 +137,7 @@ TEST(Proposal, ChecksAndHintsPerSituation)
         {"paid before", [](auto&) {}, "2026-03-12;Müller GmbH;;R-1;1000.00;DE89370400440532013000\n", true, true, false,
          "bereits überwiesen am 12.03.2026", "sofort"},
         {"IBAN changed", [](auto&) {}, "2026-03-12;Müller GmbH;;R-0;10.00;DE02120300000000202051\n", true, true, false,
-         "IBAN geändert: bisher DE02120300000000202051", "sofort"},
+         "IBAN geändert: bisher DE02 1203 0000 0000 2020 51", "sofort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,9 +233,9 @@ TEST(Proposal, PaidBeforeAndChangedIbanOnlyAfterConfirmation)
         std::vector<std::string> inText;
     } cases[] = {
         {0, {"R-1", "Müller GmbH", "12.03.2026"}},
-        {1, {"DE02120300000000202051", "DE89370400440532013000"}},
+        {1, {"DE02 1203 0000 0000 2020 51", "DE89 3704 0044 0532 0130 00"}},
         // Paid before and to another IBAN: one question names both.
-        {2, {"19.03.2026", "DE02120300000000202051", "DE89370400440532013000"}},
+        {2, {"19.03.2026", "DE02 1203 0000 0000 2020 51", "DE89 3704 0044 0532 0130 00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -455,4 +456,107 @@ TEST(States, SixteenByNameWithTheirCodes)
     EXPECT_EQ(StateName(State::TH), "Thüringen");
     EXPECT_EQ(StateName(State::None), "–");
     EXPECT_EQ(StateCode(State::None), "");
+}
+
+// Every reason in the one German word the reports and the window use.
+TEST(Wording, EachReasonCodeHasItsGermanWord)
+{
+    const std::pair<Exclusion, const char*> words[] = {
+        {Exclusion::Incomplete, "unvollständig"},
+        {Exclusion::Duplicate, "doppelt"},
+        {Exclusion::Conflict, "zwei Fassungen"},
+        {Exclusion::CreditNote, "Gutschrift"},
+        {Exclusion::NothingDue, "nichts zu zahlen"},
+        {Exclusion::DirectDebit, "Lastschrift"},
+        {Exclusion::PaymentMeans, "keine Überweisung"},
+        {Exclusion::Currency, "andere Währung"},
+        {Exclusion::NoIban, "IBAN fehlt"},
+        {Exclusion::InvalidIban, "IBAN ungültig"},
+        {Exclusion::NotSepa, "IBAN außerhalb SEPA"},
+        {Exclusion::NonEea, "außerhalb des EWR: BIC oder Anschrift fehlt"},
+        {Exclusion::NoName, "Name fehlt"},
+        {Exclusion::NothingToTransfer, "Skonto nicht kleiner als Betrag"},
+        {Exclusion::TooLarge, "Betrag zu hoch"},
+        {Exclusion::Changed, "Rechnung geändert"},
+        {Exclusion::AlreadyPaid, "bereits überwiesen"},
+        {Exclusion::IbanChanged, "IBAN geändert"},
+    };
+    for (const auto& [e, word] : words)
+        EXPECT_EQ(ReasonWord(ExclusionCode(e)), word) << ExclusionCode(e);
+    EXPECT_EQ(ReasonWord("returned"), "zurückgekommen");
+    const std::pair<NowReason, const char*> now[] = {{NowReason::Skonto, "Skonto"},
+                                                     {NowReason::Due, "fällig"},
+                                                     {NowReason::Overdue, "überfällig"},
+                                                     {NowReason::Immediate, "sofort fällig"}};
+    for (const auto& [r, word] : now)
+        EXPECT_EQ(ReasonWord(NowReasonCode(r)), word);
+    EXPECT_EQ(ReasonWord("unbekannt"), "unbekannt");
+}
+
+// One payment of R-1 by Müller GmbH in a run of 12 March, as the journal writes it.
+Journal PaidJournal(const std::string& number, const std::string& seller, std::optional<Decimal> amountDue,
+                    std::optional<Decimal> discount, std::optional<Decimal> amount)
+{
+    JournalRow r;
+    r.date = D("2026-03-12");
+    r.run = "LAUF-1";
+    r.execution = D("2026-03-12");
+    r.file = "/daten/lauf.xml";
+    r.reference = "E2E-1";
+    r.seller = seller;
+    r.number = number;
+    r.amountDue = amountDue;
+    r.discount = discount;
+    r.amount = amount;
+    r.iban = "DE89370400440532013000";
+    Journal j;
+    std::string error;
+    EXPECT_TRUE(j.Parse(JournalHeading() + JournalText({r}), "test", error)) << error;
+    return j;
+}
+
+// A row paid in an earlier run shows what that run paid, not today's
+// Skonto: from the journal, and from an old journal without a Skonto the
+// amount due less the transfer, else nothing.
+TEST(Proposal, APaidRowShowsWhatWasPaid)
+{
+    struct Case {
+        const char* name;
+        Journal journal;
+        std::optional<Decimal> discount, amount;
+    };
+    const Case cases[] = {
+        {"with its Skonto", PaidJournal("R-1", "Müller GmbH", Dec("1000.00"), Dec("30.00"), Dec("970.00")),
+         Dec("30.00"), Dec("970.00")},
+        {"no Skonto", PaidJournal("R-1", "Müller GmbH", Dec("1000.00"), std::nullopt, Dec("980.00")), Dec("20.00"),
+         Dec("980.00")},
+        {"old form, transfer only", JournalOf("2026-03-12;Müller GmbH;;R-1;980.00;DE89370400440532013000\n"),
+         std::nullopt, Dec("980.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        einvoice::Invoice inv = Invoice("R-1", "1000.00");
+        WithTerm(inv, "2026-03-31", "2");
+        Proposal p;
+        p.Plan({{"r.xml", inv}}, Settings(), c.journal);
+        const ProposalRow& row = p.Rows().at(0);
+        ASSERT_TRUE(row.needsConfirmation);
+        EXPECT_EQ(row.paidDiscount, c.discount);
+        EXPECT_EQ(row.paidAmount, c.amount);
+        EXPECT_EQ(row.discount, Dec("20.00")); // what paying again would take
+    }
+}
+
+// The question before paying again names the seller as the list shows it:
+// a bidi override from the file is shown, never obeyed.
+TEST(Proposal, TheQuestionShowsNamesEscaped)
+{
+    einvoice::Invoice inv = Invoice("R-1\x1b[2J", "1000.00", "Müller \xE2\x80\xAEHbmG");
+    Proposal p;
+    p.Plan({{"r.xml", inv}}, Settings(),
+           PaidJournal(inv.number, inv.seller, Dec("1000.00"), Decimal{}, Dec("1000.00")));
+    const std::string text = p.ConfirmationText(0);
+    EXPECT_NE(text.find("Die Rechnung R-1\\x1b[2J von Müller <U+202E>HbmG wurde"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }

@@ -153,7 +153,7 @@ TEST_F(Zahllauf, IbanChangeIsHeldBackUntilLetInByName)
     const std::string detail = Str(excluded.last().toObject()["detail"]);
     EXPECT_NE(detail.find("bisher DE89 3704 0044 0532 0130 00, jetzt DE44 5001 0517 5407 3249 31"), std::string::npos)
         << detail;
-    EXPECT_NE(held.err.find("--neue-iban DE44500105175407324931"), std::string::npos) << held.err;
+    EXPECT_NE(held.err.find("--neue-iban 'DE44 5001 0517 5407 3249 31'\n"), std::string::npos) << held.err;
 
     // Another IBAN opens nothing; this one, given by name, lets it in.
     o = Json(Run({"--neue-iban", "DE75512108001245126199"}).out);
@@ -195,7 +195,8 @@ TEST_F(Zahllauf, TextAndCsvOutput)
     EXPECT_TRUE(payment > now && credit > payment && credit < t.find("Schmidt")) << t;
     EXPECT_NE(t.find("2,00 % bis 30.03.2026  27.03.2026"), std::string::npos) << t;
     EXPECT_NE(t.find("neue IBAN"), std::string::npos);
-    EXPECT_NE(t.find("no_iban"), std::string::npos);
+    EXPECT_NE(t.find("IBAN fehlt: keine IBAN des Zahlungsempfängers"), std::string::npos) << t;
+    EXPECT_EQ(t.find("no_iban"), std::string::npos) << t;
     EXPECT_NE(t.find("Skonto gewonnen:"), std::string::npos);
     EXPECT_NE(t.find("87,58"), std::string::npos);
     EXPECT_EQ(t.find("SEPA-Datei"), std::string::npos);
@@ -203,10 +204,11 @@ TEST_F(Zahllauf, TextAndCsvOutput)
     const Outcome csv = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--format", "csv", Folder()});
     ASSERT_EQ(csv.exit, 0) << csv.err;
     EXPECT_TRUE(csv.out.starts_with("\xEF\xBB\xBF"
-                                    "Entscheidung;Grund;Lieferant;"));
-    EXPECT_NE(csv.out.find("\r\njetzt;skonto;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;"), std::string::npos);
-    EXPECT_NE(csv.out.find("\r\nspäter;;Later GmbH;"), std::string::npos);
-    EXPECT_NE(csv.out.find("\r\nnicht überweisen;credit_note;"), std::string::npos);
+                                    "Entscheidung;Grund;Code;Lieferant;"));
+    EXPECT_NE(csv.out.find("\r\njetzt;Skonto;skonto;Müller Bürobedarf GmbH;DE123456789;RE-2026-0815;"),
+              std::string::npos);
+    EXPECT_NE(csv.out.find("\r\nspäter;;;Later GmbH;"), std::string::npos);
+    EXPECT_NE(csv.out.find("\r\nnicht überweisen;Gutschrift;credit_note;"), std::string::npos);
     EXPECT_NE(csv.out.find(";-119,00;"), std::string::npos) << csv.out;
 }
 
@@ -373,7 +375,7 @@ TEST_F(Zahllauf, UnreadableFilesInEveryOutput)
 
     const Outcome csv = Skonto({"zahllauf", "--ausfuehrung", "2026-03-26", "--format", "csv", Folder()});
     EXPECT_EQ(csv.exit, 1);
-    EXPECT_NE(csv.out.find("\r\nnicht gelesen;;;;;" + broken + ";;;;;;;;;;;;;;" + message + "\r\n"), std::string::npos)
+    EXPECT_NE(csv.out.find("\r\nnicht gelesen;;;;;;" + broken + ";;;;;;;;;;;;;;" + message + "\r\n"), std::string::npos)
         << csv.out;
 }
 
@@ -465,10 +467,11 @@ TEST_F(Zahllauf, AChangedInvoiceIsHeldBackInItsOwnBlock)
     const std::size_t block = text.out.find("\nGeänderte Rechnungen\n");
     ASSERT_NE(block, std::string::npos) << text.out;
     EXPECT_LT(block, text.out.find("\nNicht überweisen\n"));
-    EXPECT_NE(text.out.find("changed: im Zahllauf vom 26.03.2026 (eins.xml) 2.542,32 EUR überwiesen; die Rechnung "
-                            "nennt jetzt 2.700,00 EUR",
-                            block),
-              std::string::npos)
+    EXPECT_NE(
+        text.out.find("Rechnung geändert: im Zahllauf vom 26.03.2026 (eins.xml) 2.542,32 EUR überwiesen; die Rechnung "
+                      "nennt jetzt 2.700,00 EUR",
+                      block),
+        std::string::npos)
         << text.out;
     const QJsonObject again = Json(Run({"--erneut"}).out);
     const QJsonArray payments = again["payments"].toArray();
@@ -736,4 +739,234 @@ TEST_F(Zahllauf, QuietReadingReturnsTheErrorsAndWritesNothing)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].file.find("kaputt.xml"), std::string::npos);
     EXPECT_EQ(numbers, (std::vector<std::string>{"RE-2026-0815", "GS-17", "4711", "A-99", "L-1"}));
+}
+
+namespace
+{
+
+// The cells of the CSV row of invoice `number`, by column title.
+std::map<std::string, std::string> CsvRow(const std::string& csv, const std::string& number)
+{
+    const auto split = [](const std::string& line) {
+        std::vector<std::string> cells(1);
+        for (char c : line) {
+            if (c == ';')
+                cells.emplace_back();
+            else
+                cells.back().push_back(c);
+        }
+        return cells;
+    };
+    std::vector<std::string> lines;
+    for (std::size_t pos = 3, end; (end = csv.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+        lines.push_back(csv.substr(pos, end - pos));
+    const std::vector<std::string> header = split(lines.at(0));
+    std::map<std::string, std::string> row;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> cells = split(line);
+        if (cells.size() == header.size() && cells[5] == number)
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                row[header[k]] = cells[k];
+    }
+    EXPECT_FALSE(row.empty()) << "no row " << number << " in " << csv;
+    return row;
+}
+
+// The text line of invoice `number` in the block that starts with `block`.
+std::string TextLine(const std::string& text, const std::string& block, const std::string& number)
+{
+    const std::size_t at = text.find(number, text.find("\n" + block + "\n"));
+    if (at == std::string::npos)
+        return ADD_FAILURE() << "no line " << number << " under " << block << " in " << text, "";
+    const std::size_t start = text.rfind('\n', at) + 1;
+    return text.substr(start, text.find('\n', at) - start);
+}
+
+// Schmidt's e-invoice with parts of its text replaced.
+std::string SchmidtWith(const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    std::string xml = ReadText(ZALVIMO_FIXTURES "/zahllauf/schmidt.xml");
+    for (const auto& [from, to] : changes) {
+        const std::size_t at = xml.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            xml.replace(at, from.size(), to);
+    }
+    return xml;
+}
+
+} // namespace
+
+// Each figure as it is: a missing amount is "–", an empty cell and null,
+// never 0,00; an incomplete invoice that states an amount shows it; a
+// credit note has no deadline and no transfer and a negative amount (a
+// positive one under the seller's payments); a paid row shows what its run
+// paid, not today's Skonto.
+TEST_F(Zahllauf, FiguresSayWhatTheyMean)
+{
+    // Credit note under the payment it is set off against: positive there.
+    const Outcome first = Skonto({"zahllauf", "--heute", "26.03.2026", Folder()});
+    const std::string offset = TextLine(first.out, "Jetzt überweisen", "Gutschrift GS-17");
+    EXPECT_NE(offset.find(" 119,00 "), std::string::npos) << offset;
+    EXPECT_EQ(offset.find("-119"), std::string::npos) << offset;
+
+    // Paid on 26 March with 2 % Skonto (51,88, transfer 2.542,32).
+    ASSERT_EQ(Run({}, Path("eins.xml")).exit, 0);
+    WriteText(Folder() + "/ohne-betrag.xml",
+              SchmidtWith({{"<ram:ID>2026-133</ram:ID>", "<ram:ID>2026-200</ram:ID>"},
+                           {"<ram:DuePayableAmount>1190.00</ram:DuePayableAmount>", ""}}));
+    WriteText(Folder() + "/ohne-datum.xml",
+              SchmidtWith({{"<ram:ID>2026-133</ram:ID>", "<ram:ID>2026-300</ram:ID>"},
+                           {"<ram:IssueDateTime><udt:DateTimeString format=\"102\">20260320</udt:DateTimeString>"
+                            "</ram:IssueDateTime>",
+                            ""}}));
+    // On 30 March the Skonto of RE-2026-0815 is out of reach: today's row would take none.
+    const std::vector<std::string> args{"zahllauf", "--heute", "30.03.2026", Folder()};
+    std::vector<std::string> csvArgs = args, jsonArgs = args;
+    csvArgs.insert(csvArgs.end() - 1, {"--format", "csv"});
+    jsonArgs.insert(jsonArgs.end() - 1, {"--format", "json"});
+    const Outcome text = Skonto(args), csv = Skonto(csvArgs), json = Skonto(jsonArgs);
+    ASSERT_EQ(csv.exit, 1) << csv.err; // incomplete invoices
+
+    struct Case {
+        const char* number;
+        const char* block; // of the text output
+        std::vector<std::pair<std::string, std::string>> cells;
+        std::vector<std::string> inLine, notInLine;
+    };
+    const Case cases[] = {
+        {"2026-200",
+         "Nicht überweisen",
+         {{"Betrag", ""}, {"Skonto", ""}, {"Überweisung", ""}, {"Grund", "unvollständig"}, {"Code", "incomplete"}},
+         {"  –  ", "unvollständig: es fehlt der Zahlbetrag"},
+         {"0,00"}},
+        {"2026-300",
+         "Nicht überweisen",
+         {{"Betrag", "1190,00"}, {"Überweisung", ""}},
+         {"1.190,00", "es fehlt das Rechnungsdatum"},
+         {}},
+        {"GS-17",
+         "Nicht überweisen",
+         {{"Betrag", "-119,00"},
+          {"Skontofrist", ""},
+          {"Fällig am", ""},
+          {"Ausführung spätestens", ""},
+          {"Überweisung", ""},
+          {"Grund", "Gutschrift"}},
+         {"-119,00"},
+         {"sofort", "Gutschrift: Gutschrift"}},
+        {"RE-2026-0815",
+         "Nicht überweisen",
+         {{"Skonto", "51,88"}, {"Überweisung", "2542,32"}, {"Grund", "bereits überwiesen"}, {"Code", "already_paid"}},
+         {"51,88", "2.542,32"},
+         {"2.594,20  –"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::map<std::string, std::string> row = CsvRow(csv.out, c.number);
+        for (const auto& [column, value] : c.cells)
+            EXPECT_EQ(row.count(column) ? row.at(column) : "(none)", value) << column;
+        const std::string line = TextLine(text.out, c.block, c.number);
+        for (const std::string& s : c.inLine)
+            EXPECT_NE(line.find(s), std::string::npos) << s << " in " << line;
+        for (const std::string& s : c.notInLine)
+            EXPECT_EQ(line.find(s), std::string::npos) << s << " in " << line;
+    }
+    for (const QJsonValue& v : Json(json.out)["excluded"].toArray()) {
+        if (Str(v.toObject()["number"]) == "2026-200") {
+            EXPECT_TRUE(v.toObject()["amount_due"].isNull());
+        }
+    }
+    // The warning names its file once.
+    EXPECT_NE(csv.err.find("skonto: Die Datei '" + Folder() +
+                           "/ohne-betrag.xml' ist unvollständig: es fehlt der "
+                           "Zahlbetrag\n"),
+              std::string::npos)
+        << csv.err;
+}
+
+// Names and file names from outside are shown, never obeyed: escaped in
+// text, CSV and messages; in JSON the parsed string is the name.
+TEST_F(Zahllauf, NamesAndFileNamesAreShownNeverObeyed)
+{
+    const std::string name = "Evil\x1b[31m \xE2\x80\xAEHbmG\xC2\x9B";
+    const std::string shown = "Evil\\x1b[31m <U+202E>HbmG<U+009B>";
+    WriteText(Folder() + "/liste.csv", std::string(kHeader) + "A-77;" + name + ";;20.03.2026;100,00;;;14;;\n");
+    const std::string fake = Folder() + "/x.xml\nskonto: Alle Rechnungen gelesen.\n.xml";
+    WriteText(fake, "kein XML");
+
+    const Outcome text = Skonto({"zahllauf", "--heute", "26.03.2026", Folder()});
+    const Outcome csv = Skonto({"zahllauf", "--heute", "26.03.2026", "--format", "csv", Folder()});
+    const Outcome json = Skonto({"zahllauf", "--heute", "26.03.2026", "--format", "json", Folder()});
+    for (const Outcome* o : {&text, &csv}) {
+        EXPECT_NE(o->out.find(shown), std::string::npos) << o->out;
+        EXPECT_NE(o->out.find("x.xml\\nskonto: Alle Rechnungen gelesen.\\n.xml"), std::string::npos) << o->out;
+    }
+    for (const Outcome* o : {&text, &csv, &json}) {
+        for (const char* raw : {"\x1b", "\xE2\x80\xAE", "\xC2\x9B", "\nskonto: Alle"}) {
+            EXPECT_EQ(o->out.find(raw), std::string::npos) << o->out;
+            EXPECT_EQ(o->err.find(raw), std::string::npos) << o->err;
+        }
+        EXPECT_NE(o->err.find("x.xml\\nskonto: Alle Rechnungen gelesen.\\n.xml"), std::string::npos) << o->err;
+    }
+    const QJsonArray excluded = Json(json.out)["excluded"].toArray();
+    ASSERT_EQ(excluded.size(), 1);
+    EXPECT_EQ(Str(excluded[0].toObject()["seller"]), name);
+    EXPECT_EQ(Str(Json(json.out)["unreadable"].toArray()[0].toObject()["file"]), fake);
+}
+
+// --heute stands for today everywhere: the execution date it defaults to,
+// the past dates it refuses and the journal's events.
+TEST_F(Zahllauf, HeuteStandsForToday)
+{
+    const Outcome run = Skonto({"zahllauf", "--heute", "26.03.2026", "--sepa", Path("lauf.xml"), "--konto",
+                                "DE02120300000000202051", "--name", "K", "--format", "json", Folder()});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(Str(Json(run.out)["execution_date"]), "2026-03-26");
+    pay::Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Parse(ReadText(Journal()), Journal(), error)) << error;
+    ASSERT_FALSE(journal.Rows().empty());
+    for (const pay::JournalRow& r : journal.Rows())
+        EXPECT_EQ(r.date.German(), "26.03.2026");
+
+    const Outcome past = Skonto({"zahllauf", "--heute", "27.03.2026", "--ausfuehrung", "26.03.2026", "--sepa",
+                                 Path("alt.xml"), "--konto", "DE02120300000000202051", "--name", "K", Folder()});
+    EXPECT_EQ(past.exit, 2) << past.err;
+    EXPECT_NE(past.err.find("26.03.2026 liegt in der Vergangenheit"), std::string::npos) << past.err;
+    const Outcome future = Skonto({"zahllauf", "--heute", "25.03.2026", "--ausfuehrung", "26.03.2026", "--sepa",
+                                   Path("neu.xml"), "--konto", "DE02120300000000202051", "--name", "K", Folder()});
+    EXPECT_NE(future.exit, 2) << future.err;
+}
+
+// `rechnungen` by the same rules: a missing amount is "–" in the text and the
+// calendar and an empty cell in the CSV; money owed to the buyer carries a
+// minus sign and gets no calendar event; names are shown escaped.
+TEST_F(Zahllauf, RechnungenShowsFiguresAsTheyAre)
+{
+    WriteText(Folder() + "/liste.csv",
+              std::string(kHeader) + "N-1;Neg\x1b[2J\x07 GmbH;;20.03.2026;-135,05;;;14;DE89370400440532013000;\n");
+    WriteText(Folder() + "/ohne-betrag.xml",
+              SchmidtWith({{"<ram:DuePayableAmount>1190.00</ram:DuePayableAmount>", ""},
+                           {"<ram:Description>#SKONTO#TAGE=10#PROZENT=3.00#\n</ram:Description>", ""}}));
+    const std::vector<std::string> base{"rechnungen", "--heute", "2026-03-26"};
+    const auto run = [&](const char* format) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), {"--format", format, Folder()});
+        return Skonto(args);
+    };
+    const Outcome text = Skonto({"rechnungen", "--heute", "2026-03-26", Folder()}), csv = run("csv"), ics = run("ics");
+
+    const std::string neg = TextLine("\nx\n" + text.out, "x", "N-1");
+    EXPECT_NE(neg.find("Neg\\x1b[2J\\x07 GmbH"), std::string::npos) << neg;
+    EXPECT_NE(neg.find("-135,05"), std::string::npos) << neg;
+    const std::string missing = TextLine("\nx\n" + text.out, "x", "2026-133");
+    EXPECT_NE(missing.find(" –  EUR "), std::string::npos) << text.out;
+    EXPECT_EQ(missing.find("0,00"), std::string::npos) << missing;
+    EXPECT_NE(csv.out.find("\r\n2026-133;Schmidt & Söhne KG;"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(";20.03.2026;19.04.2026;EUR;;"), std::string::npos) << csv.out;
+
+    EXPECT_EQ(ics.out.find("N-1"), std::string::npos) << ics.out;
+    EXPECT_NE(ics.out.find("SUMMARY:Fällig – EUR: Rechnung 2026-133"), std::string::npos) << ics.out;
+    EXPECT_EQ(ics.out.find("0\\,00"), std::string::npos) << ics.out;
 }

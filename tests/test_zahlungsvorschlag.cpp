@@ -602,6 +602,55 @@ TEST_F(PaymentWindow, UnreadableFilesAreGreyRows)
     EXPECT_EQ(pay->m_list.GetItemText(pay->m_list.GetItemCount() - 1, 1).str(), pay->Unreadable()[0].file);
 }
 
+// The rows by the command's rules: a name as the text output shows it
+// (escaped), a missing amount "–", a credit note without deadline and
+// transfer and with a minus sign, a paid row with what its run paid.
+TEST_F(PaymentWindow, RowsShowFiguresAndNamesAsTheyAre)
+{
+    TempDir folder("zahlungsvorschlag-zahlen");
+    for (const auto& entry : std::filesystem::directory_iterator(kFolder))
+        std::filesystem::copy_file(entry.path(), folder.Path(entry.path().filename().string()));
+    std::ofstream(folder.Path("liste.csv"), std::ios::binary)
+        << "Rechnungsnummer;Lieferant;USt-IdNr;Rechnungsdatum;Betrag;IBAN\n"
+           "E-1;Evil \xE2\x80\xAEHbmG\x1b[2J;;20.03.2026;100,00;\n"
+           "GS-9;Gut GmbH;;20.03.2026;-119,00;DE75512108001245126199\n";
+    std::ifstream in(kFolder + "/schmidt.xml", std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"<ram:ID>2026-133</ram:ID>", "<ram:ID>S-0</ram:ID>"},
+          {"<ram:DuePayableAmount>1190.00</ram:DuePayableAmount>", ""}}) {
+        ASSERT_NE(xml.find(from), std::string::npos) << from;
+        xml.replace(xml.find(from), from.size(), to);
+    }
+    std::ofstream(folder.Path("ohne-betrag.xml"), std::ios::binary) << xml;
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start(payfix::D("2026-03-26"), folder.Path(""));
+
+    const struct {
+        const char* number;
+        std::vector<std::pair<int, std::string>> cells;
+    } cases[] = {
+        {"E-1", {{0, "Evil <U+202E>HbmG\\x1b[2J"}, {4, "100,00"}, {7, "IBAN fehlt"}}},
+        {"GS-9", {{2, ""}, {3, ""}, {4, "-119,00"}, {6, ""}, {7, "Gutschrift"}}},
+        {"S-0", {{4, "–"}, {5, ""}, {6, ""}, {7, "unvollständig"}}},
+    };
+    for (const auto& c : cases)
+        for (const auto& [column, text] : c.cells)
+            EXPECT_EQ(pay->m_list.GetItemText(ItemOf(c.number), column).str(), text) << c.number << " " << column;
+    EXPECT_EQ(pay->ItemTip(ItemOf("E-1")), "Empfänger: Evil <U+202E>HbmG\\x1b[2J");
+
+    // Paid on 26 March with 2 % Skonto; on 30 March that Skonto is out of
+    // reach, and the row still shows what was paid.
+    savePath = dataDir.Path("Zahllauf-2026-03-26.xml");
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    driver->Type(Item(IDC_PAY_EXECUTION), "30.03.2026");
+    const int paid = ItemOf("RE-2026-0815");
+    EXPECT_EQ(pay->m_list.GetItemText(paid, 7).str(), "bereits überwiesen am 26.03.2026");
+    EXPECT_EQ(pay->m_list.GetItemText(paid, 5).str(), "51,88");
+    EXPECT_EQ(pay->m_list.GetItemText(paid, 6).str(), "2.542,32");
+}
+
 // The row's tooltip names whom the bank is told to pay.
 TEST_F(PaymentWindow, TheRowTipNamesThePayee)
 {
