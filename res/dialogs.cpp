@@ -167,6 +167,9 @@ platform::DialogTemplate PaymentDialog()
             /* 15 */ {IDC_PAY_TAKE_BACK, "Button", "Zahllauf zurücknehmen…", 82, 279, 95, 14, kButton, 0},
             /* 16 */ {IDC_PAY_SAVE, "Button", "SEPA-Datei speichern…", 393, 279, 100, 14, kButton, 0},
             /* 17 */ {IDCANCEL, "Button", "Schließen", 503, 279, 50, 14, kButton, 0},
+            /* 18 */ {IDC_PAY_STATEMENT, "Button", "Kontoauszug einlesen…", 182, 279, 90, 14, kButton, 0},
+            /* 19 */
+            {IDC_PAY_SINGLE, "Button", "Einzeln buchen", 280, 281, 70, 10, kVis | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
         },
         {},
         {{0, IDC_PAY_FOLDER}, {4, IDC_PAY_EXECUTION}, {6, IDC_PAY_NEXT}, {8, IDC_PAY_CREDIT}, {10, IDC_PAY_STATE}},
