@@ -49,7 +49,7 @@ bool ShowToolkitOpenFileDialog(const FileDialogRequest& request, std::string& pa
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    // One existing file; the program's working directory stays where it was.
+    // Existing files, one or several; the program's working directory stays where it was.
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                 (request.multiple ? OFN_ALLOWMULTISELECT : 0);
     if (!::GetOpenFileNameW(&ofn))
