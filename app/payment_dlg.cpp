@@ -38,6 +38,9 @@ const MessageMap* CPaymentDlg::GetMessageMap() const
                                     msgmap::Command(IDC_PAY_SAVE, BN_CLICKED, &CPaymentDlg::OnSave),
                                     msgmap::Command(IDC_PAY_TAKE_BACK, BN_CLICKED, &CPaymentDlg::OnTakeBack),
                                     msgmap::Command(IDC_PAY_DATEV, BN_CLICKED, &CPaymentDlg::OnDatevExport),
+                                    msgmap::Command(IDC_PAY_STATEMENT, BN_CLICKED, &CPaymentDlg::OnReadStatements),
+                                    msgmap::Command(IDC_PAY_SINGLE, BN_CLICKED, &CPaymentDlg::OnSingle),
+                                    msgmap::OnDropFiles(&CPaymentDlg::OnDropFiles),
                                     msgmap::Command(IDC_PAY_EXECUTION, EN_CHANGE, &CPaymentDlg::OnDateChange),
                                     msgmap::Command(IDC_PAY_NEXT, EN_CHANGE, &CPaymentDlg::OnNextChange),
                                     msgmap::Command(IDC_PAY_CREDIT, EN_CHANGE, &CPaymentDlg::OnPlanInputChange),
@@ -67,6 +70,7 @@ void CPaymentDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_PAY_LIST, m_list);
     DDX_Control(dx, IDC_PAY_SUM, m_staticSum);
     DDX_Control(dx, IDC_PAY_SAVE, m_buttonSave);
+    DDX_Control(dx, IDC_PAY_SINGLE, m_checkSingle);
 }
 
 BOOL CPaymentDlg::OnInitDialog()
@@ -88,6 +92,7 @@ BOOL CPaymentDlg::OnInitDialog()
     m_editNext.SetWindowText(execution.PlusDays(7).German().c_str());
     m_editCredit.SetWindowText(m_strCredit);
     CenterWindow();
+    DragAcceptFiles(m_hWnd, TRUE);
 
     Load();
     return TRUE;
@@ -109,7 +114,8 @@ void CPaymentDlg::SetUpLayout()
         {IDC_PAY_FOLDER, false, false, true, false},    {IDC_PAY_CHOOSE, true, false, false, false},
         {IDC_PAY_RECURSIVE, true, false, false, false}, {IDC_PAY_LIST, false, false, true, true},
         {IDC_PAY_SUM, false, true, true, false},        {IDC_PAY_PAYER, false, true, false, false},
-        {IDC_PAY_TAKE_BACK, false, true, false, false}, {IDC_PAY_DATEV, false, true, false, false},
+        {IDC_PAY_TAKE_BACK, false, true, false, false}, {IDC_PAY_STATEMENT, false, true, false, false},
+        {IDC_PAY_DATEV, false, true, false, false},     {IDC_PAY_SINGLE, true, true, false, false},
         {IDC_PAY_SAVE, true, true, false, false},       {IDCANCEL, true, true, false, false},
     };
     for (const auto& a : anchors) {
@@ -174,6 +180,9 @@ void CPaymentDlg::RestoreSettings()
             position = int(i) + 1;
     m_comboState.SetCurSel(position);
     m_leadDays = std::clamp(int(app->GetProfileInt(kPaymentSection, "VORLAUF", 1)), 0, 30);
+    // As the command reads it.
+    m_checkSingle.SetCheck(app->GetProfileString(kPaymentSection, "EINZELBUCHUNG", "").str() == "1" ? BST_CHECKED
+                                                                                                    : BST_UNCHECKED);
     if (m_sources.empty()) {
         const CString folder = app->GetProfileString(kPaymentSection, "ORDNER", "");
         if (!folder.IsEmpty())

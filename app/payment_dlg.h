@@ -24,8 +24,11 @@
 #include "pay/journal_file.h"
 #include "pay/proposal.h"
 #include "pay/sepa.h"
+#include "pay/statement_match.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/filedrop.h"
+#include "statement/statement.h"
 
 // The settings section of the payment run.
 inline constexpr const char kPaymentSection[] = "ZAHLLAUF";
@@ -79,6 +82,7 @@ public:
     CListCtrl m_list;
     CStatic m_staticSum;
     CButton m_buttonSave;
+    CButton m_checkSingle; // "Einzeln buchen": one booking per transfer
 
     // Handlers, public so tests can reach them the way the message map does.
     void OnChooseFolder();
@@ -88,6 +92,11 @@ public:
     void OnTakeBack();
     // "DATEV-Export…" (app/datev_export_dlg.cpp).
     void OnDatevExport();
+    // "Kontoauszug einlesen…": statements chosen in the open dialog.
+    void OnReadStatements();
+    // Dropped files: statements are read in; invoices and folders become
+    // what the window plans.
+    void OnDropFiles(HDROP drop);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -96,6 +105,7 @@ protected:
     LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
     LRESULT OnConfirmRow(WPARAM, LPARAM);
     void OnRecursive();
+    void OnSingle();
     void OnDateChange();
     void OnNextChange();
     void OnPlanInputChange();
@@ -113,7 +123,8 @@ private:
     // The member functions are defined by job: payment_dlg.cpp (messages,
     // layout, settings), payment_plan.cpp (reading and planning),
     // payment_list.cpp (the list and the sum line), payment_save.cpp (the
-    // journal, saving, taking back), datev_export_dlg.cpp (the DATEV export).
+    // journal, saving, taking back), payment_statement.cpp (bank statements),
+    // datev_export_dlg.cpp (the DATEV export).
     struct Anchor {
         int id;
         bool moveX, moveY, growX, growY;
@@ -150,6 +161,11 @@ private:
     bool RefusePastExecution(const einvoice::Date& today);
     // Asks for the payer's account; false when the user cancelled.
     bool AskPayer();
+    // Records what the statements show in the journal under its lock, says
+    // what was recorded (and which files were not read) and plans anew
+    // (payment_statement.cpp).
+    void ImportStatements(std::vector<statement::Statement> statements, std::vector<std::string> unread);
+    pay::MatchSettings StatementSettings() const;
 
     pay::Proposal m_proposal;
     pay::State m_state = pay::State::None;

@@ -112,6 +112,7 @@ void CPaymentDlg::OnSave()
     request.payer = {app->GetProfileString(kPaymentSection, "NAME", "").str(), payerIban(), payerBic(),
                      PayerAddressSetting()};
     request.execution = settings->execution;
+    request.batchBooking = m_checkSingle.GetCheck() != BST_CHECKED;
     request.today = today;
     request.createdAt = pay::CreationTime(platform::LocalTime(std::time(nullptr)));
     if (std::string error; !FindJournal(request.journal, error)) {

@@ -121,16 +121,7 @@ void WriteText(std::ostream& out, const MatchResult& m, const std::vector<Unread
     Block(out, "Vorgemerkt (nicht gebucht)", m.pending, [](const MatchResult::Pending& p) {
         return German(p.bookingDate) + "  " + Amount(p.amount) + "  " + p.name + "  " + p.text;
     });
-    WriteLabelled(out, {{"Gebucht", std::to_string(m.booked.size())},
-                        {"Zurückgekommen", std::to_string(m.returned.size())},
-                        {"Außerhalb gezahlt", std::to_string(m.paidOutside.size())},
-                        {"Mögliche Zahlungen", std::to_string(m.possible.size())},
-                        {"Abweichend", std::to_string(m.different.size())},
-                        {"Nicht zugeordnet", std::to_string(m.unmatched.size())},
-                        {"Schon eingelesen", std::to_string(m.known)},
-                        {"Andere Gutschriften", std::to_string(m.credits)},
-                        {"Skonto gesichert", Amount(m.discountSecured)},
-                        {onlyShow ? "Eingetragen (nur angezeigt)" : "Eingetragen", std::to_string(recorded)}});
+    WriteLabelled(out, pay::ImportCounts(m, recorded, onlyShow));
 }
 
 std::string Cell(const std::string& s)

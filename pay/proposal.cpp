@@ -5,6 +5,7 @@
 #include "einvoice/messages.h"
 #include "pay/sepa_text.h"
 #include "pay/wording.h"
+#include "statement/statement.h"
 
 namespace pay
 {
@@ -42,6 +43,28 @@ std::string PaymentHint(const PlannedInvoice& p)
         }
     }
     return p.newIban ? hint + ", neue IBAN" : hint;
+}
+
+// A paid row: "gebucht am …" once a statement shows the payment.
+std::string PaidHint(const Journal& journal, const PlannedInvoice& p, const std::string& on)
+{
+    if (const Journal::Payment* paid = journal.LivePaymentOf(p.seller, p.invoice.number))
+        for (std::size_t i : journal.EventsOf(*paid))
+            if (journal.Rows()[i].event == Event::Booked)
+                return "gebucht am " + journal.Rows()[i].date.German();
+    return ReasonWord(ExclusionCode(Exclusion::AlreadyPaid)) + " am " + on;
+}
+
+// A row whose transfer came back: when, and why.
+std::string ReturnedHint(const Journal& journal, const PlannedInvoice& p)
+{
+    const JournalRow* back = journal.ReturnOf(p.seller, p.invoice.number);
+    if (!back)
+        return p.detail;
+    std::string why(statement::ReturnReasonText(back->reason));
+    if (why.empty())
+        why = back->reason.empty() ? "ohne Grund" : back->reason;
+    return "zurückgekommen am " + back->date.German() + ": " + why;
 }
 
 // What a checked row pays: a later one is paid now, with its term or in full.
@@ -109,8 +132,9 @@ void Proposal::Build(std::vector<std::pair<std::string, einvoice::Invoice>> invo
                 row.paidAmount = p.paidAmount;
             }
             const std::string on = history.paidOn ? history.paidOn->German() : std::string();
-            hint = p.exclusion == Exclusion::Returned
-                       ? p.detail
+            hint = p.exclusion == Exclusion::AlreadyPaid ? PaidHint(journal, p, on)
+                   : p.exclusion == Exclusion::Returned
+                       ? ReturnedHint(journal, p)
                        : ReasonWord(ExclusionCode(p.exclusion)) +
                              (p.exclusion == Exclusion::IbanChanged
                                   ? ": bisher " + IbanInGroups(history.oldIban.value_or(""))

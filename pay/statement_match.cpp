@@ -541,6 +541,20 @@ MatchResult MatchStatements(const std::vector<Statement>& statements, const Jour
     return m.Finish();
 }
 
+std::vector<std::pair<std::string, std::string>> ImportCounts(const MatchResult& m, std::size_t recorded, bool onlyShow)
+{
+    return {{"Gebucht", std::to_string(m.booked.size())},
+            {"Zurückgekommen", std::to_string(m.returned.size())},
+            {"Außerhalb gezahlt", std::to_string(m.paidOutside.size())},
+            {"Mögliche Zahlungen", std::to_string(m.possible.size())},
+            {"Abweichend", std::to_string(m.different.size())},
+            {"Nicht zugeordnet", std::to_string(m.unmatched.size())},
+            {"Schon eingelesen", std::to_string(m.known)},
+            {"Andere Gutschriften", std::to_string(m.credits)},
+            {"Skonto gesichert", GermanAmount(m.discountSecured) + " EUR"},
+            {onlyShow ? "Eingetragen (nur angezeigt)" : "Eingetragen", std::to_string(recorded)}};
+}
+
 bool RunIsBooked(const Journal& journal, const Journal::Run& run)
 {
     const std::vector<JournalRow>& rows = journal.Rows();

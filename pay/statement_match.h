@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "einvoice/invoice.h"
@@ -140,6 +141,11 @@ struct ImportOutcome {
 ImportOutcome ImportStatements(const JournalPlace& place, const std::vector<statement::Statement>& statements,
                                const std::vector<OpenInvoice>& invoices, const MatchSettings& settings, bool onlyShow,
                                std::chrono::milliseconds wait = kJournalWait);
+
+// The counts of an import, label and value, as the text output ends with
+// them and the window reports them.
+std::vector<std::pair<std::string, std::string>> ImportCounts(const MatchResult& m, std::size_t recorded,
+                                                              bool onlyShow);
 
 struct OutsideTakeBack {
     enum Status { Done, Unknown, Busy, Failed } status = Failed;

@@ -20,6 +20,13 @@ std::vector<std::string> Split(std::string_view text, char sep)
 }
 } // namespace
 
+std::vector<std::string> platform::ChosenFiles(const std::string& path)
+{
+    std::vector<std::string> files = Split(path, '\0');
+    std::erase(files, std::string());
+    return files;
+}
+
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCSTR defExt, LPCSTR fileName, DWORD flags, LPCSTR filter, CWnd* parent)
     : m_ofn{}, m_open(openFileDialog), m_defExt(defExt), m_fileName(fileName), m_filter(filter)
 {

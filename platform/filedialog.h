@@ -101,7 +101,12 @@ struct FileDialogRequest {
     std::string fileName;         // save: the name suggested
     std::string defaultExtension; // save: "xml", added to a name typed without one
     bool overwritePrompt = false; // save: ask before naming an existing file
+    bool multiple = false;        // open: several files may be chosen; `path` holds each ended by a NUL
 };
+
+// The files of an open dialog's `path`: one path, or several each ended by
+// a NUL (`multiple`); no empty names.
+std::vector<std::string> ChosenFiles(const std::string& path);
 using OpenFileRequest = FileDialogRequest;
 
 // Show the dialogs; true with `path` set when a file or folder was chosen.

@@ -66,6 +66,8 @@ inline constexpr int IDC_PAY_PAYER = 1109;
 inline constexpr int IDC_PAY_SAVE = 1110;
 inline constexpr int IDC_PAY_TAKE_BACK = 1111;
 inline constexpr int IDC_PAY_DATEV = 1112;
+inline constexpr int IDC_PAY_STATEMENT = 1115; // "Kontoauszug einlesen…"
+inline constexpr int IDC_PAY_SINGLE = 1116;    // "Einzeln buchen"
 
 // The runs a take-back may choose from.
 inline constexpr int IDC_TAKE_BACK_RUN = 1130;

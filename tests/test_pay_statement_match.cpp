@@ -231,7 +231,7 @@ TEST_F(StatementMatch, AReturnReopensTheInvoiceUntilLetInAgain)
     Proposal window;
     window.Plan(Invoices(), s, j);
     const ProposalRow& row = window.Rows().at(0);
-    EXPECT_EQ(row.hint, "Überweisung am 31.03.2026 zurückgekommen: Konto erloschen");
+    EXPECT_EQ(row.hint, "zurückgekommen am 31.03.2026: Konto erloschen");
     EXPECT_TRUE(row.needsConfirmation);
     EXPECT_FALSE(row.checked);
     EXPECT_EQ(window.ConfirmationText(0), "Rechnung RE-1 von Müller GmbH: Überweisung am 31.03.2026 zurückgekommen: "

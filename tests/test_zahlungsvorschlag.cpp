@@ -28,6 +28,9 @@
 #include "platform/app.h"
 #include "platform/resources.h"
 #include "res/resources.h"
+#include "platform/filedialog.h"
+#include "platform/filedrop.h"
+#include "support/bank_statement.h"
 #include "support/dialog_driver.h"
 #include "support/extf_reader.h"
 #include "support/program_folders.h"
@@ -808,3 +811,115 @@ TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSettingsAreKept)
 }
 
 } // namespace
+
+// Statements made from the window's own run: "Kontoauszug einlesen…" takes
+// several files from the open dialog and records them under the journal's
+// lock; the rows say "gebucht" and "zurückgekommen", and the returned row is
+// checked only after the question that names the reason.
+class StatementWindow : public PaymentWindow
+{
+protected:
+    // Saves the run of the two rows due now and gives its transfers.
+    bankfix::Pain SaveRun(const std::string& name)
+    {
+        savePath = dataDir.Path(name);
+        driver->Click(Item(IDC_PAY_SAVE));
+        std::ifstream in(savePath, std::ios::binary);
+        const std::string xml{std::istreambuf_iterator<char>(in), {}};
+        boxes.clear();
+        fileDialogs.clear();
+        return bankfix::ReadPain(xml);
+    }
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(dataDir.Path(name), std::ios::binary) << text;
+        return dataDir.Path(name);
+    }
+    std::string Hint(const std::string& number) const { return pay->m_list.GetItemText(ItemOf(number), 7).str(); }
+};
+
+TEST_F(StatementWindow, TheButtonReadsSeveralStatementsAndTheRowsSayWhatTheBankDid)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    const bankfix::Pain pain = SaveRun("Zahllauf-2026-03-26.xml");
+    ASSERT_EQ(pain.transfers.size(), 2u);
+    const std::size_t schmidt = pain.transfers[0].remittance.find("2026-133") != std::string::npos ? 0 : 1;
+    const std::string booked = Write("auszug.xml", bankfix::Camt053(pain, true, bankfix::Form::Single, "2026-03-27"));
+    const std::string back =
+        Write("rueck.xml", bankfix::Return(pain, schmidt, pain.transfers[schmidt].amount, "AC04", "2026-03-31"));
+    const std::string broken = Write("kaputt.sta", ":20:STARTUMSE\r\n:25:");
+    savePath = booked + '\0' + back + '\0' + broken + '\0';
+    driver->Click(Item(IDC_PAY_STATEMENT));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].kind, platform::FileDialogKind::Open);
+    EXPECT_TRUE(fileDialogs[0].multiple);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& said = boxes[0].text;
+    for (const char* part : {"Nicht gelesen: ", "kaputt.sta", "Gebucht: 2\n", "Zurückgekommen: 1\n",
+                             "Nicht zugeordnet: 0\n", "Eingetragen: 3"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+
+    EXPECT_EQ(Hint("RE-2026-0815"), "gebucht am 27.03.2026");
+    EXPECT_EQ(Hint("2026-133"), "zurückgekommen am 31.03.2026: Konto erloschen");
+    EXPECT_EQ(Check("2026-133"), 1u);
+    boxes.clear();
+    answer = IDNO;
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133"));
+    driver->Pump();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Konto erloschen"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(Check("2026-133"), 1u);
+    answer = IDYES;
+    driver->ClickListItem(pay->m_list.m_hWnd, ItemOf("RE-2026-0815"), 1); // no double click
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133"));
+    driver->Pump();
+    EXPECT_EQ(Check("2026-133"), 2u);
+
+    // Read again: nothing new is recorded.
+    boxes.clear();
+    savePath = booked + '\0';
+    driver->Click(Item(IDC_PAY_STATEMENT));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Eingetragen: 0"), std::string::npos) << boxes[0].text;
+}
+
+// "Einzeln buchen" is the setting the command reads, and the saved file
+// asks for one booking per transfer; statements dropped on the window are
+// read in, an e-invoice dropped there is planned.
+TEST_F(StatementWindow, SingleBookingsReachTheFileAndDroppedStatementsAreRead)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    EXPECT_EQ(pay->m_checkSingle.GetCheck(), BST_UNCHECKED);
+    driver->Click(Item(IDC_PAY_SINGLE));
+    EXPECT_EQ(pay->m_checkSingle.GetCheck(), BST_CHECKED);
+    EXPECT_NE(SettingsText().find("EINZELBUCHUNG=1"), std::string::npos) << SettingsText();
+    const bankfix::Pain pain = SaveRun("Zahllauf-einzeln.xml");
+    CheckSchema(savePath, "Zahllauf-einzeln.xml");
+    {
+        std::ifstream in(savePath, std::ios::binary);
+        const std::string xml{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(xml.find("<BtchBookg>false</BtchBookg>"), std::string::npos);
+    }
+
+    const std::string mt940 = Write("umsaetze.sta", bankfix::Mt940(pain, false, "2026-03-27"));
+    HDROP drop = platform::MakeDropFiles({mt940}, POINT{20, 20});
+    pay->SendMessage(WM_DROPFILES, WPARAM(drop), 0);
+    driver->Pump();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Gebucht: 2\n"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(Hint("RE-2026-0815"), "gebucht am 27.03.2026");
+    EXPECT_EQ(Hint("2026-133"), "gebucht am 27.03.2026");
+
+    // An e-invoice: the window plans it, nothing is read as a statement.
+    boxes.clear();
+    const std::string invoice =
+        kFolder + "/" + std::filesystem::path(pay->Proposal().Rows()[0].plan.file).filename().string();
+    drop = platform::MakeDropFiles({invoice}, POINT{20, 20});
+    pay->SendMessage(WM_DROPFILES, WPARAM(drop), 0);
+    driver->Pump();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_EQ(pay->m_list.GetItemCount(), 1);
+    EXPECT_EQ(Text(IDC_PAY_FOLDER), invoice);
+}

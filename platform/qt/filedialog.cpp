@@ -39,7 +39,14 @@ bool Run(QFileDialog& dialog, const FileDialogRequest& request, std::string& pat
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    path = dialog.selectedFiles().constFirst().toStdString();
+    if (!request.multiple) {
+        path = dialog.selectedFiles().constFirst().toStdString();
+        return !path.empty();
+    }
+    path.clear();
+    for (const QString& file : dialog.selectedFiles())
+        if (!file.isEmpty())
+            path += file.toStdString() + '\0';
     return !path.empty();
 }
 
@@ -49,7 +56,7 @@ bool ShowToolkitOpenFileDialog(const FileDialogRequest& request, std::string& pa
 {
     QFileDialog dialog(qt::WidgetOf(request.owner), QString::fromUtf8(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFilters(request.filters));
     return Run(dialog, request, path);
 }

@@ -12,6 +12,7 @@
 #include "platform/win32/wide.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace platform
 {
@@ -48,12 +49,24 @@ bool ShowToolkitOpenFileDialog(const FileDialogRequest& request, std::string& pa
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    // One existing file; the program's working directory stays where it was.
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    // Existing files, one or several; the program's working directory stays where it was.
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                (request.multiple ? OFN_ALLOWMULTISELECT : 0);
     if (!::GetOpenFileNameW(&ofn))
         return false;
     path = win32::Narrow(file.c_str());
-    return !path.empty();
+    if (!request.multiple || path.empty())
+        return !path.empty();
+    // Several: the folder, then each name, each ended by a NUL; one: the
+    // whole path.
+    const std::string folder = path;
+    path.clear();
+    const wchar_t* name = file.c_str() + std::wcslen(file.c_str()) + 1;
+    if (*name == L'\0')
+        path = folder + '\0';
+    for (; *name != L'\0'; name += std::wcslen(name) + 1)
+        path += folder + (folder.back() == '\\' ? "" : "\\") + win32::Narrow(name) + '\0';
+    return true;
 }
 
 bool ShowToolkitSaveFileDialog(const FileDialogRequest& request, std::string& path)
