@@ -66,7 +66,8 @@ public:
     int ItemOfRow(std::size_t row) const;
     // The files that could not be read (grey rows after the invoices).
     const std::vector<skonto::FileError>& Unreadable() const { return m_unreadable; }
-    // The tooltip of a list item: the name the payee's bank is given, or
+    // The tooltip of a list item, also its accessible description and what
+    // "Details kopieren" copies: the row's whole detail, one fact a line, or
     // why a file could not be read.
     std::string ItemTip(int item) const;
 
@@ -138,6 +139,7 @@ private:
     void FillList();
     void ShowRow(int item, std::size_t row, bool fresh = false);
     void SortList();
+    void FitHintColumn();
     void UpdateSum();
     void OpenRow(int item);
     einvoice::Date TodayNow() const;

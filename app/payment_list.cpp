@@ -41,6 +41,25 @@ std::string DateText(const std::optional<einvoice::Date>& d)
     return d ? d->German() : std::string();
 }
 
+// Everything the window knows of a row, one line a fact, as the command
+// prints it: what it is, where it comes from, whom it pays, and why.
+std::string RowDetail(const pay::ProposalRow& r)
+{
+    const pay::PlannedInvoice& p = r.plan;
+    std::string text = r.supplier + ", Rechnung " + r.number;
+    text += "\nDatei: " + p.file;
+    if (!p.payeeName.empty())
+        text += "\nEmpfänger: " + p.payeeName;
+    if (!p.iban.empty())
+        text += "\nIBAN: " + p.iban + (p.bic.empty() ? std::string() : ", BIC " + p.bic);
+    if (!r.hint.empty())
+        text += "\n" + r.hint;
+    // The reason in full: the other file, the earlier run, both IBANs, what is missing.
+    if (!p.detail.empty() && p.detail != r.hint)
+        text += "\n" + p.detail;
+    return text;
+}
+
 UINT StateImage(const pay::ProposalRow& row)
 {
     return row.checkable ? (row.checked ? 2u : 1u) : 0u;
@@ -79,6 +98,13 @@ int CompareRows(const pay::ProposalRow& a, const pay::ProposalRow& b, int column
     }
 }
 
+// The row's group as planned: a row paid before or with a changed IBAN is
+// planned as it would be paid once confirmed, but is not to pay.
+int Group(const pay::ProposalRow& r)
+{
+    return r.needsConfirmation ? int(pay::Decision::Excluded) : int(r.plan.decision);
+}
+
 struct SortContext {
     const std::vector<pay::ProposalRow>* rows;
     int column;
@@ -93,9 +119,15 @@ int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context)
     const std::size_t count = c->rows->size();
     if (ra >= count || rb >= count)
         return ra < rb ? -1 : ra > rb ? 1 : 0;
-    int r = CompareRows((*c->rows)[ra], (*c->rows)[rb], c->column);
+    const pay::ProposalRow& x = (*c->rows)[ra];
+    const pay::ProposalRow& y = (*c->rows)[rb];
+    // The plan's groups stand in their order whatever the direction: to pay
+    // now, later, never.
+    if (Group(x) != Group(y))
+        return Group(x) < Group(y) ? -1 : 1;
+    int r = CompareRows(x, y, c->column);
     if (r == 0)
-        r = CompareRows((*c->rows)[ra], (*c->rows)[rb], 3);
+        r = CompareRows(x, y, 3);
     if (r == 0)
         r = ra < rb ? -1 : ra > rb ? 1 : 0;
     return c->ascending ? r : -r;
@@ -112,6 +144,14 @@ void CPaymentDlg::SetUpList()
     const int width = std::max(200, int(rc.Width()) - 22);
     for (int i = 0; i < kColumnCount; ++i)
         m_list.InsertColumn(i, kColumns[i].heading, kColumns[i].format, width * kColumns[i].share / 100);
+    FitHintColumn();
+}
+
+void CPaymentDlg::FitHintColumn()
+{
+    // "Hinweis" is last: it takes what the other columns leave.
+    if (m_list.m_hWnd)
+        m_list.SetColumnWidth(kColumnCount - 1, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void CPaymentDlg::FillList()
@@ -136,6 +176,7 @@ void CPaymentDlg::FillList()
         m_list.SetItemState(item, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
     }
     SortList();
+    FitHintColumn(); // a vertical scroll bar may have come or gone
     m_list.SendMessage(WM_SETREDRAW, TRUE);
     m_list.Invalidate();
     UpdateSum();
@@ -323,7 +364,7 @@ std::string CPaymentDlg::ItemTip(int item) const
     const std::size_t row = std::size_t(m_list.GetItemData(item));
     const auto& rows = m_proposal.Rows();
     if (row < rows.size())
-        return "Empfänger: " + rows[row].plan.payeeName;
+        return RowDetail(rows[row]);
     if (row - rows.size() < m_unreadable.size())
         return m_unreadable[row - rows.size()].message;
     return {};

@@ -232,15 +232,27 @@ TEST_F(PaymentWindow, ClicksAndSpaceToggleTheRowsAndTheSumFollows)
 TEST_F(PaymentWindow, HeaderClicksSortAndReverse)
 {
     Start();
+    // Within the plan's groups (now, later, never), whichever the direction.
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
-    EXPECT_EQ(Column(0), (std::vector<std::string>{"Kaiser Holz GmbH", "Müller Bürobedarf GmbH", "Neumann Werkzeuge AG",
-                                                   "Schmidt & Söhne KG"}));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Müller Bürobedarf GmbH", "Schmidt & Söhne KG", "Kaiser Holz GmbH",
+                                                   "Neumann Werkzeuge AG"}));
     // A click elsewhere first, so that the second is no double click.
     driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
-    EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "N-2026-0007", "RE-2026-0815", "K-2026-0042"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "RE-2026-0815", "K-2026-0042", "N-2026-0007"}));
     driver->ClickListHeader(pay->m_list.m_hWnd, 4); // by amount, smallest first
-    EXPECT_EQ(Column(4), (std::vector<std::string>{"1.190,00", "1.190,00", "1.190,00", "2.594,20"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "RE-2026-0815", "K-2026-0042", "N-2026-0007"}));
+    EXPECT_EQ(Column(4), (std::vector<std::string>{"1.190,00", "2.594,20", "1.190,00", "1.190,00"}));
+    // The user's tick moves no row to another group.
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133"));
+    driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
+    driver->ClickListHeader(pay->m_list.m_hWnd, 4);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"RE-2026-0815", "2026-133", "K-2026-0042", "N-2026-0007"}));
+    EXPECT_EQ(Check("K-2026-0042"), 2u);
+    EXPECT_EQ(Check("2026-133"), 1u);
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133"));
     // Sorting moves items, never their checks.
     EXPECT_EQ(Check("RE-2026-0815"), 2u);
     EXPECT_EQ(Check("K-2026-0042"), 1u);
@@ -288,6 +300,16 @@ TEST_F(PaymentWindow, SavingWritesAValidFileAndTheRowsCountAsPaid)
     // The journal has them now.
     EXPECT_EQ(Check("RE-2026-0815"), 1u);
     EXPECT_EQ(pay->m_list.GetItemText(ItemOf("RE-2026-0815"), 7).str(), "bereits überwiesen am 26.03.2026");
+    // Its tip says more: the earlier run in full.
+    const std::string tip = pay->ItemTip(ItemOf("RE-2026-0815"));
+    EXPECT_NE(tip.find("\nbereits überwiesen am 26.03.2026\n"), std::string::npos) << tip;
+    // Paid rows are never to pay: after the rows still open, whatever the order.
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"K-2026-0042", "RE-2026-0815", "2026-133", "N-2026-0007"}));
+    driver->ClickListHeader(pay->m_list.m_hWnd, 1);
+    EXPECT_EQ(Column(1).front(), "K-2026-0042");
+    driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
+    driver->ClickListHeader(pay->m_list.m_hWnd, 1);
+    EXPECT_EQ(Column(1).front(), "K-2026-0042");
     EXPECT_EQ(Text(IDC_PAY_SUM), "0 Überweisungen: 0,00 EUR, Skonto 0,00 EUR");
     EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
 
@@ -530,27 +552,45 @@ TEST_F(PaymentWindow, UnreadableFilesAreGreyRows)
     EXPECT_EQ(pay->m_list.GetItemText(pay->m_list.GetItemCount() - 1, 1).str(), pay->Unreadable()[0].file);
 }
 
-// The row's tooltip names whom the bank is told to pay.
-TEST_F(PaymentWindow, TheRowTipNamesThePayee)
+// Every row's tooltip is its whole detail: the invoice, its file, whom the
+// bank is told to pay, and why the row is where it is.
+TEST_F(PaymentWindow, EveryRowsTipIsItsWholeDetail)
 {
     Start();
-    const int mueller = ItemOf("RE-2026-0815");
-    EXPECT_EQ(pay->ItemTip(mueller), "Empfänger: Müller Bürobedarf GmbH");
-    // As the list asks for it.
+    const std::string file = kFolder + "/";
+    const struct {
+        const char* number;
+        std::string tip;
+    } cases[] = {
+        {"RE-2026-0815", "Müller Bürobedarf GmbH, Rechnung RE-2026-0815\nDatei: " + file +
+                             "mueller.xml\nEmpfänger: Müller Bürobedarf GmbH\nIBAN: DE89370400440532013000, BIC "
+                             "COBADEFFXXX\nSkonto 2,00 %, neue IBAN"},
+        {"K-2026-0042", "Kaiser Holz GmbH, Rechnung K-2026-0042\nDatei: " + file + "kaiser.xml"},
+        {"N-2026-0007", "Neumann Werkzeuge AG, Rechnung N-2026-0007\nDatei: " + file + "neumann-ohne-iban.xml"},
+    };
+    // As the list asks for it, in a buffer of the system's size.
     const auto asked = [&](int item) {
-        char text[64] = "x";
+        std::string text(1024, 'x');
         NMLVGETINFOTIPA nm{};
         nm.hdr.hwndFrom = pay->m_list.m_hWnd;
         nm.hdr.idFrom = IDC_PAY_LIST;
         nm.hdr.code = UINT(LVN_GETINFOTIPA);
-        nm.pszText = text;
-        nm.cchTextMax = int(sizeof text);
+        nm.pszText = text.data();
+        nm.cchTextMax = int(text.size());
         nm.iItem = item;
         pay->SendMessage(WM_NOTIFY, WPARAM(IDC_PAY_LIST), LPARAM(&nm));
-        return std::string(text);
+        return std::string(text.c_str());
     };
-    EXPECT_EQ(asked(mueller), "Empfänger: Müller Bürobedarf GmbH");
-    EXPECT_EQ(asked(ItemOf("K-2026-0042")), "Empfänger: Kaiser Holz GmbH");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string tip = pay->ItemTip(ItemOf(c.number));
+        EXPECT_EQ(tip.substr(0, c.tip.size()), c.tip);
+        EXPECT_EQ(asked(ItemOf(c.number)), tip);
+    }
+    EXPECT_EQ(pay->ItemTip(ItemOf("RE-2026-0815")), cases[0].tip);
+    // The reason in full where the cell has it short.
+    const std::string neumann = pay->ItemTip(ItemOf("N-2026-0007"));
+    EXPECT_NE(neumann.find("\nIBAN fehlt"), std::string::npos) << neumann;
     EXPECT_EQ(asked(-1), "");
     EXPECT_NE(pay->m_list.GetExtendedStyle() & LVS_EX_INFOTIP, 0u);
 }
@@ -660,6 +700,19 @@ TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSettingsAreKept)
     EXPECT_EQ(Text(IDC_PAY_STATE), "Bayern"); // the settings keep the code
     CRect window, list, sum, close;
     pay->GetWindowRect(&window);
+    // "Hinweis" takes the width the other columns leave, at every size (Qt's
+    // view keeps a frame of its own inside the client area).
+    const auto expectColumnsFill = [&] {
+        int columns = 0;
+        for (int col = 0; col < 8; ++col)
+            columns += pay->m_list.GetColumnWidth(col);
+        CRect client;
+        pay->m_list.GetClientRect(&client);
+        EXPECT_LE(columns, client.Width());
+        EXPECT_GE(columns, client.Width() - 4);
+    };
+    expectColumnsFill();
+    const int hint = pay->m_list.GetColumnWidth(7);
     pay->m_list.GetWindowRect(&list);
     pay->m_staticSum.GetWindowRect(&sum);
     pay->GetDlgItem(IDCANCEL)->GetWindowRect(&close);
@@ -673,6 +726,8 @@ TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSettingsAreKept)
     EXPECT_EQ(list2.Height(), list.Height() + 60);
     EXPECT_EQ(sum2.top - sum.top, 60);
     EXPECT_EQ(close2.left - close.left, 100);
+    expectColumnsFill();
+    EXPECT_EQ(pay->m_list.GetColumnWidth(7), hint + 100);
     // Never smaller than the template.
     MINMAXINFO info{};
     pay->SendMessage(WM_GETMINMAXINFO, 0, LPARAM(&info));

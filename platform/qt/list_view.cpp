@@ -441,6 +441,21 @@ QRect ListViewWidget::TextRect(int row, int column) const
     return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
 }
 
+int ListViewWidget::AvailableWidth() const
+{
+    // What the viewport will be once laid out: it follows a resize only on
+    // the next layout, and not before the list is first shown.
+    int width = maximumViewportSize().width();
+    const int rows = m_model ? m_model->rowCount() : 0;
+    if (rows > 0 && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        const int headerHeight = isHeaderHidden() ? 0 : header()->sizeHint().height();
+        const int height = maximumViewportSize().height() - headerHeight;
+        if (rows * rowHeight(m_model->index(0, 0)) > height)
+            width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    }
+    return width;
+}
+
 int ListViewWidget::FitWidth(int column, bool heading, bool fillLast) const
 {
     const ListViewContent* c = ContentOf(List());
@@ -467,7 +482,7 @@ int ListViewWidget::FitWidth(int column, bool heading, bool fillLast) const
             int others = 0;
             for (std::size_t i = 0; i + 1 < c->columns.size(); ++i)
                 others += c->columns[i].width;
-            width = std::max(width, viewport()->width() - others);
+            width = std::max(width, AvailableWidth() - others);
         }
     }
     return width;

@@ -79,6 +79,8 @@ public:
     // The window system's reports.
     void ContentChanged(platform::toolkit::ListViewChange change, int first, int count);
     void Reordered(const std::vector<int>& previousRow);
+    // The viewport's width, with a vertical scroll bar where the rows need one.
+    int AvailableWidth() const;
     // The width that shows the column's texts (and heading) whole; the
     // last column filling the rest of the list with `fillLast`.
     int FitWidth(int column, bool heading, bool fillLast) const;
