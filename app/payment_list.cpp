@@ -209,6 +209,7 @@ void CPaymentDlg::SortList()
 {
     SortContext context{&m_proposal.Rows(), m_sortColumn, m_sortAscending};
     m_list.SortItems(&CompareItems, DWORD_PTR(&context));
+    m_list.SetSortIndicator(m_sortColumn, m_sortAscending);
 }
 
 int CPaymentDlg::ItemOfRow(std::size_t row) const

@@ -232,15 +232,25 @@ TEST_F(PaymentWindow, ClicksAndSpaceToggleTheRowsAndTheSumFollows)
 TEST_F(PaymentWindow, HeaderClicksSortAndReverse)
 {
     Start();
+    // The header's arrow says the order: at opening by the latest execution, ascending.
+    const auto arrow = [&] {
+        bool ascending = false;
+        const int column = driver->ListSortColumn(pay->m_list.m_hWnd, ascending);
+        return std::pair(column, ascending);
+    };
+    EXPECT_EQ(arrow(), std::pair(3, true));
     // Within the plan's groups (now, later, never), whichever the direction.
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"Müller Bürobedarf GmbH", "Schmidt & Söhne KG", "Kaiser Holz GmbH",
                                                    "Neumann Werkzeuge AG"}));
     // A click elsewhere first, so that the second is no double click.
     driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
+    EXPECT_EQ(arrow(), std::pair(0, true));
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "RE-2026-0815", "K-2026-0042", "N-2026-0007"}));
+    EXPECT_EQ(arrow(), std::pair(0, false));
     driver->ClickListHeader(pay->m_list.m_hWnd, 4); // by amount, smallest first
+    EXPECT_EQ(arrow(), std::pair(4, true));
     EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "RE-2026-0815", "K-2026-0042", "N-2026-0007"}));
     EXPECT_EQ(Column(4), (std::vector<std::string>{"1.190,00", "2.594,20", "1.190,00", "1.190,00"}));
     // The user's tick moves no row to another group.
