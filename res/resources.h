@@ -71,6 +71,7 @@ inline constexpr int IDC_TAKE_BACK_RUN = 1130;
 inline constexpr int IDC_PAYER_NAME = 1120;
 inline constexpr int IDC_PAYER_IBAN = 1121;
 inline constexpr int IDC_PAYER_BIC = 1122;
+inline constexpr int IDC_PAYER_IBAN_PROBLEM = 1123; // why the IBAN typed is none
 
 // The whole table; registered once at start.
 const platform::ResourceTable& ProgramResources();

@@ -461,17 +461,52 @@ TEST_F(PaymentWindow, AmountsNoBankTakesAreGreyAndNothingIsSaved)
     EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
 }
 
+// The folder is shown, not typed; the save dialog opens where it saved last.
+TEST_F(PaymentWindow, TheFolderIsReadOnlyAndTheSaveDialogKeepsItsFolder)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    EXPECT_NE(GetWindowLong(Item(IDC_PAY_FOLDER), GWL_STYLE) & ES_READONLY, 0);
+    driver->Type(Item(IDC_PAY_FOLDER), "/anderswo");
+    EXPECT_EQ(Text(IDC_PAY_FOLDER), kFolder);
+    TempDir saved("zahllauf-ablage");
+    savePath = saved.Path("Zahllauf-2026-03-26.xml");
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133")); // left for the next window
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].folder, ""); // nothing saved yet, no run
+    pay->DestroyWindow();
+    EXPECT_NE(SettingsText().find("SPEICHERORDNER="), std::string::npos) << SettingsText();
+    Start();
+    savePath.clear();
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(fileDialogs[1].folder), std::filesystem::path(saved.Path("")).parent_path());
+}
+
 TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
 {
     Start();
     savePath = dataDir.Path("Zahllauf.xml");
     bool okBefore = true, okAfter = false;
+    std::vector<std::string> reasons;
     WhenShown<CPayerDlg>([&](CPayerDlg& payer) {
         HWND ok = payer.GetDlgItem(IDOK)->m_hWnd;
+        // Under the field, why what is typed is no IBAN, at every keystroke.
+        const auto reason = [&] {
+            CString text;
+            payer.GetDlgItem(IDC_PAYER_IBAN_PROBLEM)->GetWindowText(text);
+            return text.str();
+        };
+        reasons.push_back(reason());
         driver->Type(payer.m_editName.m_hWnd, "Muster Handel GmbH");
+        driver->Type(payer.m_editIban.m_hWnd, "DE44 5001");
+        reasons.push_back(reason());
         driver->Type(payer.m_editIban.m_hWnd, "DE44 5001 0517 5407 3249 32"); // one digit off
+        reasons.push_back(reason());
         okBefore = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
         driver->Type(payer.m_editIban.m_hWnd, "de44 5001 0517 5407 3249 31");
+        reasons.push_back(reason());
         driver->Type(payer.m_editBic.m_hWnd, "coba de ff xxx"); // as the command's --bic takes it
         okAfter = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
         driver->Click(ok);
@@ -481,6 +516,9 @@ TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
     pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_SAVE, BN_CLICKED), LPARAM(Item(IDC_PAY_SAVE)));
     EXPECT_FALSE(okBefore);
     EXPECT_TRUE(okAfter);
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           "Bitte geben Sie die IBAN ein.", "Eine IBAN aus DE hat 22 Stellen, diese hat 8.",
+                           "Die Prüfziffern passen nicht: bitte Stelle für Stelle vergleichen.", ""}));
     EXPECT_NE(SettingsText().find(std::string("IBAN=") + kPayerIban), std::string::npos) << SettingsText();
     EXPECT_NE(SettingsText().find("NAME=Muster Handel GmbH"), std::string::npos);
     EXPECT_NE(SettingsText().find("BIC=COBADEFFXXX"), std::string::npos) << SettingsText();
