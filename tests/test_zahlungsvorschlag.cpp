@@ -605,16 +605,17 @@ TEST_F(PaymentWindow, UnreadableFilesAreGreyRows)
 TEST_F(PaymentWindow, EveryRowsTipIsItsWholeDetail)
 {
     Start();
-    const std::string file = kFolder + "/";
+    // The file as the folder's walk names it, with the system's separator.
+    const auto file = [](const char* name) { return (std::filesystem::path(kFolder) / name).string(); };
     const struct {
         const char* number;
         std::string tip;
     } cases[] = {
-        {"RE-2026-0815", "Müller Bürobedarf GmbH, Rechnung RE-2026-0815\nDatei: " + file +
-                             "mueller.xml\nEmpfänger: Müller Bürobedarf GmbH\nIBAN: DE89370400440532013000, BIC "
+        {"RE-2026-0815", "Müller Bürobedarf GmbH, Rechnung RE-2026-0815\nDatei: " + file("mueller.xml") +
+                             "\nEmpfänger: Müller Bürobedarf GmbH\nIBAN: DE89370400440532013000, BIC "
                              "COBADEFFXXX\nSkonto 2,00 %, neue IBAN"},
-        {"K-2026-0042", "Kaiser Holz GmbH, Rechnung K-2026-0042\nDatei: " + file + "kaiser.xml"},
-        {"N-2026-0007", "Neumann Werkzeuge AG, Rechnung N-2026-0007\nDatei: " + file + "neumann-ohne-iban.xml"},
+        {"K-2026-0042", "Kaiser Holz GmbH, Rechnung K-2026-0042\nDatei: " + file("kaiser.xml")},
+        {"N-2026-0007", "Neumann Werkzeuge AG, Rechnung N-2026-0007\nDatei: " + file("neumann-ohne-iban.xml")},
     };
     // As the list asks for it, in a buffer of the system's size.
     const auto asked = [&](int item) {
