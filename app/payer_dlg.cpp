@@ -51,8 +51,11 @@ void CPayerDlg::OnIbanChange()
 {
     CString text;
     m_editIban.GetWindowText(text);
+    const std::string problem = einvoice::IbanProblem(einvoice::NormalizeIban(text.str()));
     if (CWnd* ok = GetDlgItem(IDOK))
-        ok->EnableWindow(einvoice::IsValidIban(einvoice::NormalizeIban(text.str())));
+        ok->EnableWindow(problem.empty());
+    if (CWnd* why = GetDlgItem(IDC_PAYER_IBAN_PROBLEM))
+        why->SetWindowText(problem.c_str());
 }
 
 void CPayerDlg::OnOK()

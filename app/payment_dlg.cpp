@@ -147,6 +147,7 @@ LRESULT CPaymentDlg::OnSize(WPARAM, LPARAM lParam)
         const int h = a.rect.Height() + (a.growY ? dy : 0);
         item->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
     }
+    FitHintColumn();
     Invalidate();
     return 0;
 }

@@ -10,7 +10,7 @@
 // without a check box) or ask for a confirmation (an invoice paid before, a
 // changed IBAN). The sum line and the save button follow every change.
 // Settings: section [ZAHLLAUF] of the settings file (NAME, IBAN, BIC: the
-// payer; JOURNAL, ORDNER, BUNDESLAND, VORLAUF, BREITE, HOEHE). The command
+// payer; JOURNAL, ORDNER, SPEICHERORDNER, BUNDESLAND, VORLAUF, BREITE, HOEHE). The command
 // reads NAME, IBAN, BIC, JOURNAL, BUNDESLAND and VORLAUF as its defaults.
 
 #include <functional>
@@ -69,7 +69,8 @@ public:
     int ItemOfRow(std::size_t row) const;
     // The files that could not be read (grey rows after the invoices).
     const std::vector<skonto::FileError>& Unreadable() const { return m_unreadable; }
-    // The tooltip of a list item: the name the payee's bank is given, or
+    // The tooltip of a list item, also its accessible description and what
+    // "Details kopieren" copies: the row's whole detail, one fact a line, or
     // why a file could not be read.
     std::string ItemTip(int item) const;
 
@@ -144,13 +145,19 @@ private:
     // Saving: the plan checked again under the lock.
     std::vector<pay::PlannedInvoice> RecheckUnderLock(const pay::RunSettings& settings, const pay::Journal& journal,
                                                       std::string& stop);
-    std::string SuggestedFile(const einvoice::Date& execution);
+    // The run's file name, and the folder the save dialog opens in.
+    std::string SuggestedFile(const einvoice::Date& execution, std::string& folder);
+    // The folder the save dialogs used last ([ZAHLLAUF] SPEICHERORDNER), if
+    // it is still there; kept for `file` once one is chosen.
+    std::string SaveFolder() const;
+    void KeepSaveFolder(const std::string& file) const;
     // The planning inputs as the fields have them; none while one is not valid.
     std::optional<pay::RunSettings> SettingsFromFields() const;
     void Replan();
     void FillList();
     void ShowRow(int item, std::size_t row, bool fresh = false);
     void SortList();
+    void FitHintColumn();
     void UpdateSum();
     void OpenRow(int item);
     einvoice::Date TodayNow() const;

@@ -42,6 +42,28 @@ std::string DateText(const std::optional<einvoice::Date>& d)
     return d ? d->German() : std::string();
 }
 
+// Everything the window knows of a row, one line a fact, as the command
+// prints it: what it is, where it comes from, whom it pays, and why.
+std::string RowDetail(const pay::ProposalRow& r)
+{
+    // Each fact shown as the text output shows it: names and file names
+    // escaped, IBANs in groups of four.
+    const auto shown = [](const std::string& s) { return einvoice::ShownText(s); };
+    const pay::PlannedInvoice& p = r.plan;
+    std::string text = shown(r.supplier) + ", Rechnung " + shown(r.number);
+    text += "\nDatei: " + shown(p.file);
+    if (!p.payeeName.empty())
+        text += "\nEmpfänger: " + shown(p.payeeName);
+    if (!p.iban.empty())
+        text += "\nIBAN: " + pay::IbanInGroups(p.iban) + (p.bic.empty() ? std::string() : ", BIC " + p.bic);
+    if (!r.hint.empty())
+        text += "\n" + shown(r.hint);
+    // The reason in full: the other file, the earlier run, both IBANs, what is missing.
+    if (!p.detail.empty() && p.detail != r.hint)
+        text += "\n" + shown(p.detail);
+    return text;
+}
+
 UINT StateImage(const pay::ProposalRow& row)
 {
     return row.checkable ? (row.checked ? 2u : 1u) : 0u;
@@ -80,6 +102,13 @@ int CompareRows(const pay::ProposalRow& a, const pay::ProposalRow& b, int column
     }
 }
 
+// The row's group as planned: a row paid before or with a changed IBAN is
+// planned as it would be paid once confirmed, but is not to pay.
+int Group(const pay::ProposalRow& r)
+{
+    return r.needsConfirmation ? int(pay::Decision::Excluded) : int(r.plan.decision);
+}
+
 struct SortContext {
     const std::vector<pay::ProposalRow>* rows;
     int column;
@@ -94,9 +123,15 @@ int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context)
     const std::size_t count = c->rows->size();
     if (ra >= count || rb >= count)
         return ra < rb ? -1 : ra > rb ? 1 : 0;
-    int r = CompareRows((*c->rows)[ra], (*c->rows)[rb], c->column);
+    const pay::ProposalRow& x = (*c->rows)[ra];
+    const pay::ProposalRow& y = (*c->rows)[rb];
+    // The plan's groups stand in their order whatever the direction: to pay
+    // now, later, never.
+    if (Group(x) != Group(y))
+        return Group(x) < Group(y) ? -1 : 1;
+    int r = CompareRows(x, y, c->column);
     if (r == 0)
-        r = CompareRows((*c->rows)[ra], (*c->rows)[rb], 3);
+        r = CompareRows(x, y, 3);
     if (r == 0)
         r = ra < rb ? -1 : ra > rb ? 1 : 0;
     return c->ascending ? r : -r;
@@ -113,6 +148,14 @@ void CPaymentDlg::SetUpList()
     const int width = std::max(200, int(rc.Width()) - 22);
     for (int i = 0; i < kColumnCount; ++i)
         m_list.InsertColumn(i, kColumns[i].heading, kColumns[i].format, width * kColumns[i].share / 100);
+    FitHintColumn();
+}
+
+void CPaymentDlg::FitHintColumn()
+{
+    // "Hinweis" is last: it takes what the other columns leave.
+    if (m_list.m_hWnd)
+        m_list.SetColumnWidth(kColumnCount - 1, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void CPaymentDlg::FillList()
@@ -137,6 +180,7 @@ void CPaymentDlg::FillList()
         m_list.SetItemState(item, INDEXTOSTATEIMAGEMASK(0), LVIS_STATEIMAGEMASK);
     }
     SortList();
+    FitHintColumn(); // a vertical scroll bar may have come or gone
     m_list.SendMessage(WM_SETREDRAW, TRUE);
     m_list.Invalidate();
     UpdateSum();
@@ -182,6 +226,7 @@ void CPaymentDlg::SortList()
 {
     SortContext context{&m_proposal.Rows(), m_sortColumn, m_sortAscending};
     m_list.SortItems(&CompareItems, DWORD_PTR(&context));
+    m_list.SetSortIndicator(m_sortColumn, m_sortAscending);
 }
 
 int CPaymentDlg::ItemOfRow(std::size_t row) const
@@ -337,7 +382,7 @@ std::string CPaymentDlg::ItemTip(int item) const
     const std::size_t row = std::size_t(m_list.GetItemData(item));
     const auto& rows = m_proposal.Rows();
     if (row < rows.size())
-        return "Empfänger: " + einvoice::ShownText(rows[row].plan.payeeName);
+        return RowDetail(rows[row]);
     if (row - rows.size() < m_unreadable.size())
         return einvoice::ShownText(m_unreadable[row - rows.size()].message);
     return {};

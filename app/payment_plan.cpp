@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/payment_dlg.h"
+#include "platform/app.h"
 #include "app/payment_parts.h"
 #include "calc/number_text.h"
 #include "inbox/file_name.h"
@@ -133,7 +134,12 @@ void CPaymentDlg::OnRecursive()
 
 void CPaymentDlg::OnChooseFolder()
 {
-    const std::string current = m_sources.size() == 1 && IsFolderPath(m_sources.front()) ? m_sources.front() : "";
+    // Where it chose last: the folder shown, else the one the settings keep.
+    std::string current = m_sources.size() == 1 && IsFolderPath(m_sources.front()) ? m_sources.front() : "";
+    if (CWinApp* app = AfxGetApp(); current.empty() && app)
+        current = app->GetProfileString(kPaymentSection, "ORDNER", "").str();
+    if (!IsFolderPath(current))
+        current.clear();
     CFolderPickerDialog picker(current.empty() ? nullptr : current.c_str(), 0, this);
     if (picker.DoModal() != IDOK)
         return;

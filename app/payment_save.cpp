@@ -60,16 +60,32 @@ std::vector<pay::PlannedInvoice> CPaymentDlg::RecheckUnderLock(const pay::RunSet
     return m_proposal.Checked();
 }
 
-std::string CPaymentDlg::SuggestedFile(const einvoice::Date& execution)
+std::string CPaymentDlg::SuggestedFile(const einvoice::Date& execution, std::string& folder)
 {
-    // The save dialog opens where the last run was saved, as a rule.
+    // The save dialog opens where it saved last, else where the last run was
+    // saved.
     pay::Journal journal;
     pay::JournalPlace place;
     std::string error;
-    std::string folder;
+    folder.clear();
     if (FindJournal(place, error) && pay::ReadJournal(place, journal, error) && !journal.Runs().empty())
         folder = pay::Utf8(pay::PathOf(journal.Runs().back().file).parent_path());
+    if (const std::string saved = SaveFolder(); !saved.empty())
+        folder = saved;
     return pay::BaseName(pay::SuggestedRunFile(folder, execution, journal));
+}
+
+std::string CPaymentDlg::SaveFolder() const
+{
+    CWinApp* app = AfxGetApp();
+    const std::string folder = app ? app->GetProfileString(kPaymentSection, "SPEICHERORDNER", "").str() : "";
+    return IsFolderPath(folder) ? folder : std::string();
+}
+
+void CPaymentDlg::KeepSaveFolder(const std::string& file) const
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(kPaymentSection, "SPEICHERORDNER", pay::Utf8(pay::PathOf(file).parent_path()).c_str());
 }
 
 void CPaymentDlg::OnSave()
@@ -101,10 +117,13 @@ void CPaymentDlg::OnSave()
     }
     CString filter;
     filter.LoadString(IDS_SAVE_SEPA_FILTER);
-    CFileDialog dialog(FALSE, "xml", SuggestedFile(settings->execution).c_str(),
+    std::string folder;
+    CFileDialog dialog(FALSE, "xml", SuggestedFile(settings->execution, folder).c_str(),
                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter, this);
+    dialog.m_ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     if (dialog.DoModal() != IDOK)
         return;
+    KeepSaveFolder(dialog.GetPathName().str());
 
     pay::SaveRequest request;
     request.file = dialog.GetPathName().str();

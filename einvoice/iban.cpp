@@ -109,6 +109,27 @@ bool IsValidIban(std::string_view iban)
     return rest == 1;
 }
 
+std::string IbanProblem(std::string_view iban)
+{
+    if (iban.empty())
+        return "Bitte geben Sie die IBAN ein.";
+    for (const char c : iban)
+        if (!IsUpper(c) && !IsDigit(c))
+            return "Eine IBAN hat nur Buchstaben und Ziffern.";
+    if (iban.size() < 4 || !IsUpper(iban[0]) || !IsUpper(iban[1]) || !IsDigit(iban[2]) || !IsDigit(iban[3]))
+        return "Eine IBAN beginnt mit dem Länderkennzeichen und zwei Prüfziffern (DE89…).";
+    const std::string country(iban.substr(0, 2));
+    const int length = LengthOf(country);
+    if (length == 0)
+        return "Für das Länderkennzeichen " + country + " gibt es keine IBAN.";
+    if (int(iban.size()) != length)
+        return "Eine IBAN aus " + country + " hat " + std::to_string(length) + " Stellen, diese hat " +
+               std::to_string(iban.size()) + ".";
+    if (!IsValidIban(iban))
+        return "Die Prüfziffern passen nicht: bitte Stelle für Stelle vergleichen.";
+    return {};
+}
+
 std::string NormalizeBic(std::string_view text)
 {
     return NormalizeIban(text);

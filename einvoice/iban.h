@@ -19,6 +19,10 @@ std::string NormalizeIban(std::string_view text);
 // digits, and check digits that make the number 1 modulo 97.
 bool IsValidIban(std::string_view iban);
 
+// Why `iban` (electronic form) is no valid IBAN, in German, for a person
+// typing it; empty when it is one (IsValidIban).
+std::string IbanProblem(std::string_view iban);
+
 // True when `id` (electronic form) starts like an IBAN: a country code of the
 // IBAN registry and two digits. Anything else is some other account id.
 bool HasIbanForm(std::string_view id);

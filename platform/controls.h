@@ -160,6 +160,11 @@ public:
     {
         return BOOL(Send(LVM_ENSUREVISIBLE, WPARAM(item), LPARAM(partialOK)));
     }
+    // The header's sort arrow on `column` (-1: none), pointing up for an
+    // ascending order; the other columns lose theirs.
+    void SetSortIndicator(int column, bool ascending);
+    // The column the header shows sorted (-1: none) and its direction.
+    int GetSortIndicator(bool* ascending) const;
 
 private:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const

@@ -81,6 +81,7 @@ inline constexpr int IDC_DATEV_UNBOOKED = 1142;
 inline constexpr int IDC_PAYER_NAME = 1120;
 inline constexpr int IDC_PAYER_IBAN = 1121;
 inline constexpr int IDC_PAYER_BIC = 1122;
+inline constexpr int IDC_PAYER_IBAN_PROBLEM = 1123; // why the IBAN typed is none
 
 // The whole table; registered once at start.
 const platform::ResourceTable& ProgramResources();

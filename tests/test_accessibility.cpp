@@ -2,6 +2,8 @@
 // named by their labels, and the list as a table of headers and cells whose
 // check a client can read and toggle. Queried through Qt's accessibility
 // interfaces on the offscreen platform.
+#include <cstdio>
+#include <tuple>
 #include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
@@ -228,7 +230,7 @@ public:
     {
         CDialog::OnInitDialog();
         list.SubclassDlgItem(kListId, this);
-        list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
         list.InsertColumn(0, "Lieferant", LVCFMT_LEFT, 120);
         list.InsertColumn(1, "Rechnung", LVCFMT_LEFT, 80);
         list.InsertColumn(2, "Betrag", LVCFMT_RIGHT, 80);
@@ -259,6 +261,10 @@ public:
                 checksHeard.push_back(nm->iItem);
             if (nm->hdr.code == LVN_COLUMNCLICK)
                 columnsClicked.push_back(nm->iSubItem);
+            if (nm->hdr.code == LVN_GETINFOTIPA) {
+                auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(lParam);
+                std::snprintf(tip->pszText, std::size_t(tip->cchTextMax), "Zeile %d\nmehr", tip->iItem + 1);
+            }
         }
         return CDialog::WindowProc(message, wParam, lParam);
     }
@@ -346,6 +352,19 @@ TEST_F(ListAccessibility, IsATableOfHeadersAndCellsNamedByItsLabel)
         const QPoint centre = part->rect().center();
         EXPECT_EQ(table->childAt(centre.x(), centre.y()), part);
     }
+}
+
+// Qt hands a cell's description to AT-SPI, never its tooltip: the
+// description is the row's tooltip, whole.
+TEST_F(ListAccessibility, ACellsDescriptionIsItsRowsTooltip)
+{
+    for (const auto& [row, column, tip] :
+         {std::tuple{0, 0, "Zeile 1\nmehr"}, {1, 2, "Zeile 2\nmehr"}, {2, 1, "Zeile 3\nmehr"}})
+        EXPECT_EQ(Cell(row, column)->text(QAccessible::Description), tip) << row << "," << column;
+    EXPECT_EQ(Cell(0, 0)->text(QAccessible::Name), "Alpha GmbH");
+    // A list without tooltips describes nothing.
+    host.list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(Cell(0, 0)->text(QAccessible::Description), "");
 }
 
 TEST_F(ListAccessibility, FirstCellsOfRowsWithACheckBoxAreCheckableAndRowsWithoutOneDisabled)

@@ -52,6 +52,25 @@ TEST(EinvoiceIban, NormalizedAndCheckedTable)
     }
 }
 
+// The reason a person is told, one for each way an IBAN fails, and none for
+// every valid one.
+TEST(EinvoiceIban, TheProblemSaysWhyItIsNoIban)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Bitte geben Sie die IBAN ein."},
+        {"DE89-3704", "Eine IBAN hat nur Buchstaben und Ziffern."},
+        {"D89370400440532013000", "Eine IBAN beginnt mit dem Länderkennzeichen und zwei Prüfziffern (DE89…)."},
+        {"DE", "Eine IBAN beginnt mit dem Länderkennzeichen und zwei Prüfziffern (DE89…)."},
+        {"XX89370400440532013000", "Für das Länderkennzeichen XX gibt es keine IBAN."},
+        {"DE8937040044053201300", "Eine IBAN aus DE hat 22 Stellen, diese hat 21."},
+        {"DE89370400440532013001", "Die Prüfziffern passen nicht: bitte Stelle für Stelle vergleichen."},
+    };
+    for (const auto& [iban, problem] : cases)
+        EXPECT_EQ(IbanProblem(iban), problem) << "'" << iban << "'";
+    for (const IbanCase& c : kIbanCases)
+        EXPECT_EQ(IbanProblem(NormalizeIban(c.written)).empty(), c.valid) << "'" << c.written << "'";
+}
+
 TEST(EinvoiceIban, BicsTakeTheSameElectronicForm)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -18,6 +18,8 @@
 #include "support/dialog_driver.h"
 
 #ifndef _WIN32
+#include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 
@@ -422,6 +424,66 @@ TEST_F(ListControl, TheHeaderReportsItsColumnAndSortingIsTheProgramsJob)
     EXPECT_EQ(Images(), (std::vector<UINT>{1, 2, 0, 1}));
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(dlg.list.GetItemData(3), DWORD_PTR(10));
+}
+
+#ifndef _WIN32
+// Where the header's drawing differs between the arrow and none: the rows of
+// the arrow from top to bottom, each its count of changed pixels.
+// Only the right end of the section, where the arrow stands (the heading
+// may move when it comes).
+std::vector<int> ArrowRows(QHeaderView* header, int section, const QImage& without)
+{
+    const QImage with = header->grab().toImage();
+    const int right = header->sectionViewportPosition(section) + header->sectionSize(section);
+    std::vector<int> rows;
+    for (int y = 0; y < with.height() && y < without.height(); ++y) {
+        int changed = 0;
+        for (int x = right - 24; x < right; ++x)
+            changed += with.pixel(x, y) != without.pixel(x, y);
+        if (changed)
+            rows.push_back(changed);
+    }
+    return rows;
+}
+#endif
+
+// The header's sort arrow is the program's to set: one column at a time, up
+// for ascending, as the system's header holds it.
+TEST_F(ListControl, TheSortArrowStandsWhereTheProgramPutsIt)
+{
+    bool ascending = false;
+    EXPECT_EQ(driver->ListSortColumn(dlg.list.m_hWnd, ascending), -1);
+    const struct {
+        int column;
+        bool ascending;
+    } cases[] = {{1, true}, {1, false}, {2, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << (c.ascending ? " up" : " down"));
+        dlg.list.SetSortIndicator(c.column, c.ascending);
+        ascending = !c.ascending;
+        EXPECT_EQ(driver->ListSortColumn(dlg.list.m_hWnd, ascending), c.column);
+        EXPECT_EQ(ascending, c.ascending);
+        ascending = !c.ascending;
+        EXPECT_EQ(dlg.list.GetSortIndicator(&ascending), c.column);
+        EXPECT_EQ(ascending, c.ascending);
+    }
+    // Clicks on the header leave it to the program.
+    driver->ClickListHeader(dlg.list.m_hWnd, 2);
+    EXPECT_EQ(dlg.list.GetSortIndicator(&ascending), 0);
+    dlg.list.SetSortIndicator(-1, true);
+    EXPECT_EQ(driver->ListSortColumn(dlg.list.m_hWnd, ascending), -1);
+#ifndef _WIN32
+    // As drawn: ascending is an arrow narrow at the top and wide at the bottom.
+    QHeaderView* header =
+        qobject_cast<platform::ListViewWidget*>(platform::test::WidgetOfHandle(dlg.list.m_hWnd))->header();
+    const QImage without = header->grab().toImage();
+    for (const bool up : {true, false}) {
+        dlg.list.SetSortIndicator(0, up); // a heading on the left, away from the arrow
+        const std::vector<int> rows = ArrowRows(header, 0, without);
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows.front() < rows.back(), up) << testing::PrintToString(rows);
+    }
+#endif
 }
 
 TEST_F(ListControl, ADoubleClickReportsItsItem)

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
 
@@ -510,6 +511,24 @@ TEST_F(WindowLayer, EveryWmSetTextOnAnEditSendsEnChange)
         CString now;
         edit->GetWindowText(now);
         EXPECT_EQ(now, s.text);
+    }
+    host.DestroyWindow();
+}
+
+// A read-only edit is drawn on the dialog's background, as Windows draws it,
+// and an editable one on the field colour again.
+TEST_F(WindowLayer, AReadOnlyEditLooksReadOnly)
+{
+    Host host;
+    ASSERT_TRUE(host.Create());
+    auto* edit = static_cast<CEdit*>(host.GetDlgItem(kFirstEdit));
+    QWidget* w = platform::test::WidgetOfHandle(edit->m_hWnd);
+    const QPalette app = QApplication::palette(w);
+    ASSERT_NE(app.color(QPalette::Base), app.color(QPalette::Window));
+    for (const bool readOnly : {true, false, true}) {
+        edit->SetReadOnly(readOnly);
+        EXPECT_EQ(w->palette().color(QPalette::Base), app.color(readOnly ? QPalette::Window : QPalette::Base))
+            << readOnly;
     }
     host.DestroyWindow();
 }

@@ -237,15 +237,37 @@ TEST_F(PaymentWindow, ClicksAndSpaceToggleTheRowsAndTheSumFollows)
 TEST_F(PaymentWindow, HeaderClicksSortAndReverse)
 {
     Start();
+    // The header's arrow says the order: at opening by the latest execution, ascending.
+    const auto arrow = [&] {
+        bool ascending = false;
+        const int column = driver->ListSortColumn(pay->m_list.m_hWnd, ascending);
+        return std::pair(column, ascending);
+    };
+    EXPECT_EQ(arrow(), std::pair(3, true));
+    // Within the plan's groups (now, later, never), whichever the direction.
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
-    EXPECT_EQ(Column(0), (std::vector<std::string>{"Kaiser Holz GmbH", "Müller Bürobedarf GmbH", "Neumann Werkzeuge AG",
-                                                   "Schmidt & Söhne KG"}));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Müller Bürobedarf GmbH", "Schmidt & Söhne KG", "Kaiser Holz GmbH",
+                                                   "Neumann Werkzeuge AG"}));
     // A click elsewhere first, so that the second is no double click.
     driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
+    EXPECT_EQ(arrow(), std::pair(0, true));
     driver->ClickListHeader(pay->m_list.m_hWnd, 0);
-    EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "N-2026-0007", "RE-2026-0815", "K-2026-0042"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "RE-2026-0815", "K-2026-0042", "N-2026-0007"}));
+    EXPECT_EQ(arrow(), std::pair(0, false));
     driver->ClickListHeader(pay->m_list.m_hWnd, 4); // by amount, smallest first
-    EXPECT_EQ(Column(4), (std::vector<std::string>{"1.190,00", "1.190,00", "1.190,00", "2.594,20"}));
+    EXPECT_EQ(arrow(), std::pair(4, true));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"2026-133", "RE-2026-0815", "K-2026-0042", "N-2026-0007"}));
+    EXPECT_EQ(Column(4), (std::vector<std::string>{"1.190,00", "2.594,20", "1.190,00", "1.190,00"}));
+    // The user's tick moves no row to another group.
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133"));
+    driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
+    driver->ClickListHeader(pay->m_list.m_hWnd, 4);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"RE-2026-0815", "2026-133", "K-2026-0042", "N-2026-0007"}));
+    EXPECT_EQ(Check("K-2026-0042"), 2u);
+    EXPECT_EQ(Check("2026-133"), 1u);
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("K-2026-0042"));
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133"));
     // Sorting moves items, never their checks.
     EXPECT_EQ(Check("RE-2026-0815"), 2u);
     EXPECT_EQ(Check("K-2026-0042"), 1u);
@@ -293,6 +315,16 @@ TEST_F(PaymentWindow, SavingWritesAValidFileAndTheRowsCountAsPaid)
     // The journal has them now.
     EXPECT_EQ(Check("RE-2026-0815"), 1u);
     EXPECT_EQ(pay->m_list.GetItemText(ItemOf("RE-2026-0815"), 7).str(), "bereits überwiesen am 26.03.2026");
+    // Its tip says more: the earlier run in full.
+    const std::string tip = pay->ItemTip(ItemOf("RE-2026-0815"));
+    EXPECT_NE(tip.find("\nbereits überwiesen am 26.03.2026\n"), std::string::npos) << tip;
+    // Paid rows are never to pay: after the rows still open, whatever the order.
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"K-2026-0042", "RE-2026-0815", "2026-133", "N-2026-0007"}));
+    driver->ClickListHeader(pay->m_list.m_hWnd, 1);
+    EXPECT_EQ(Column(1).front(), "K-2026-0042");
+    driver->ClickListItem(pay->m_list.m_hWnd, 0, 1);
+    driver->ClickListHeader(pay->m_list.m_hWnd, 1);
+    EXPECT_EQ(Column(1).front(), "K-2026-0042");
     EXPECT_EQ(Text(IDC_PAY_SUM), "0 Überweisungen: 0,00 EUR, Skonto 0,00 EUR");
     EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
 
@@ -504,17 +536,52 @@ TEST_F(PaymentWindow, AmountsNoBankTakesAreGreyAndNothingIsSaved)
     EXPECT_FALSE(pay->m_buttonSave.IsWindowEnabled());
 }
 
+// The folder is shown, not typed; the save dialog opens where it saved last.
+TEST_F(PaymentWindow, TheFolderIsReadOnlyAndTheSaveDialogKeepsItsFolder)
+{
+    WriteSettings(std::string("[ZAHLLAUF]\r\nNAME=Muster Handel GmbH\r\nIBAN=") + kPayerIban + "\r\n");
+    Start();
+    EXPECT_NE(GetWindowLong(Item(IDC_PAY_FOLDER), GWL_STYLE) & ES_READONLY, 0);
+    driver->Type(Item(IDC_PAY_FOLDER), "/anderswo");
+    EXPECT_EQ(Text(IDC_PAY_FOLDER), kFolder);
+    TempDir saved("zahllauf-ablage");
+    savePath = saved.Path("Zahllauf-2026-03-26.xml");
+    driver->ClickListCheckBox(pay->m_list.m_hWnd, ItemOf("2026-133")); // left for the next window
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].folder, ""); // nothing saved yet, no run
+    pay->DestroyWindow();
+    EXPECT_NE(SettingsText().find("SPEICHERORDNER="), std::string::npos) << SettingsText();
+    Start();
+    savePath.clear();
+    driver->Click(Item(IDC_PAY_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(fileDialogs[1].folder), std::filesystem::path(saved.Path("")).parent_path());
+}
+
 TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
 {
     Start();
     savePath = dataDir.Path("Zahllauf.xml");
     bool okBefore = true, okAfter = false;
+    std::vector<std::string> reasons;
     WhenShown<CPayerDlg>([&](CPayerDlg& payer) {
         HWND ok = payer.GetDlgItem(IDOK)->m_hWnd;
+        // Under the field, why what is typed is no IBAN, at every keystroke.
+        const auto reason = [&] {
+            CString text;
+            payer.GetDlgItem(IDC_PAYER_IBAN_PROBLEM)->GetWindowText(text);
+            return text.str();
+        };
+        reasons.push_back(reason());
         driver->Type(payer.m_editName.m_hWnd, "Muster Handel GmbH");
+        driver->Type(payer.m_editIban.m_hWnd, "DE44 5001");
+        reasons.push_back(reason());
         driver->Type(payer.m_editIban.m_hWnd, "DE44 5001 0517 5407 3249 32"); // one digit off
+        reasons.push_back(reason());
         okBefore = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
         driver->Type(payer.m_editIban.m_hWnd, "de44 5001 0517 5407 3249 31");
+        reasons.push_back(reason());
         driver->Type(payer.m_editBic.m_hWnd, "coba de ff xxx"); // as the command's --bic takes it
         okAfter = CWnd::FromHandle(ok)->IsWindowEnabled() != FALSE;
         driver->Click(ok);
@@ -524,6 +591,9 @@ TEST_F(PaymentWindow, TheFirstSaveAsksForThePayer)
     pay->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAY_SAVE, BN_CLICKED), LPARAM(Item(IDC_PAY_SAVE)));
     EXPECT_FALSE(okBefore);
     EXPECT_TRUE(okAfter);
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           "Bitte geben Sie die IBAN ein.", "Eine IBAN aus DE hat 22 Stellen, diese hat 8.",
+                           "Die Prüfziffern passen nicht: bitte Stelle für Stelle vergleichen.", ""}));
     EXPECT_NE(SettingsText().find(std::string("IBAN=") + kPayerIban), std::string::npos) << SettingsText();
     EXPECT_NE(SettingsText().find("NAME=Muster Handel GmbH"), std::string::npos);
     EXPECT_NE(SettingsText().find("BIC=COBADEFFXXX"), std::string::npos) << SettingsText();
@@ -640,7 +710,8 @@ TEST_F(PaymentWindow, RowsShowFiguresAndNamesAsTheyAre)
     for (const auto& c : cases)
         for (const auto& [column, text] : c.cells)
             EXPECT_EQ(pay->m_list.GetItemText(ItemOf(c.number), column).str(), text) << c.number << " " << column;
-    EXPECT_EQ(pay->ItemTip(ItemOf("E-1")), "Empfänger: Evil <U+202E>HbmG\\x1b[2J");
+    EXPECT_NE(pay->ItemTip(ItemOf("E-1")).find("\nEmpfänger: Evil <U+202E>HbmG\\x1b[2J"), std::string::npos)
+        << pay->ItemTip(ItemOf("E-1"));
 
     // Paid on 26 March with 2 % Skonto; on 30 March that Skonto is out of
     // reach, and the row still shows what was paid.
@@ -654,27 +725,46 @@ TEST_F(PaymentWindow, RowsShowFiguresAndNamesAsTheyAre)
     EXPECT_EQ(pay->m_list.GetItemText(paid, 6).str(), "2.542,32");
 }
 
-// The row's tooltip names whom the bank is told to pay.
-TEST_F(PaymentWindow, TheRowTipNamesThePayee)
+// Every row's tooltip is its whole detail: the invoice, its file, whom the
+// bank is told to pay, and why the row is where it is.
+TEST_F(PaymentWindow, EveryRowsTipIsItsWholeDetail)
 {
     Start();
-    const int mueller = ItemOf("RE-2026-0815");
-    EXPECT_EQ(pay->ItemTip(mueller), "Empfänger: Müller Bürobedarf GmbH");
-    // As the list asks for it.
+    // The file as the folder's walk names it, with the system's separator.
+    const auto file = [](const char* name) { return (std::filesystem::path(kFolder) / name).string(); };
+    const struct {
+        const char* number;
+        std::string tip;
+    } cases[] = {
+        {"RE-2026-0815", "Müller Bürobedarf GmbH, Rechnung RE-2026-0815\nDatei: " + file("mueller.xml") +
+                             "\nEmpfänger: Müller Bürobedarf GmbH\nIBAN: DE89 3704 0044 0532 0130 00, BIC "
+                             "COBADEFFXXX\nSkonto 2,00 %, neue IBAN"},
+        {"K-2026-0042", "Kaiser Holz GmbH, Rechnung K-2026-0042\nDatei: " + file("kaiser.xml")},
+        {"N-2026-0007", "Neumann Werkzeuge AG, Rechnung N-2026-0007\nDatei: " + file("neumann-ohne-iban.xml")},
+    };
+    // As the list asks for it, in a buffer of the system's size.
     const auto asked = [&](int item) {
-        char text[64] = "x";
+        std::string text(1024, 'x');
         NMLVGETINFOTIPA nm{};
         nm.hdr.hwndFrom = pay->m_list.m_hWnd;
         nm.hdr.idFrom = IDC_PAY_LIST;
         nm.hdr.code = UINT(LVN_GETINFOTIPA);
-        nm.pszText = text;
-        nm.cchTextMax = int(sizeof text);
+        nm.pszText = text.data();
+        nm.cchTextMax = int(text.size());
         nm.iItem = item;
         pay->SendMessage(WM_NOTIFY, WPARAM(IDC_PAY_LIST), LPARAM(&nm));
-        return std::string(text);
+        return std::string(text.c_str());
     };
-    EXPECT_EQ(asked(mueller), "Empfänger: Müller Bürobedarf GmbH");
-    EXPECT_EQ(asked(ItemOf("K-2026-0042")), "Empfänger: Kaiser Holz GmbH");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string tip = pay->ItemTip(ItemOf(c.number));
+        EXPECT_EQ(tip.substr(0, c.tip.size()), c.tip);
+        EXPECT_EQ(asked(ItemOf(c.number)), tip);
+    }
+    EXPECT_EQ(pay->ItemTip(ItemOf("RE-2026-0815")), cases[0].tip);
+    // The reason in full where the cell has it short.
+    const std::string neumann = pay->ItemTip(ItemOf("N-2026-0007"));
+    EXPECT_NE(neumann.find("\nIBAN fehlt"), std::string::npos) << neumann;
     EXPECT_EQ(asked(-1), "");
     EXPECT_NE(pay->m_list.GetExtendedStyle() & LVS_EX_INFOTIP, 0u);
 }
@@ -784,6 +874,19 @@ TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSettingsAreKept)
     EXPECT_EQ(Text(IDC_PAY_STATE), "Bayern"); // the settings keep the code
     CRect window, list, sum, close;
     pay->GetWindowRect(&window);
+    // "Hinweis" takes the width the other columns leave, at every size (Qt's
+    // view keeps a frame of its own inside the client area).
+    const auto expectColumnsFill = [&] {
+        int columns = 0;
+        for (int col = 0; col < 8; ++col)
+            columns += pay->m_list.GetColumnWidth(col);
+        CRect client;
+        pay->m_list.GetClientRect(&client);
+        EXPECT_LE(columns, client.Width());
+        EXPECT_GE(columns, client.Width() - 4);
+    };
+    expectColumnsFill();
+    const int hint = pay->m_list.GetColumnWidth(7);
     pay->m_list.GetWindowRect(&list);
     pay->m_staticSum.GetWindowRect(&sum);
     pay->GetDlgItem(IDCANCEL)->GetWindowRect(&close);
@@ -797,6 +900,8 @@ TEST_F(PaymentWindow, TheListGrowsWithTheWindowAndTheSettingsAreKept)
     EXPECT_EQ(list2.Height(), list.Height() + 60);
     EXPECT_EQ(sum2.top - sum.top, 60);
     EXPECT_EQ(close2.left - close.left, 100);
+    expectColumnsFill();
+    EXPECT_EQ(pay->m_list.GetColumnWidth(7), hint + 100);
     // Never smaller than the template.
     MINMAXINFO info{};
     pay->SendMessage(WM_GETMINMAXINFO, 0, LPARAM(&info));

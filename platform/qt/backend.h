@@ -111,6 +111,9 @@ LRESULT EditDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonDefault(QWidget* w, WidgetKind kind, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OtherClassAnswer(QWidget* w, UINT message);
+// An edit's read-only state, and its look: read-only on the dialog's
+// background, as Windows draws it.
+void SetEditReadOnly(QWidget* edit, bool readOnly);
 
 QFont DialogFont();
 QFont FontFromHandle(HFONT font);

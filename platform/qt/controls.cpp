@@ -10,6 +10,7 @@
 
 #include "platform/controls.h"
 #include "platform/qt/backend.h"
+#include "platform/qt/list_view.h"
 
 using namespace platform::qt;
 
@@ -34,6 +35,20 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
     m_hWnd = h;
     Rec(h)->wnd = this;
     return TRUE;
+}
+
+// The sort arrow is the view's own header indicator (drawn by the list's
+// style so that up means ascending).
+void CListCtrl::SetSortIndicator(int column, bool ascending)
+{
+    if (auto* list = qobject_cast<platform::ListViewWidget*>(WidgetOf(m_hWnd)))
+        list->SetSortIndicator(column, ascending);
+}
+
+int CListCtrl::GetSortIndicator(bool* ascending) const
+{
+    const auto* list = qobject_cast<const platform::ListViewWidget*>(WidgetOf(m_hWnd));
+    return list ? list->SortIndicator(ascending) : -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,23 @@
 // Default processing of the edit class: selection and read-only state.
 #include <QLineEdit>
+#include <QPalette>
+#include <QApplication>
 
 #include "platform/qt/backend.h"
 
 namespace platform::qt
 {
+
+void SetEditReadOnly(QWidget* w, bool readOnly)
+{
+    auto* e = static_cast<QLineEdit*>(w);
+    e->setReadOnly(readOnly);
+    QPalette palette = e->palette();
+    const QPalette standard = QApplication::palette(e);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, standard.color(group, readOnly ? QPalette::Window : QPalette::Base));
+    e->setPalette(palette);
+}
 
 LRESULT EditDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -21,7 +34,7 @@ LRESULT EditDefault(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case EM_SETREADONLY:
-        e->setReadOnly(wParam != 0);
+        SetEditReadOnly(e, wParam != 0);
         return TRUE;
     default:
         return OtherClassAnswer(w, message);

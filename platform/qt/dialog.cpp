@@ -37,7 +37,7 @@ QWidget* MakeControl(const platform::DialogItem& item, QWidget* parent, WidgetKi
         kind = WidgetKind::Edit;
         auto* e = new QLineEdit(parent);
         e->setFrame(item.style & WS_BORDER);
-        e->setReadOnly(item.style & ES_READONLY);
+        SetEditReadOnly(e, item.style & ES_READONLY);
         e->setText(text);
         return e;
     }

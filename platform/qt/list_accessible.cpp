@@ -151,7 +151,14 @@ public:
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? Index().data(Qt::DisplayRole).toString() : QString();
+        if (t == QAccessible::Name)
+            return Index().data(Qt::DisplayRole).toString();
+        // The row's tooltip: screen readers get the description, not the tip.
+        if (t == QAccessible::Description && isValid()) {
+            const std::string tip = ListViewUserInfoTip(m_view->List(), m_row, m_column);
+            return QString::fromUtf8(tip.data(), qsizetype(tip.size()));
+        }
+        return {};
     }
     QRect rect() const override
     {

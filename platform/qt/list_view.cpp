@@ -12,6 +12,9 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QProxyStyle>
+#include <QSignalBlocker>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 
 #include <algorithm>
@@ -257,6 +260,33 @@ void ListViewModel::EverythingChanged()
 
 // ---------------------------------------------------------------------------
 
+namespace
+{
+
+// The header's arrow points up for an ascending order, as on Windows
+// (QHeaderView hands its styles the opposite for Qt::AscendingOrder).
+class SortArrowStyle final : public QProxyStyle
+{
+public:
+    explicit SortArrowStyle(QObject* parent) { setParent(parent); }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const auto* header = qobject_cast<const QHeaderView*>(widget);
+        const auto* o = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        if (element != PE_IndicatorHeaderArrow || !header || !o || o->sortIndicator == QStyleOptionHeader::None) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionHeader arrow(*o);
+        arrow.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortUp
+                                                                                 : QStyleOptionHeader::SortDown;
+        QProxyStyle::drawPrimitive(element, &arrow, painter, widget);
+    }
+};
+
+} // namespace
+
 ListViewWidget::ListViewWidget(QWidget* parent) : QTreeView(parent)
 {
     setRootIsDecorated(false);
@@ -276,6 +306,27 @@ ListViewWidget::ListViewWidget(QWidget* parent) : QTreeView(parent)
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setSortIndicatorShown(false);
+    header()->setStyle(new SortArrowStyle(header()));
+}
+
+void ListViewWidget::SetSortIndicator(int column, bool ascending)
+{
+    // The indicator only: the window system keeps the items' order.
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    const QSignalBlocker blocker(header());
+    header()->setSortIndicatorShown(column >= 0);
+    header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header()->viewport()->update();
+}
+
+int ListViewWidget::SortIndicator(bool* ascending) const
+{
+    if (!header()->isSortIndicatorShown())
+        return -1;
+    if (ascending)
+        *ascending = header()->sortIndicatorOrder() == Qt::AscendingOrder;
+    return header()->sortIndicatorSection();
 }
 
 void ListViewWidget::Attach(HWND list)
@@ -287,6 +338,11 @@ void ListViewWidget::Attach(HWND list)
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (HWND h = List())
             ListViewUserColumnClick(h, column);
+    });
+    // A click moves the arrow only when the program says so.
+    connect(header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        if (column != m_sortColumn || (order == Qt::AscendingOrder) != m_sortAscending)
+            SetSortIndicator(m_sortColumn, m_sortAscending);
     });
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (!m_syncing)
@@ -441,6 +497,21 @@ QRect ListViewWidget::TextRect(int row, int column) const
     return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
 }
 
+int ListViewWidget::AvailableWidth() const
+{
+    // What the viewport will be once laid out: it follows a resize only on
+    // the next layout, and not before the list is first shown.
+    int width = maximumViewportSize().width();
+    const int rows = m_model ? m_model->rowCount() : 0;
+    if (rows > 0 && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        const int headerHeight = isHeaderHidden() ? 0 : header()->sizeHint().height();
+        const int height = maximumViewportSize().height() - headerHeight;
+        if (rows * rowHeight(m_model->index(0, 0)) > height)
+            width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    }
+    return width;
+}
+
 int ListViewWidget::FitWidth(int column, bool heading, bool fillLast) const
 {
     const ListViewContent* c = ContentOf(List());
@@ -467,7 +538,7 @@ int ListViewWidget::FitWidth(int column, bool heading, bool fillLast) const
             int others = 0;
             for (std::size_t i = 0; i + 1 < c->columns.size(); ++i)
                 others += c->columns[i].width;
-            width = std::max(width, viewport()->width() - others);
+            width = std::max(width, AvailableWidth() - others);
         }
     }
     return width;

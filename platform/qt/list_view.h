@@ -79,9 +79,14 @@ public:
     // The window system's reports.
     void ContentChanged(platform::toolkit::ListViewChange change, int first, int count);
     void Reordered(const std::vector<int>& previousRow);
+    // The viewport's width, with a vertical scroll bar where the rows need one.
+    int AvailableWidth() const;
     // The width that shows the column's texts (and heading) whole; the
     // last column filling the rest of the list with `fillLast`.
     int FitWidth(int column, bool heading, bool fillLast) const;
+    // The header's sort arrow (-1: none), as the list's header shows it.
+    void SetSortIndicator(int column, bool ascending);
+    int SortIndicator(bool* ascending) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -105,6 +110,8 @@ private:
 
     ListViewModel* m_model = nullptr;
     bool m_syncing = false;
+    int m_sortColumn = -1; // the program's sort arrow
+    bool m_sortAscending = true;
 };
 
 } // namespace platform

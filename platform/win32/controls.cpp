@@ -26,6 +26,42 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
     return SubclassWindow(h);
 }
 
+// The sort arrow is the header's format (HDF_SORTUP, HDF_SORTDOWN).
+void CListCtrl::SetSortIndicator(int column, bool ascending)
+{
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0));
+    const int count = header ? int(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!::SendMessageW(header, HDM_GETITEMW, WPARAM(i), LPARAM(&item)))
+            continue;
+        const int before = item.fmt;
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i == column)
+            item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+        if (item.fmt != before)
+            ::SendMessageW(header, HDM_SETITEMW, WPARAM(i), LPARAM(&item));
+    }
+}
+
+int CListCtrl::GetSortIndicator(bool* ascending) const
+{
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0));
+    const int count = header ? int(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (::SendMessageW(header, HDM_GETITEMW, WPARAM(i), LPARAM(&item)) &&
+            (item.fmt & (HDF_SORTUP | HDF_SORTDOWN))) {
+            if (ascending)
+                *ascending = (item.fmt & HDF_SORTUP) != 0;
+            return i;
+        }
+    }
+    return -1;
+}
+
 // The tooltip is the common controls' own; what the layer keeps is whether
 // it is active (the program asks).
 struct CToolTipCtrl::Impl {

@@ -50,6 +50,9 @@ public:
     virtual void ClickListCheckBox(HWND list, int item) = 0;
     virtual void DoubleClickListItem(HWND list, int item) = 0;
     virtual void ClickListHeader(HWND list, int column) = 0;
+    // The column whose header carries the sort arrow (-1: none), and whether
+    // it says ascending, as the system's header holds it.
+    virtual int ListSortColumn(HWND list, bool& ascending) = 0;
     // Delivers the window timer's WM_TIMER now, as the message loop would.
     virtual void FireTimer(HWND hwnd, UINT_PTR id) = 0;
     // Runs `step` from the message loop as soon as the loop runs (inside a

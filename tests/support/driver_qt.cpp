@@ -177,6 +177,15 @@ public:
         Pump();
     }
 
+    int ListSortColumn(HWND list, bool& ascending) override
+    {
+        auto* w = qobject_cast<platform::ListViewWidget*>(platform::test::WidgetOfHandle(list));
+        if (!w || !w->header()->isSortIndicatorShown())
+            return -1;
+        ascending = w->header()->sortIndicatorOrder() == Qt::AscendingOrder;
+        return w->header()->sortIndicatorSection();
+    }
+
     void FireTimer(HWND hwnd, UINT_PTR id) override
     {
         platform::test::FireTimer(hwnd, id);

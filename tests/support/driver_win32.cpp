@@ -255,6 +255,25 @@ public:
         ClickAt(header, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, 1);
     }
 
+    int ListSortColumn(HWND list, bool& ascending) override
+    {
+        HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+        const int count = int(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+        int found = -1;
+        for (int i = 0; i < count; ++i) {
+            HDITEMW item{};
+            item.mask = HDI_FORMAT;
+            ::SendMessageW(header, HDM_GETITEMW, WPARAM(i), LPARAM(&item));
+            if (!(item.fmt & (HDF_SORTUP | HDF_SORTDOWN)))
+                continue;
+            if (found >= 0 || (item.fmt & HDF_SORTUP && item.fmt & HDF_SORTDOWN))
+                return -2; // two arrows, or both at once
+            found = i;
+            ascending = (item.fmt & HDF_SORTUP) != 0;
+        }
+        return found;
+    }
+
     void FireTimer(HWND hwnd, UINT_PTR id) override
     {
         MSG msg{hwnd, WM_TIMER, WPARAM(id), 0, ::GetTickCount(), {}};
