@@ -188,6 +188,11 @@ void FitStaticTexts(HWND dialog)
         FitStatic(dialog, h, int(m.right));
 }
 
+int SortArrowRoom()
+{
+    return ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXEDGE);
+}
+
 int HeadingWidth(HWND list, const std::wstring& heading)
 {
     HWND header = ListView_GetHeader(list);
@@ -199,9 +204,9 @@ int HeadingWidth(HWND list, const std::wstring& heading)
     ::SelectObject(dc, old);
     ::ReleaseDC(measured, dc);
     // The header's own margins (three edges on each side) and room for the
-    // sort arrow.
+    // sort arrow, which the header draws beside the text of the sorted column.
     const int edge = ::GetSystemMetrics(SM_CXEDGE);
-    return int(size.cx) + 6 * edge + ::GetSystemMetrics(SM_CXVSCROLL) / 2 + 4;
+    return int(size.cx) + 6 * edge + SortArrowRoom();
 }
 
 } // namespace platform::win32

@@ -12,7 +12,11 @@ namespace platform::win32
 // free room beside and below it, never over another control.
 void FitStaticTexts(HWND dialog);
 
-// The width a list column needs to show `heading` whole in the header's font.
+// The room the header's sort arrow takes beside a sorted column's text.
+int SortArrowRoom();
+
+// The width a list column needs to show `heading` whole in the header's font,
+// with the sort arrow beside it.
 int HeadingWidth(HWND list, const std::wstring& heading);
 
 } // namespace platform::win32

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/payer_dlg.h"
+#include "platform/win32/text_fit.h"
 #include "app/payment_dlg.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_dlg.h"
@@ -176,7 +177,7 @@ std::vector<std::string> CutHeadings(HWND list, const char* name)
     for (int i = 0; i < count; ++i) {
         wchar_t buffer[256] = {};
         HDITEMW item{};
-        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
         item.pszText = buffer;
         item.cchTextMax = 256;
         ::SendMessageW(header, HDM_GETITEMW, WPARAM(i), LPARAM(&item));
@@ -184,10 +185,13 @@ std::vector<std::string> CutHeadings(HWND list, const char* name)
         const FontScope font(header);
         SIZE size{};
         ::GetTextExtentPoint32W(font.dc(), text.c_str(), int(text.size()), &size);
-        // The header keeps three edges of margin on either side of its text.
-        if (size.cx + 6 * edge > item.cxy)
-            cut.push_back(std::string(name) + " heading '" + Utf8(text) + "' needs " +
-                          std::to_string(size.cx + 6 * edge) + " px, has " + std::to_string(item.cxy));
+        // The header keeps three edges of margin on either side of its text,
+        // and the sorted column's arrow beside it.
+        const bool sorted = (item.fmt & (HDF_SORTUP | HDF_SORTDOWN)) != 0;
+        const int needed = int(size.cx) + 6 * edge + (sorted ? platform::win32::SortArrowRoom() : 0);
+        if (needed > item.cxy)
+            cut.push_back(std::string(name) + " heading '" + Utf8(text) + "' needs " + std::to_string(needed) +
+                          " px, has " + std::to_string(item.cxy) + (sorted ? " (sorted)" : ""));
     }
     return cut;
 }
