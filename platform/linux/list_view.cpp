@@ -199,8 +199,10 @@ LRESULT InsertColumn(HWND list, ListViewContent& c, int at, const LVCOLUMNA* col
     ListViewContent* now = ContentOf(list);
     if (!now || pos >= now->columns.size())
         return LRESULT(pos);
-    now->columns[pos].width =
-        (col->mask & LVCF_WIDTH) ? std::max(0, col->cx) : toolkit::ListViewFitWidth(list, int(pos), true, false);
+    // A heading is never cut: its column is at least as wide as the heading
+    // (with the sort arrow's room), as the Windows side keeps it.
+    const int heading = toolkit::ListViewFitWidth(list, int(pos), true, false);
+    now->columns[pos].width = (col->mask & LVCF_WIDTH) ? std::max(heading, col->cx) : heading;
     toolkit::ListViewChanged(list, ListViewChange::ColumnChanged, int(pos), 1);
     return LRESULT(pos);
 }

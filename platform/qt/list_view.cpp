@@ -533,7 +533,9 @@ int ListViewWidget::FitWidth(int column, bool heading, bool fillLast) const
     if (heading) {
         const QFontMetrics hfm(header()->font());
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
-        width = std::max(width, hfm.horizontalAdvance(QString::fromUtf8(c->columns[col].heading)) + 4 * margin);
+        // The heading whole, with room for the sort arrow beside it.
+        const int arrow = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header()) + margin;
+        width = std::max(width, hfm.horizontalAdvance(QString::fromUtf8(c->columns[col].heading)) + 4 * margin + arrow);
         if (fillLast && col + 1 == c->columns.size()) {
             int others = 0;
             for (std::size_t i = 0; i + 1 < c->columns.size(); ++i)
