@@ -521,15 +521,17 @@ TEST_F(WindowLayer, AReadOnlyEditLooksReadOnly)
 {
     Host host;
     ASSERT_TRUE(host.Create());
-    auto* edit = static_cast<CEdit*>(host.GetDlgItem(kFirstEdit));
-    QWidget* w = platform::test::WidgetOfHandle(edit->m_hWnd);
+    CEdit edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(kFirstEdit, &host));
+    QWidget* w = platform::test::WidgetOfHandle(edit.m_hWnd);
     const QPalette app = QApplication::palette(w);
     ASSERT_NE(app.color(QPalette::Base), app.color(QPalette::Window));
     for (const bool readOnly : {true, false, true}) {
-        edit->SetReadOnly(readOnly);
+        edit.SetReadOnly(readOnly);
         EXPECT_EQ(w->palette().color(QPalette::Base), app.color(readOnly ? QPalette::Window : QPalette::Base))
             << readOnly;
     }
+    edit.UnsubclassWindow();
     host.DestroyWindow();
 }
 
