@@ -51,9 +51,6 @@ const MessageMap* CPaymentDlg::GetMessageMap() const
                                     msgmap::Notify(IDC_PAY_LIST, NM_DBLCLK, &CPaymentDlg::OnDoubleClick),
                                     msgmap::Notify(IDC_PAY_LIST, NM_CUSTOMDRAW, &CPaymentDlg::OnCustomDraw),
                                     msgmap::Notify(IDC_PAY_LIST, LVN_GETINFOTIPA, &CPaymentDlg::OnGetInfoTip),
-#ifdef _WIN32
-                                    msgmap::Notify(IDC_PAY_LIST, LVN_GETINFOTIPW, &CPaymentDlg::OnGetInfoTipW),
-#endif
                                 });
     return &map;
 }

@@ -116,9 +116,6 @@ protected:
     void OnDoubleClick(NMHDR* nm, LRESULT* result);
     void OnCustomDraw(NMHDR* nm, LRESULT* result);
     void OnGetInfoTip(NMHDR* nm, LRESULT* result);
-#ifdef _WIN32
-    void OnGetInfoTipW(NMHDR* nm, LRESULT* result);
-#endif
 
 private:
     // The member functions are defined by job: payment_dlg.cpp (messages,

@@ -10,9 +10,7 @@
 #include "pay/calendar.h"
 #include "platform/gdi.h"
 #include "platform/regional.h"
-#ifdef _WIN32
-#include "platform/win32/wide.h"
-#endif
+#include "platform/textcodec.h"
 
 namespace
 {
@@ -394,22 +392,9 @@ void CPaymentDlg::OnGetInfoTip(NMHDR* nm, LRESULT* result)
     *result = 0;
     const std::string text = ItemTip(tip->iItem);
     if (tip->pszText && tip->cchTextMax > 0) {
-        const std::size_t n = std::min(text.size(), std::size_t(tip->cchTextMax - 1));
+        // Cut to the buffer before a character, never inside one.
+        const std::size_t n = Utf8SafePrefixLength(text, std::size_t(tip->cchTextMax - 1));
         text.copy(tip->pszText, n);
         tip->pszText[n] = '\0';
     }
 }
-
-#ifdef _WIN32
-void CPaymentDlg::OnGetInfoTipW(NMHDR* nm, LRESULT* result)
-{
-    auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(nm);
-    *result = 0;
-    const std::wstring text = platform::win32::Widen(ItemTip(tip->iItem));
-    if (tip->pszText && tip->cchTextMax > 0) {
-        const std::size_t n = std::min(text.size(), std::size_t(tip->cchTextMax - 1));
-        text.copy(tip->pszText, n);
-        tip->pszText[n] = L'\0';
-    }
-}
-#endif

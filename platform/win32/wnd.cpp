@@ -48,6 +48,35 @@ std::map<HWND, std::unique_ptr<CWnd>>& Temporary()
     return table;
 }
 
+// A list asks its parent for an item's tip in UTF-16 (LVN_GETINFOTIPW); the
+// program answers the UTF-8 form (LVN_GETINFOTIPA), as on Linux. The tip is
+// cut to the list's buffer before a character, never inside one.
+LRESULT InfoTipInUtf8(CWnd* wnd, WPARAM wParam, NMLVGETINFOTIPW* wide)
+{
+    std::string text = wide->pszText ? Narrow(wide->pszText) : std::string();
+    // Room for every UTF-16 unit the list takes as up to three UTF-8 bytes.
+    text.resize(std::max<std::size_t>(text.size(), std::size_t(std::max(wide->cchTextMax, 1)) * 3 + 1), '\0');
+    NMLVGETINFOTIPA narrow{};
+    narrow.hdr = wide->hdr;
+    narrow.hdr.code = UINT(LVN_GETINFOTIPA);
+    narrow.dwFlags = wide->dwFlags;
+    narrow.pszText = text.data();
+    narrow.cchTextMax = int(text.size());
+    narrow.iItem = wide->iItem;
+    narrow.iSubItem = wide->iSubItem;
+    narrow.lParam = wide->lParam;
+    const LRESULT result = wnd->WindowProc(WM_NOTIFY, wParam, reinterpret_cast<LPARAM>(&narrow));
+    if (wide->pszText && wide->cchTextMax > 0) {
+        std::wstring answer = Widen(narrow.pszText);
+        std::size_t n = std::min(answer.size(), std::size_t(wide->cchTextMax - 1));
+        if (n > 0 && n < answer.size() && answer[n - 1] >= 0xD800 && answer[n - 1] <= 0xDBFF)
+            --n; // not half a surrogate pair
+        answer.copy(wide->pszText, n);
+        wide->pszText[n] = L'\0';
+    }
+    return result;
+}
+
 LRESULT CALLBACK LayerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto it = Attached().find(hwnd);
@@ -69,6 +98,8 @@ LRESULT CALLBACK LayerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         if (!::IsWindow(hwnd) || !platform::win32::AttachedTo(hwnd))
             return 0;
     }
+    if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == UINT(LVN_GETINFOTIPW))
+        return InfoTipInUtf8(wnd, wParam, reinterpret_cast<NMLVGETINFOTIPW*>(lParam));
     if (message == WM_NCDESTROY) {
         const LRESULT result = wnd->WindowProc(message, wParam, lParam);
         // The window is gone: its entry goes whatever sits above the layer.

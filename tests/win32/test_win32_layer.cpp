@@ -3,7 +3,8 @@
 // the chain working; combo-box item texts and window texts come back as
 // UTF-8 in the buffer their length asked for, cut only between characters;
 // each SelectObject hands back the font it replaced; and a box the program
-// shows without an owner belongs to the modal dialog on top.
+// shows without an owner belongs to the modal dialog on top; a list's tip
+// asked in UTF-16 is answered from the program's UTF-8 form.
 #include "platform/types.h"
 
 #include <commctrl.h>
@@ -384,3 +385,50 @@ TEST(Win32Layer, ProgramsBoxBelongsToTheModalDialogOverTheMainWindow)
 }
 
 } // namespace
+
+// A list asks its parent for an item's tip in UTF-16; the program answers the
+// UTF-8 form, and the layer hands the tip back as UTF-16, cut to the list's
+// buffer between characters.
+class TipAnswering : public CDialog
+{
+public:
+    TipAnswering() : CDialog(kTemplateId) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == UINT(LVN_GETINFOTIPA)) {
+            auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(lParam);
+            asked.push_back(tip->iItem);
+            const std::string text = "M\xC3\xBCller \xF0\x9F\x98\x80 B\xC3\xBCro"; // "Müller 😀 Büro"
+            std::strncpy(tip->pszText, text.c_str(), std::size_t(tip->cchTextMax) - 1);
+            tip->pszText[tip->cchTextMax - 1] = '\0';
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+    std::vector<int> asked;
+};
+
+TEST(Win32Layer, AListsTipAskedInUtf16IsAnsweredFromTheUtf8Form)
+{
+    platform::RegisterResources(&TestResources());
+    TipAnswering dialog;
+    dialog.Create();
+    ASSERT_TRUE(::IsWindow(dialog.m_hWnd));
+    const auto ask = [&](int size) {
+        std::wstring buffer(std::size_t(size), L'x');
+        NMLVGETINFOTIPW tip{};
+        tip.hdr.hwndFrom = dialog.m_hWnd;
+        tip.hdr.idFrom = 7;
+        tip.hdr.code = UINT(LVN_GETINFOTIPW);
+        tip.pszText = buffer.data();
+        tip.cchTextMax = size;
+        tip.iItem = 3;
+        ::SendMessageW(dialog.m_hWnd, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&tip));
+        return std::wstring(buffer.c_str());
+    };
+    EXPECT_EQ(ask(64), L"M\u00fcller \U0001F600 B\u00fcro");
+    // Nine units leave eight for the text: the emoji's pair would be cut there, so it goes whole.
+    EXPECT_EQ(ask(9), L"M\u00fcller ");
+    EXPECT_EQ(dialog.asked, (std::vector<int>{3, 3}));
+    dialog.DestroyWindow();
+}
